@@ -1,0 +1,64 @@
+#include "CommandLine.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace CommandLine {
+namespace {
+
+QString expand(const QString& name, const QString& folder) {
+    if (name.isEmpty())
+        return {};
+    return QDir::cleanPath(QDir(folder).absoluteFilePath(name));
+}
+
+} // namespace
+
+std::uint32_t OptionCode(const QString& parameter) {
+    const QString head = parameter.left(2).toUpper();
+    if (head == u"-C")
+        return CaretColumnCode;
+    if (head == u"-L")
+        return CaretLineCode;
+    return 0;
+}
+
+QString OptionText(const QString& parameter) { return parameter.mid(2, 15); }
+
+int ReadInteger(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+std::vector<Message> HandOffMessages(const QStringList& parameters, const QString& currentFolder) {
+    std::vector<Message> files;
+    std::vector<Message> options;
+    for (const QString& parameter : parameters) {
+        if (const std::uint32_t code = OptionCode(parameter)) {
+            options.push_back({code, OptionText(parameter)});
+            continue;
+        }
+        const QString full = expand(parameter, currentFolder);
+        if (!full.isEmpty() && QFileInfo(full).isFile())
+            files.push_back({OpenFileCode, full});
+    }
+    files.insert(files.end(), options.begin(), options.end());
+    return files;
+}
+
+FirstStart PlanFirstStart(const QStringList& parameters, const QString& currentFolder) {
+    FirstStart plan;
+    bool fileTaken = false;
+    for (const QString& parameter : parameters) {
+        if (const std::uint32_t code = OptionCode(parameter)) {
+            plan.caret.push_back({code, OptionText(parameter)});
+        } else if (!fileTaken) {
+            plan.fileName = expand(parameter, currentFolder);
+            fileTaken = true;
+        }
+    }
+    return plan;
+}
+
+} // namespace CommandLine

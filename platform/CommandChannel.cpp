@@ -1,0 +1,179 @@
+#include "CommandChannel.h"
+
+#include "RuntimeFolder.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace CommandChannel {
+
+QString SocketPath(const QString& caption) {
+    const QString folder = RuntimeFolder();
+    if (folder.isEmpty())
+        return {};
+    const QByteArray digest =
+        QCryptographicHash::hash(caption.toUtf8(), QCryptographicHash::Sha1).toHex().left(20);
+    return folder + QStringLiteral("/pelravolt-window-") + QString::fromLatin1(digest);
+}
+
+namespace {
+
+bool connectTo(QLocalSocket& socket, const QString& path) {
+    if (path.isEmpty())
+        return false;
+    socket.connectToServer(path);
+    return socket.waitForConnected(1000);
+}
+
+bool send(const QString& window, const QByteArray& frame) {
+    QLocalSocket socket;
+    if (!connectTo(socket, window))
+        return false;
+    socket.write(frame);
+    if (!socket.waitForBytesWritten(-1) && socket.bytesToWrite() > 0)
+        return false;
+    // No time limit while the receiver lives: its handler may show a box that
+    // waits for the user. A receiver that goes away ends the wait.
+    while (socket.bytesAvailable() < 4) {
+        if (socket.state() != QLocalSocket::ConnectedState)
+            return false;
+        socket.waitForReadyRead(-1);
+    }
+    return true;
+}
+
+} // namespace
+
+QString FindWindow(const QString& caption, QDeadlineTimer deadline) {
+    const QString path = SocketPath(caption);
+    if (path.isEmpty())
+        return {};
+    for (;;) {
+        QLocalSocket probe;
+        if (connectTo(probe, path)) {
+            probe.disconnectFromServer();
+            return path;
+        }
+        if (deadline.hasExpired())
+            return {};
+        QThread::msleep(50);
+    }
+}
+
+bool SendCopyData(const QString& window, std::uint32_t code, const QByteArray& text) {
+    return send(window, CommandFrame::EncodeCopyData(code, text));
+}
+
+bool SendShow(const QString& window) {
+    return send(window, CommandFrame::EncodeSimple(CommandFrame::Kind::Show));
+}
+
+bool SendForeground(const QString& window) {
+    return send(window, CommandFrame::EncodeSimple(CommandFrame::Kind::Foreground));
+}
+
+} // namespace CommandChannel
+
+namespace {
+
+bool peerIsThisUser(const QLocalSocket* socket) {
+    struct ucred cred {};
+    socklen_t len = sizeof cred;
+    const auto fd = static_cast<int>(socket->socketDescriptor());
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return false;
+    return cred.uid == getuid();
+}
+
+} // namespace
+
+CommandServer::CommandServer(Handler handler, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)), server_(new QLocalServer(this)) {
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_, &QLocalServer::newConnection, this, &CommandServer::acceptConnections);
+}
+
+CommandServer::~CommandServer() { server_->close(); }
+
+QString CommandServer::Path() const { return server_->fullServerName(); }
+
+bool CommandServer::Listen(const QString& caption) {
+    const QString path = CommandChannel::SocketPath(caption);
+    if (path.isEmpty())
+        return false;
+    if (QFile::exists(path)) {
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(500)) {
+            probe.disconnectFromServer();
+            return false;
+        }
+        QLocalServer::removeServer(path);
+    }
+    return server_->listen(path);
+}
+
+void CommandServer::acceptConnections() {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        if (!peerIsThisUser(socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        serve(socket);
+    }
+}
+
+void CommandServer::serve(QLocalSocket* socket) {
+    auto* idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    idle->setInterval(IdleTimeoutMs);
+    connect(idle, &QTimer::timeout, socket, &QLocalSocket::abort);
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    idle->start();
+
+    auto busy = std::make_shared<bool>(false);
+    auto buffer = std::make_shared<QByteArray>();
+    auto pump = [this, socket = QPointer<QLocalSocket>(socket), idle, busy, buffer]() {
+        if (!socket || *busy)
+            return;
+        buffer->append(socket->readAll());
+        idle->start();
+        for (;;) {
+            CommandFrame::Request request;
+            qsizetype consumed = 0;
+            const auto parse = CommandFrame::DecodeRequest(*buffer, request, consumed);
+            if (parse == CommandFrame::Parse::NeedMore) {
+                if (buffer->size() > CommandFrame::MaxFrameSize)
+                    socket->abort();
+                return;
+            }
+            if (parse == CommandFrame::Parse::Malformed) {
+                socket->abort();
+                return;
+            }
+            buffer->remove(0, consumed);
+            // The handler may run a nested event loop (a message box); requests
+            // of this connection wait until it returned.
+            *busy = true;
+            idle->stop();
+            handler_(request);
+            *busy = false;
+            if (!socket)
+                return;
+            socket->write(CommandFrame::EncodeReply(0));
+            socket->flush();
+            idle->start();
+            buffer->append(socket->readAll());
+        }
+    };
+    connect(socket, &QLocalSocket::readyRead, this, pump);
+}

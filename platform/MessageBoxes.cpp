@@ -1,0 +1,72 @@
+#include "MessageBoxes.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+namespace MessageBoxes {
+namespace {
+
+Answerer& answerer() {
+    static Answerer instance;
+    return instance;
+}
+
+QPointer<QWidget>& parentWindow() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
+bool logToFile(Kind kind, const QString& text) {
+    const QByteArray path = qgetenv("PELRAVOLT_MESSAGE_LOG");
+    if (path.isEmpty())
+        return false;
+    QFile log(QFile::decodeName(path));
+    if (log.open(QIODevice::Append)) {
+        QString line = text;
+        line.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+        log.write((KindName(kind) + u'\t' + line + u'\n').toUtf8());
+    }
+    return true;
+}
+
+} // namespace
+
+QString KindName(Kind kind) {
+    switch (kind) {
+    case Kind::Plain: return QStringLiteral("plain");
+    case Kind::Information: return QStringLiteral("information");
+    case Kind::Warning: return QStringLiteral("warning");
+    case Kind::Error: return QStringLiteral("error");
+    }
+    return {};
+}
+
+void Show(Kind kind, const QString& text) {
+    if (answerer()) {
+        answerer()(kind, text);
+        return;
+    }
+    if (logToFile(kind, text))
+        return;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (kind) {
+    case Kind::Plain: icon = QMessageBox::NoIcon; break;
+    case Kind::Information: icon = QMessageBox::Information; break;
+    case Kind::Warning: icon = QMessageBox::Warning; break;
+    case Kind::Error: icon = QMessageBox::Critical; break;
+    }
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QMessageBox box(icon, QCoreApplication::applicationName(), shown, QMessageBox::Ok,
+                    parentWindow());
+    box.exec();
+}
+
+void SetParentWindow(QWidget* window) { parentWindow() = window; }
+
+void SetAnswerer(Answerer a) { answerer() = std::move(a); }
+
+} // namespace MessageBoxes

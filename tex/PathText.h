@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The small text rules every command line and file name of the driver follows.
+
+// Removes blanks and control characters (codes up to 32) at both ends.
+QString TrimBlanks(const QString& text);
+
+// Trims path; wraps the rest in double quotes when it holds a blank. Quotes already
+// present are not looked for, so a quoted path with a blank gets a second pair.
+QString QuotePath(const QString& path);
+
+// Expands name to a full path against folder (the current folder when empty).
+// An empty name stays empty. Symbolic links are not resolved.
+QString ExpandFileName(const QString& name, const QString& folder = QString());
+
+// Replaces the extension after the last "." of the file name part by ext (which
+// carries its own dot), or appends ext when the name has none.
+QString ChangeFileExt(const QString& path, const QString& ext);
+
+// The extension of the file name part, with its dot; empty when it has none.
+QString ExtractFileExt(const QString& path);
+
+// A regular file (not a folder) of that name exists.
+bool FileExists(const QString& name);
