@@ -11,21 +11,22 @@
 TTeX::TTeX() { SetCurrentFile(QString()); }
 
 void TTeX::SetCurrentFile(const QString& name) {
-    EditedFileName = FileExists(name) ? QuotePath(ExpandFileName(name)) : QString();
+    // Expanded before the current folder moves, so that a relative name goes on
+    // naming the file the caller meant.
+    const QString handed = ExpandFileName(name);
+    EditedFileName = FileExists(handed) ? QuotePath(handed) : QString();
 
     QString main;
-    if (FileExists(name)) {
-        main = name;
-        const QString folder = QFileInfo(name).absolutePath();
+    if (FileExists(handed)) {
+        main = handed;
+        const QString folder = QFileInfo(handed).absolutePath();
         QDir::setCurrent(folder);
-        QFile file(name);
+        QFile file(handed);
         if (file.open(QIODevice::ReadOnly)) {
             const QString named = ProjectMainFromMarker(file.readAll(), folder);
-            if (!named.isEmpty())
+            if (FileExists(named))
                 main = named;
         }
-        if (!FileExists(main))
-            main = name;
     }
 
     if (!FileExists(main)) {
@@ -37,13 +38,13 @@ void TTeX::SetCurrentFile(const QString& name) {
 
     if (ExtractFileExt(main).toUpper() == u".PDF") {
         const QString kept = PdfFileName;
-        PdfFileName = ExpandFileName(main);
+        PdfFileName = main;
         ToolAction(2);
         PdfFileName = kept;
         return;
     }
 
-    FileName = ExpandFileName(main);
+    FileName = main;
     const QFileInfo info(FileName);
     BaseName = info.completeBaseName();
     WorkDir = info.absolutePath();

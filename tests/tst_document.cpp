@@ -1,0 +1,195 @@
+// The driver's current document: SetCurrentFile with the main-project marker, and
+// the path rules every command line uses.
+#include "PathText.h"
+#include "SafeGuard.h"
+#include "TTeX_U.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+void write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestDocument : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString startFolder;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        startFolder = QDir::currentPath();
+        const QString d = dir.path() + u'/';
+        write(d + s("thesis.tex"), "\\documentclass{article}\n");
+        write(d + s("chap/a.tex"), "%PROJECTMAIN = ../thesis.tex\n\\section{A}\n");
+        write(d + s("chap/line2.tex"), "% chapter\n% projectmain=../thesis.tex");
+        write(d + s("chap/line3.tex"), "one\ntwo\n%PROJECTMAIN=../thesis.tex\n");
+        write(d + s("chap/both.tex"), "%PROJECTMAIN=../thesis.tex\n%PROJECTMAIN=other.tex\n");
+        write(d + s("chap/other.tex"), "x");
+        write(d + s("chap/quoted.tex"), "%PROJECTMAIN = \"../thesis.tex\"\n");
+        write(d + s("chap/missing.tex"), "%PROJECTMAIN = ../nothing.tex\n");
+        write(d + s("chap/afterfirst.tex"), "% a=b PROJECTMAIN=main.tex\n");
+        write(d + s("chap/b PROJECTMAIN=main.tex"), "named by the value after the first =");
+        write(d + s("chap/crlf.tex"), "% x\r\n%PROJECTMAIN=../thesis.tex\r\nbody\r\n");
+        write(d + s("chap/empty.tex"), "");
+        write(d + s("my docs/my paper.tex"), "x");
+        write(d + s("a.b.tex"), "x");
+        write(d + s("noext"), "x");
+        write(d + s("한글/문서.tex"), "x");
+    }
+    void cleanupTestCase() { QDir::setCurrent(startFolder); }
+
+    void setCurrentFile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("baseName");
+        QTest::addColumn<QString>("edited");
+        const QString d = dir.path() + u'/';
+        const QString thesis = d + s("thesis.tex");
+        QTest::newRow("marker on line 1") << s("chap/a.tex") << thesis << s("thesis") << d + s("chap/a.tex");
+        QTest::newRow("marker on line 2 of a two-line file, any case")
+            << s("chap/line2.tex") << thesis << s("thesis") << d + s("chap/line2.tex");
+        QTest::newRow("marker on line 3 is ignored")
+            << s("chap/line3.tex") << d + s("chap/line3.tex") << s("line3") << d + s("chap/line3.tex");
+        QTest::newRow("second marker wins")
+            << s("chap/both.tex") << d + s("chap/other.tex") << s("other") << d + s("chap/both.tex");
+        QTest::newRow("quoted value keeps its quotes and is not found")
+            << s("chap/quoted.tex") << d + s("chap/quoted.tex") << s("quoted") << d + s("chap/quoted.tex");
+        QTest::newRow("marker naming a missing file")
+            << s("chap/missing.tex") << d + s("chap/missing.tex") << s("missing") << d + s("chap/missing.tex");
+        QTest::newRow("value starts after the first =")
+            << s("chap/afterfirst.tex") << d + s("chap/b PROJECTMAIN=main.tex")
+            << s("b PROJECTMAIN=main") << d + s("chap/afterfirst.tex");
+        QTest::newRow("CR LF lines") << s("chap/crlf.tex") << thesis << s("thesis") << d + s("chap/crlf.tex");
+        QTest::newRow("empty file") << s("chap/empty.tex") << d + s("chap/empty.tex") << s("empty")
+                                    << d + s("chap/empty.tex");
+        QTest::newRow("blank in the name: only EditedFileName is quoted")
+            << d + s("my docs/my paper.tex") << d + s("my docs/my paper.tex") << s("my paper")
+            << u'"' + d + s("my docs/my paper.tex") + u'"';
+        QTest::newRow("last extension only") << d + s("a.b.tex") << d + s("a.b.tex") << s("a.b")
+                                             << d + s("a.b.tex");
+        QTest::newRow("Hangul") << d + s("한글/문서.tex") << d + s("한글/문서.tex") << s("문서")
+                                << d + s("한글/문서.tex");
+    }
+    void setCurrentFile() {
+        QFETCH(QString, name);
+        QFETCH(QString, fileName);
+        QFETCH(QString, baseName);
+        QFETCH(QString, edited);
+        QDir::setCurrent(dir.path());
+        TTeX tex;
+        tex.SetCurrentFile(name);
+        QCOMPARE(tex.FileName, fileName);
+        QCOMPARE(tex.BaseName, baseName);
+        QCOMPARE(tex.EditedFileName, edited);
+        QCOMPARE(tex.WorkDir, QFileInfo(fileName).absolutePath());
+        QCOMPARE(tex.PdfFileName, ChangeFileExt(fileName, s(".pdf")));
+        QCOMPARE(QDir::currentPath(), tex.WorkDir);
+    }
+
+    void noUsableFileKeepsPdfAndFolder() {
+        QDir::setCurrent(dir.path());
+        TTeX tex;
+        QVERIFY(tex.FileName.isEmpty() && tex.PdfFileName.isEmpty() && tex.EditedFileName.isEmpty());
+        tex.SetCurrentFile(s("chap/a.tex"));
+        const QString folder = QDir::currentPath();
+        for (const QString& name : {QString(), s("nothing.tex"), dir.path() + s("/chap")}) {
+            tex.SetCurrentFile(name);
+            QVERIFY(tex.FileName.isEmpty());
+            QVERIFY(tex.BaseName.isEmpty());
+            QVERIFY(tex.WorkDir.isEmpty());
+            QVERIFY(tex.EditedFileName.isEmpty());
+            QCOMPARE(tex.PdfFileName, dir.path() + s("/thesis.pdf"));
+            QCOMPARE(QDir::currentPath(), folder);
+        }
+    }
+
+    void withoutExtensionPdfIsAppended() {
+        TTeX tex;
+        tex.SetCurrentFile(dir.path() + s("/noext"));
+        QCOMPARE(tex.PdfFileName, dir.path() + s("/noext.pdf"));
+        QCOMPARE(tex.BaseName, s("noext"));
+    }
+
+    void pdfKeepsTheDocument() {
+        write(dir.path() + s("/view/out.pdf"), "%PDF-1.4");
+        write(dir.path() + s("/view/toPdf.tex"), "%PROJECTMAIN=out.pdf\n");
+        TTeX tex;
+        tex.SetCurrentFile(dir.path() + s("/thesis.tex"));
+        for (const QString& name : {dir.path() + s("/view/out.pdf"), dir.path() + s("/view/toPdf.tex")}) {
+            tex.SetCurrentFile(name);
+            QCOMPARE(tex.FileName, dir.path() + s("/thesis.tex"));
+            QCOMPARE(tex.PdfFileName, dir.path() + s("/thesis.pdf"));
+            QCOMPARE(tex.WorkDir, dir.path());
+            QCOMPARE(QDir::currentPath(), dir.path() + s("/view"));
+        }
+    }
+
+    void quotePath_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("plain") << s("/a/b.tex") << s("/a/b.tex");
+        QTest::newRow("blank") << s("/my docs/b.tex") << s("\"/my docs/b.tex\"");
+        QTest::newRow("already quoted gets a second pair")
+            << s("\"/my docs/b.tex\"") << s("\"\"/my docs/b.tex\"\"");
+        QTest::newRow("outer blanks and control characters trimmed")
+            << s(" \t/a/b.tex\r\n ") << s("/a/b.tex");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("Hangul without blank") << s("/문서/글.tex") << s("/문서/글.tex");
+    }
+    void quotePath() {
+        QFETCH(QString, path);
+        QFETCH(QString, quoted);
+        QCOMPARE(QuotePath(path), quoted);
+    }
+
+    void changeFileExt_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("pdf");
+        QTest::newRow("tex") << s("/a/b.tex") << s("/a/b.pdf");
+        QTest::newRow("dotted folder") << s("/a.d/b") << s("/a.d/b.pdf");
+        QTest::newRow("two dots") << s("/a/b.c.tex") << s("/a/b.c.pdf");
+    }
+    void changeFileExt() {
+        QFETCH(QString, path);
+        QFETCH(QString, pdf);
+        QCOMPARE(ChangeFileExt(path, s(".pdf")), pdf);
+    }
+
+    void guardDestroysDriverWithLastReference() {
+        static int destroyed = 0;
+        struct Probe {
+            ~Probe() { ++destroyed; }
+        };
+        ItemGuardRef guard;
+        Probe* first = GuardObject(new Probe, guard);
+        QVERIFY(first);
+        ItemGuardRef second = guard;
+        guard.reset();
+        QCOMPARE(destroyed, 0);
+        GuardObject(new Probe, second); // the earlier guard goes, and its object
+        QCOMPARE(destroyed, 1);
+        second.reset();
+        QCOMPARE(destroyed, 2);
+
+        ItemGuardRef block = std::make_shared<TSafeGuard>(std::malloc(64));
+        auto* raw = static_cast<TSafeGuard*>(block.get());
+        raw->DisposeItem();
+        raw->DisposeItem(); // a second dispose finds nothing to free
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDocument)
+#include "tst_document.moc"
