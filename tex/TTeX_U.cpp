@@ -2,13 +2,19 @@
 
 #include "CommandChannel.h"
 #include "PathText.h"
+#include "ProgramIdentity.h"
 #include "ProjectMarker.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-TTeX::TTeX() { SetCurrentFile(QString()); }
+TTeX::TTeX() : ProgramFile(ProgramIdentity::ExecutablePath()) {
+    DistFolder = QFileInfo(ProgramFile).absolutePath() + QStringLiteral("/dist");
+    if (!QFileInfo(DistFolder).isDir())
+        DistFolder.clear();
+    SetCurrentFile(QString());
+}
 
 void TTeX::SetCurrentFile(const QString& name) {
     // Expanded before the current folder moves, so that a relative name goes on

@@ -1,8 +1,19 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+
+class ConsoleHost;
+
+// The settings read anew before each action.
+struct TTeXSystem {
+    bool IsTeXLive = false;
+    QString userDefinedPDFViewer;
+    bool PDFCloseWhenMakePDF = true;
+};
 
 // The tool-chain driver: the one object through which the editor builds and views
 // documents. One instance lives for the whole run (held by the process's guard).
@@ -21,19 +32,47 @@ public:
     TTeX(const TTeX&) = delete;
     TTeX& operator=(const TTeX&) = delete;
 
+    // --- The current document.
     // Makes name the current document, following its main-project marker, and makes
     // the document's folder the process's current folder. A PDF is shown instead and
     // leaves the document fields as they were.
     void SetCurrentFile(const QString& name);
 
+    // --- Settings.
+    QString IniFileName() const;
+    // A folder of Hunspell dictionaries, or empty. Callers add "/" and the file name.
+    QString DictionaryFolder() const;
+    // Fills the record; writes the two TeXSystem keys when missing (throws
+    // std::runtime_error "Unable to write to <file>" when it cannot), and on its first
+    // call asks kpsewhich for the fonts.conf location.
+    void ReadTeXSystem(TTeXSystem& system);
+
+    // --- Running outside programs.
+    // Starts program on the current document when the input it needs (the document
+    // with extension ext, or the PDF for "pdf") exists; otherwise warns.
+    void RunTool(const QString& ext, const QString& program, const QString& args, bool wait, bool show);
+    void RunToolShown(const QString& ext, const QString& program, const QString& args, bool wait);
+    void LaunchTool(const QString& program, const QString& args, bool wait, bool show);
+    void RunAndWait(const QString& program, const QString& args, bool show);
+    // What a hidden console command printed (standard output and error), or empty.
+    QString CaptureOutput(const QString& command);
+    // The program the desktop opens file with, quoted when it holds a blank; or empty.
+    QString FindAssociatedProgram(const QString& file) const;
+
+    // --- Viewers.
     // Numbered viewer actions: 2 views the PDF, 3 closes it.
     void ToolAction(int action);
 
+    // --- Command messages.
     // Sends a command message (code and zero-terminated text) to the window found by
     // a search, and waits until its handler returned. Without a window the message
     // goes to the application window, which ignores it.
     virtual void SendMessage_COPYDATA(const QString& TargetWindow, std::uint32_t Code,
                                       const QByteArray& Text);
+
+    // The environment of every program the driver starts: the distribution's
+    // stand-ins first on PATH, their TeX files on TEXINPUTS.
+    QProcessEnvironment ToolEnvironment() const;
 
     QString FileName;
     QString BaseName;
@@ -42,4 +81,15 @@ public:
     QString EditedFileName;
     bool WaitForTools = false;
     QString FontsConfPath;
+
+    // Where the program lives (its real path), and its folder of stand-in tools.
+    QString ProgramFile;
+    QString DistFolder;
+    // Where shown runs put their output; none keeps it out of sight.
+    ConsoleHost* Console = nullptr;
+    // Brings the application's window to the front.
+    std::function<void()> BringToFront;
+
+private:
+    void bringToFront();
 };

@@ -1,0 +1,175 @@
+#include "Programs.h"
+
+#include "CommandLineText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+QString ResolveProgram(const QString& program, const QProcessEnvironment& environment) {
+    if (program.isEmpty())
+        return {};
+    if (program.contains(u'/'))
+        return QFileInfo(program).isFile() ? QFileInfo(program).absoluteFilePath() : QString();
+    const QStringList path = environment.value(QStringLiteral("PATH")).split(u':', Qt::SkipEmptyParts);
+    return QStandardPaths::findExecutable(program, path);
+}
+
+namespace {
+
+// A process set up for start, or null when its program cannot be found.
+QProcess* prepare(const ProgramStart& start, QObject* parent = nullptr) {
+    const QStringList args = SplitCommandLine(start.commandLine);
+    if (args.isEmpty())
+        return nullptr;
+    const QString program = ResolveProgram(args.first(), start.environment);
+    if (program.isEmpty())
+        return nullptr;
+    auto* process = new QProcess(parent);
+    process->setProgram(program);
+    process->setArguments(args.mid(1));
+    process->setWorkingDirectory(start.workDir);
+    process->setProcessEnvironment(start.environment);
+    return process;
+}
+
+bool shownOnConsole(const ProgramStart& start) { return start.shown && start.console; }
+
+} // namespace
+
+void StartProgram(const ProgramStart& start) {
+    QProcess* process = prepare(start);
+    if (!process)
+        return;
+    if (shownOnConsole(start)) {
+        start.console->Attach(process, start.commandLine);
+        process->start();
+        return;
+    }
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->startDetached();
+    delete process;
+}
+
+bool RunProgramAndWait(const ProgramStart& start) {
+    QProcess* raw = prepare(start);
+    if (!raw)
+        return false;
+    std::unique_ptr<QProcess> owned;
+    if (shownOnConsole(start)) {
+        start.console->Attach(raw, start.commandLine);
+    } else {
+        owned.reset(raw);
+        raw->setStandardOutputFile(QProcess::nullDevice());
+        raw->setStandardErrorFile(QProcess::nullDevice());
+    }
+    QPointer<QProcess> process(raw);
+    process->start();
+    if (!process->waitForStarted(-1))
+        return false;
+    if (!shownOnConsole(start))
+        process->closeWriteChannel();
+    // The window is serviced about nine times a second; a command chosen meanwhile
+    // runs inside this loop, and the wait resumes after it. A console page closed by
+    // the user ends its program and this wait.
+    while (process && process->state() != QProcess::NotRunning) {
+        if (process->waitForFinished(10))
+            break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+CapturedOutput CaptureProgramOutput(const QString& commandLine,
+                                    const QProcessEnvironment& environment, int timeoutMs) {
+    CapturedOutput result;
+    const QStringList args = SplitCommandLine(commandLine);
+    const QString program = args.isEmpty() ? QString() : ResolveProgram(args.first(), environment);
+
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        result.pipeFailed = true;
+        return result;
+    }
+    if (program.isEmpty()) {
+        result.startError = ENOENT;
+        close(fds[0]);
+        close(fds[1]);
+        return result;
+    }
+
+    std::vector<QByteArray> argBytes;
+    for (const QString& a : args)
+        argBytes.push_back(QFile::encodeName(a));
+    argBytes[0] = QFile::encodeName(program);
+    std::vector<char*> argv;
+    for (QByteArray& a : argBytes)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<QByteArray> envBytes;
+    for (const QString& e : environment.toStringList())
+        envBytes.push_back(e.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& e : envBytes)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (error != 0) {
+        result.startError = error;
+        close(fds[0]);
+        return result;
+    }
+
+    QDeadlineTimer deadline(timeoutMs);
+    char piece[512];
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, int(qMin<qint64>(deadline.remainingTime(), 1000)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            if (deadline.hasExpired()) {
+                kill(pid, SIGKILL);
+                break;
+            }
+            continue;
+        }
+        const ssize_t got = read(fds[0], piece, sizeof piece);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        const char* end = static_cast<const char*>(memchr(piece, 0, size_t(got)));
+        result.output.append(piece, end ? end - piece : got);
+    }
+    close(fds[0]);
+    // The program is not waited for beyond the end of its output.
+    if (waitpid(pid, nullptr, WNOHANG) == 0)
+        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return result;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+
+class QProcess;
+
+// Starting outside programs. A command-line text is split by the Windows rules
+// (CommandLineText.h) and the program is looked up on the PATH of the environment it
+// is given; nothing passes through a shell.
+
+// Where a shown run's output goes: one page per run in the main window.
+class ConsoleHost {
+public:
+    virtual ~ConsoleHost() = default;
+    // Takes ownership of process, not yet started, and shows its standard output and
+    // error live on a page titled title, with a line that feeds its standard input.
+    virtual void Attach(QProcess* process, const QString& title) = 0;
+};
+
+struct ProgramStart {
+    QString commandLine;
+    QString workDir;
+    bool shown = true;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    ConsoleHost* console = nullptr; // shown runs get a page here when given
+};
+
+// Full path of program on the environment's PATH (or program itself when it names a
+// path); empty when there is none.
+QString ResolveProgram(const QString& program, const QProcessEnvironment& environment);
+
+// The shell's "open" verb: starts the program and returns at once. A hidden run has
+// its output discarded and its standard input closed.
+void StartProgram(const ProgramStart& start);
+
+// Starts the program directly and waits for its end while the window keeps working:
+// wait 10 ms for the end, process pending events, sleep 100 ms, again. Returns false
+// when the program could not be started.
+bool RunProgramAndWait(const ProgramStart& start);
+
+// Runs a console command hidden, standard output and error on one pipe, standard input
+// closed, in the current folder. The output is read in pieces of 512 bytes, each cut
+// at its first zero byte. A program that keeps its output open past timeoutMs is ended
+// and what it printed so far is returned.
+struct CapturedOutput {
+    QByteArray output;
+    bool pipeFailed = false;
+    int startError = 0; // errno of a failed start (2: no such program)
+};
+CapturedOutput CaptureProgramOutput(const QString& commandLine,
+                                    const QProcessEnvironment& environment,
+                                    int timeoutMs = 60000);

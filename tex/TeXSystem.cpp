@@ -1,0 +1,107 @@
+// The driver's settings: the INI file, the dictionary folder and the TeX system.
+#include "IniFile.h"
+#include "PathText.h"
+#include "ProgramIdentity.h"
+#include "TTeX_U.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+namespace {
+
+const QString Ravolt = QStringLiteral("Ravolt");
+const QString TeXSystemSection = QStringLiteral("TeXSystem");
+
+// OSTREL_BIN in any letter case, as Windows matches variable names.
+QString distributionBin() {
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.compare(u"OSTREL_BIN", Qt::CaseInsensitive) == 0)
+            return env.value(name);
+    return {};
+}
+
+// Stands in for "Ravolt.ini at the root of the current drive".
+QString userIniFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Ravolt/Ravolt.ini");
+}
+
+} // namespace
+
+QString TTeX::IniFileName() const {
+    const QString program = ExpandFileName(ProgramFile);
+    const QString candidate =
+        ProgramIdentity::PathContains(program, QStringLiteral("RAVOLT"))
+            ? ChangeFileExt(program, QStringLiteral(".ini"))
+            : QFileInfo(program).absolutePath() + QStringLiteral("/plugins/config/Ravolt.ini");
+    if (FileExists(candidate))
+        return candidate;
+    const QString bin = distributionBin();
+    if (bin.isEmpty())
+        return userIniFile();
+    return ExpandFileName(bin + QStringLiteral("/Ravolt.ini"));
+}
+
+QString TTeX::DictionaryFolder() const {
+    const QString configured =
+        IniFile(IniFileName()).ReadString(Ravolt, QStringLiteral("EditorDictionaryPath"), QString());
+    if (!configured.isEmpty() && QFileInfo(configured).isDir())
+        return configured;
+    const QString programFolder = QFileInfo(ExpandFileName(ProgramFile)).absolutePath();
+    if (QFileInfo(programFolder + QStringLiteral("/hunspell")).isDir())
+        return programFolder + QStringLiteral("/hunspell/");
+    const QString texworks = programFolder + QStringLiteral("/../../TeXWorks/lib/dictionaries/");
+    if (QFileInfo(texworks).isDir())
+        return texworks;
+    const QString system = QStringLiteral("/usr/share/hunspell/");
+    if (QFileInfo(system).isDir())
+        return system;
+    return {};
+}
+
+void TTeX::ReadTeXSystem(TTeXSystem& system) {
+    const QString fileName = IniFileName();
+    IniFile ini(fileName);
+    const auto writeFailed = [&] {
+        return std::runtime_error(QStringLiteral("Unable to write to %1").arg(fileName).toStdString());
+    };
+    const auto writable = [&] {
+        // The user's configuration folder is made on the first write; other places
+        // are the installation's.
+        if (fileName == userIniFile())
+            QDir().mkpath(QFileInfo(fileName).absolutePath());
+    };
+
+    if (ProgramIdentity::PathContains(ProgramFile, QStringLiteral("TEXLIVE")))
+        system.IsTeXLive = true;
+    else
+        system.IsTeXLive = ProgramIdentity::AsciiUpper(ini.ReadString(
+                               TeXSystemSection, QStringLiteral("InstalledSystem"), QString())) ==
+                           u"TEXLIVE";
+
+    const QString viewer = QStringLiteral("userDefinedPDFViewer");
+    if (!ini.ValueExists(TeXSystemSection, viewer)) {
+        writable();
+        if (!ini.WriteString(TeXSystemSection, viewer, QString()))
+            throw writeFailed();
+    }
+    system.userDefinedPDFViewer = ini.ReadString(TeXSystemSection, viewer, QString());
+
+    const QString close = QStringLiteral("PDFCloseWhenMakePDF");
+    if (!ini.ValueExists(TeXSystemSection, close)) {
+        writable();
+        if (!ini.WriteBool(TeXSystemSection, close, true))
+            throw writeFailed();
+    }
+    system.PDFCloseWhenMakePDF = ini.ReadBool(TeXSystemSection, close, true);
+
+    if (FontsConfPath.isEmpty()) {
+        const QString path = TrimBlanks(CaptureOutput(QStringLiteral("kpsewhich --var-value=FONTCONFIG_PATH")));
+        const QString file = TrimBlanks(CaptureOutput(QStringLiteral("kpsewhich --var-value=FONTCONFIG_FILE")));
+        FontsConfPath = path + u'/' + file;
+    }
+}
