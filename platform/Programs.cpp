@@ -135,9 +135,15 @@ CapturedOutput CaptureProgramOutput(const QString& commandLine,
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    // A group of its own, so that an overdue program is ended with its children.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(fds[1]);
     if (error != 0) {
         result.startError = error;
@@ -154,7 +160,7 @@ CapturedOutput CaptureProgramOutput(const QString& commandLine,
             continue;
         if (ready == 0) {
             if (deadline.hasExpired()) {
-                kill(pid, SIGKILL);
+                kill(-pid, SIGKILL);
                 break;
             }
             continue;

@@ -55,7 +55,8 @@ QString TTeX::DictionaryFolder() const {
     if (QFileInfo(programFolder + QStringLiteral("/hunspell")).isDir())
         return programFolder + QStringLiteral("/hunspell/");
     const QString texworks = programFolder + QStringLiteral("/../../TeXWorks/lib/dictionaries/");
-    if (QFileInfo(texworks).isDir())
+    // The ".." parts stay in the answer; as on Windows they are resolved by name.
+    if (QFileInfo(QDir::cleanPath(texworks)).isDir())
         return texworks;
     const QString system = QStringLiteral("/usr/share/hunspell/");
     if (QFileInfo(system).isDir())

@@ -1,0 +1,416 @@
+// Running outside programs, the settings, and the distribution's stand-ins, seen by
+// recording programs of our own first on PATH, and by the real TeX Live.
+#include "DesktopAssociation.h"
+#include "IniFile.h"
+#include "MessageBoxes.h"
+#include "PathText.h"
+#include "Programs.h"
+#include "TTeX_U.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+void writeFile(const QString& path, const QByteArray& bytes, bool executable = false) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    if (executable)
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+}
+
+// One run seen by the recorder.
+struct Run {
+    QString program;
+    QString cwd;
+    QStringList args;
+    QString stdinState;
+    bool ended = false;
+};
+
+} // namespace
+
+class TestTools : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    QString bin, log, docs;
+    QList<MessageBoxes::Kind> kinds;
+    QStringList boxes;
+
+    QList<Run> runs() const {
+        QFile f(log);
+        QList<Run> all;
+        if (!f.open(QIODevice::ReadOnly))
+            return all;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            const QString value = line.section(u'=', 1);
+            if (line.startsWith(u"program="))
+                all.append(Run{value, {}, {}, {}, false});
+            else if (all.isEmpty())
+                continue;
+            else if (line.startsWith(u"cwd="))
+                all.last().cwd = value;
+            else if (line.startsWith(u"arg="))
+                all.last().args.append(value.mid(1, value.size() - 2));
+            else if (line.startsWith(u"stdin="))
+                all.last().stdinState = value;
+            else if (line.startsWith(u"end="))
+                for (Run& r : all)
+                    if (r.program == value && !r.ended) {
+                        r.ended = true;
+                        break;
+                    }
+        }
+        return all;
+    }
+
+    std::unique_ptr<TTeX> driver(const QString& programFile = QString()) {
+        auto tex = std::make_unique<TTeX>();
+        tex->DistFolder.clear(); // the recorders stand first on PATH
+        tex->ProgramFile = programFile.isEmpty() ? tmp.filePath(s("prog/texlive/PelRavolt")) : programFile;
+        return tex;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(tmp.isValid());
+        bin = tmp.filePath(s("bin"));
+        log = tmp.filePath(s("record.log"));
+        docs = tmp.filePath(s("my docs"));
+        QDir().mkpath(bin);
+        for (const char* name : {"xelatex", "veskltxmk", "pdfopen", "xdg-open", "latexmk"})
+            QVERIFY(QFile::link(s(TESTS_TOOLS "/record"), bin + u'/' + s(name)));
+        qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+        qputenv("RECORD_LOG", QFile::encodeName(log));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(s("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(s("data"))));
+        writeFile(docs + s("/my paper.tex"), "\\documentclass{article}\n");
+        writeFile(docs + s("/my paper.pdf"), "%PDF-1.4\n");
+        MessageBoxes::SetAnswerer([this](MessageBoxes::Kind kind, const QString& text) {
+            kinds.append(kind);
+            boxes.append(text);
+        });
+    }
+    void init() {
+        QFile::remove(log);
+        boxes.clear();
+        kinds.clear();
+        qunsetenv("RECORD_SLEEP");
+        qunsetenv("RECORD_OUTPUT");
+        qunsetenv("OSTREL_BIN");
+        QDir(tmp.filePath(s("config"))).removeRecursively();
+    }
+
+    void runToolNeedsItsInput_data() {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("no document: .tex") << QString() << s("tex") << s(".tex 파일이 없습니다.");
+        QTest::newRow("extension keeps its case")
+            << s("/my paper.tex") << s("Log") << s("/my paper.Log 파일이 없습니다.");
+        QTest::newRow("pdf in any case is PdfFileName") << s("/my paper.tex") << s("Pdf") << QString();
+        QTest::newRow("tex present") << s("/my paper.tex") << s("tex") << QString();
+    }
+    void runToolNeedsItsInput() {
+        QFETCH(QString, document);
+        QFETCH(QString, ext);
+        QFETCH(QString, warning);
+        auto tex = driver();
+        tex->SetCurrentFile(document.isEmpty() ? QString() : docs + document);
+        tex->RunTool(ext, s("xelatex"), s("x"), true, false);
+        if (warning.isEmpty()) {
+            QVERIFY(boxes.isEmpty());
+            QCOMPARE(runs().size(), 1);
+        } else {
+            QCOMPARE(boxes, QStringList{(document.isEmpty() ? QString() : docs) + warning});
+            QCOMPARE(kinds.first(), MessageBoxes::Kind::Warning);
+            QVERIFY(runs().isEmpty());
+        }
+    }
+
+    void waitedHiddenRun() {
+        auto tex = driver();
+        tex->SetCurrentFile(docs + s("/my paper.tex"));
+        QDir::setCurrent(tmp.path());
+        tex->RunTool(s("tex"), s("xelatex"),
+                     s(" --shell-escape  -file-line-error ") + QuotePath(tex->BaseName + s(".tex")),
+                     true, false);
+        const QList<Run> all = runs();
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all[0].program, s("xelatex"));
+        QCOMPARE(all[0].cwd, docs);
+        QCOMPARE(all[0].args, (QStringList{s("--shell-escape"), s("-file-line-error"), s("my paper.tex")}));
+        QCOMPARE(all[0].stdinState, s("closed"));
+        QVERIFY(all[0].ended);
+    }
+
+    void argumentsAreNeverShellText() {
+        auto tex = driver();
+        tex->SetCurrentFile(docs + s("/my paper.tex"));
+        tex->RunAndWait(s("xelatex"), s("\"$(touch pwned)\" `id` *.tex \"a \\\"b\\\" c\" ;|&"), false);
+        QCOMPARE(runs().value(0).args,
+                 (QStringList{s("$(touch pwned)"), s("`id`"), s("*.tex"), s("a \"b\" c"), s(";|&")}));
+        QVERIFY(!QFile::exists(docs + s("/pwned")));
+    }
+
+    void waitForToolsForcesTheWait() {
+        auto tex = driver();
+        tex->SetCurrentFile(docs + s("/my paper.tex"));
+        tex->WaitForTools = true;
+        tex->RunToolShown(s("pdf"), s("pdfopen"), s("--file ") + QuotePath(tex->PdfFileName), false);
+        QCOMPARE(runs().size(), 1);
+        QVERIFY(runs()[0].ended);
+        QCOMPARE(runs()[0].args, (QStringList{s("--file"), docs + s("/my paper.pdf")}));
+    }
+
+    void unwaitedRunReturnsAtOnce() {
+        qputenv("RECORD_SLEEP", "2");
+        auto tex = driver();
+        tex->SetCurrentFile(docs + s("/my paper.tex"));
+        tex->RunTool(s("tex"), s("veskltxmk"), s("-x"), false, false);
+        QVERIFY(runs().isEmpty() || !runs()[0].ended);
+        QVERIFY(QTest::qWaitFor([&] { return !runs().isEmpty() && runs()[0].ended; }, 10000));
+        QCOMPARE(runs()[0].cwd, docs);
+        QCOMPARE(runs()[0].stdinState, s("closed"));
+    }
+
+    void waitKeepsTheWindowAliveAndNestsInnerCommands() {
+        qputenv("RECORD_SLEEP", "1");
+        auto tex = driver();
+        tex->SetCurrentFile(docs + s("/my paper.tex"));
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(100);
+        QStringList returned;
+        QTimer::singleShot(300, [&] {
+            tex->RunAndWait(s("veskltxmk"), s("inner"), false);
+            returned << s("inner");
+        });
+        tex->RunAndWait(s("xelatex"), s("outer"), false);
+        returned << s("outer");
+        QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
+        QCOMPARE(returned, (QStringList{s("inner"), s("outer")}));
+        QCOMPARE(runs().size(), 2);
+    }
+
+    void captureOutput_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("standard output") << s("bash -c \"printf 'out\\n'\"") << s("out\n") << QString();
+        QTest::newRow("standard error") << s("bash -c \"printf err >&2\"") << s("err") << QString();
+        QTest::newRow("nothing") << s("true") << QString() << QString();
+        QTest::newRow("a zero byte ends its piece") << s("bash -c \"printf 'ab\\0cd'\"") << s("ab") << QString();
+        QTest::newRow("only its own 512-byte piece")
+            << s("bash -c \"printf '%0512d\\0yz' 0\"") << QString(512, u'0') << QString();
+        QTest::newRow("no such program") << s("no-such-program-here --x") << QString()
+                                         << s("CreateProcess() failed: 2");
+    }
+    void captureOutput() {
+        QFETCH(QString, command);
+        QFETCH(QString, output);
+        QFETCH(QString, box);
+        auto tex = driver();
+        QCOMPARE(tex->CaptureOutput(command), output);
+        QCOMPARE(boxes, box.isEmpty() ? QStringList() : QStringList{box});
+        if (!box.isEmpty())
+            QCOMPARE(kinds.first(), MessageBoxes::Kind::Plain);
+    }
+
+    void captureOutputOfAProgramThatNeverEnds() {
+        const CapturedOutput captured = CaptureProgramOutput(
+            s("bash -c \"printf started; sleep 60\""), QProcessEnvironment::systemEnvironment(), 1000);
+        QCOMPARE(captured.output, QByteArray("started"));
+    }
+
+    void readTeXSystemCreatesTheIniAndAsksKpsewhichOnce() {
+        writeFile(bin + s("/kpsewhich"),
+                  "#!/bin/sh\necho kpsewhich >>\"$RECORD_LOG\"\n"
+                  "case \"$1\" in *PATH) printf '  /etc/fonts\\n';; *FILE) printf 'fonts.conf\\r\\n';; esac\n",
+                  true);
+        auto tex = driver(tmp.filePath(s("prog/tl/PelRavolt"))); // neither RAVOLT... rule below
+        const QString ini = tmp.filePath(s("config/Ravolt/Ravolt.ini"));
+        QCOMPARE(tex->IniFileName(), ini);
+        TTeXSystem system;
+        tex->ReadTeXSystem(system);
+        QCOMPARE(QFile(ini).exists(), true);
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("[TeXSystem]\r\nuserDefinedPDFViewer=\r\nPDFCloseWhenMakePDF=1\r\n"));
+        QCOMPARE(system.userDefinedPDFViewer, QString());
+        QVERIFY(system.PDFCloseWhenMakePDF);
+        QCOMPARE(tex->FontsConfPath, s("/etc/fonts/fonts.conf"));
+        tex->ReadTeXSystem(system);
+        QFile l(log);
+        QVERIFY(l.open(QIODevice::ReadOnly));
+        QCOMPARE(l.readAll(), QByteArray("kpsewhich\nkpsewhich\n"));
+        QFile::remove(bin + s("/kpsewhich"));
+    }
+
+    void kpsewhichMissingGivesSlash() {
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin));
+        auto tex = driver();
+        TTeXSystem system;
+        tex->ReadTeXSystem(system);
+        QCOMPARE(tex->FontsConfPath, s("/"));
+        QCOMPARE(boxes, (QStringList{s("CreateProcess() failed: 2"), s("CreateProcess() failed: 2")}));
+        tex->ReadTeXSystem(system);
+        QCOMPARE(boxes.size(), 2);
+        qputenv("PATH", path);
+    }
+
+    void settings_data() {
+        QTest::addColumn<QString>("programFile");
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("texLive");
+        QTest::addColumn<bool>("closePdf");
+        QTest::addColumn<QString>("viewer");
+        const QString plain = s("/opt/prog/Editor");
+        QTest::newRow("path says TeX Live whatever the INI says")
+            << s("/opt/TeXLive-x/Editor") << QByteArray("[TeXSystem]\nInstalledSystem=MiKTeX\n") << true << true << QString();
+        QTest::newRow("texlive in the INI") << plain << QByteArray("[texsystem]\ninstalledsystem=texlive\n") << true << true << QString();
+        QTest::newRow("TeX Live with a blank is not") << plain << QByteArray("[TeXSystem]\nInstalledSystem=TeX Live\n") << false << true << QString();
+        QTest::newRow("close 0") << plain << QByteArray("[TeXSystem]\nPDFCloseWhenMakePDF=0\nuserDefinedPDFViewer=\"/opt/my viewer/foxit\"\n")
+                                 << false << false << s("/opt/my viewer/foxit");
+        QTest::newRow("close 2") << plain << QByteArray("[TeXSystem]\nPDFCloseWhenMakePDF=2\n") << false << true << QString();
+        QTest::newRow("close false") << plain << QByteArray("[TeXSystem]\nPDFCloseWhenMakePDF=false\n") << false << true << QString();
+        QTest::newRow("close empty") << plain << QByteArray("[TeXSystem]\nPDFCloseWhenMakePDF=\n") << false << true << QString();
+    }
+    void settings() {
+        QFETCH(QString, programFile);
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, texLive);
+        QFETCH(bool, closePdf);
+        QFETCH(QString, viewer);
+        auto tex = driver(programFile);
+        tex->FontsConfPath = s("/set");
+        writeFile(tex->IniFileName(), ini);
+        TTeXSystem system;
+        tex->ReadTeXSystem(system);
+        QCOMPARE(system.IsTeXLive, texLive);
+        QCOMPARE(system.PDFCloseWhenMakePDF, closePdf);
+        QCOMPARE(system.userDefinedPDFViewer, viewer);
+        QVERIFY(IniFile(tex->IniFileName()).ValueExists(s("TeXSystem"), s("PDFCloseWhenMakePDF")));
+    }
+
+    void unableToWrite() {
+        qputenv("ostrel_bin", QFile::encodeName(tmp.filePath(s("no such folder"))));
+        auto tex = driver();
+        const QString ini = tmp.filePath(s("no such folder/Ravolt.ini"));
+        QCOMPARE(tex->IniFileName(), ini);
+        TTeXSystem system;
+        try {
+            tex->ReadTeXSystem(system);
+            QFAIL("no error");
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), s("Unable to write to ") + ini);
+        }
+        qunsetenv("ostrel_bin");
+    }
+
+    void iniFileName_data() {
+        QTest::addColumn<QString>("programFile");
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("expected");
+        const QString p = tmp.filePath(s("inst"));
+        const QString user = tmp.filePath(s("config/Ravolt/Ravolt.ini"));
+        QTest::newRow("RAVOLT: beside the program") << p + s("/PelRavolt") << p + s("/PelRavolt.ini") << p + s("/PelRavolt.ini");
+        QTest::newRow("RAVOLT, missing: the user's") << p + s("/PelRavolt") << QString() << user;
+        QTest::newRow("other: plugins/config") << p + s("/Editor.bin") << p + s("/plugins/config/Ravolt.ini")
+                                               << p + s("/plugins/config/Ravolt.ini");
+        QTest::newRow("RAVOLT never looks at plugins/config")
+            << p + s("/PelRavolt") << p + s("/plugins/config/Ravolt.ini") << user;
+    }
+    void iniFileName() {
+        QFETCH(QString, programFile);
+        QFETCH(QString, existing);
+        QFETCH(QString, expected);
+        QDir(tmp.filePath(s("inst"))).removeRecursively();
+        if (!existing.isEmpty())
+            writeFile(existing, "");
+        QCOMPARE(driver(programFile)->IniFileName(), expected);
+    }
+
+    void dictionaryFolder() {
+        const QString root = tmp.filePath(s("dict"));
+        const QString program = root + s("/a/b/PelRavolt");
+        auto tex = driver(program);
+        QCOMPARE(tex->DictionaryFolder(), s("/usr/share/hunspell/"));
+        QDir().mkpath(root + s("/TeXWorks/lib/dictionaries"));
+        QCOMPARE(tex->DictionaryFolder(), root + s("/a/b/../../TeXWorks/lib/dictionaries/"));
+        QDir().mkpath(root + s("/a/b/hunspell"));
+        QCOMPARE(tex->DictionaryFolder(), root + s("/a/b/hunspell/"));
+        writeFile(tex->IniFileName(), "[Ravolt]\nEditorDictionaryPath=" + QFile::encodeName(root) + "/nothing\n");
+        QCOMPARE(tex->DictionaryFolder(), root + s("/a/b/hunspell/"));
+        writeFile(tex->IniFileName(), "[Ravolt]\nEditorDictionaryPath=" + QFile::encodeName(root) + "/TeXWorks\n");
+        QCOMPARE(tex->DictionaryFolder(), root + s("/TeXWorks"));
+    }
+
+    void desktopAssociation() {
+        const QString viewer = tmp.filePath(s("apps/my viewer/sumatrapdf"));
+        writeFile(viewer, "#!/bin/sh\n", true);
+        writeFile(tmp.filePath(s("data/applications/fakeviewer.desktop")),
+                  "[Desktop Entry]\nType=Application\nName=Fake\nExec=\"" + QFile::encodeName(viewer) +
+                      "\" %f\nMimeType=application/pdf;\n");
+        writeFile(tmp.filePath(s("config/mimeapps.list")),
+                  "[Default Applications]\napplication/pdf=fakeviewer.desktop\n");
+        auto tex = driver();
+        QCOMPARE(tex->FindAssociatedProgram(docs + s("/my paper.pdf")), u'"' + viewer + u'"');
+        QCOMPARE(tex->FindAssociatedProgram(docs + s("/missing.pdf")), QString());
+
+        QProcess associate;
+        associate.start(s(PELRAVOLT_DIST "/associate"), {s(".pdf")});
+        QVERIFY(associate.waitForFinished());
+        QCOMPARE(QString::fromUtf8(associate.readAllStandardOutput()),
+                 s(".pdf=application/pdf\napplication/pdf=fakeviewer.desktop\nfakeviewer.desktop=") + viewer + u'\n');
+        QVERIFY(tex->CaptureOutput(s(PELRAVOLT_DIST "/associate .pdf")).toUpper().contains(u"SUMATRA"));
+    }
+
+    void pdfopenHandsTheFileToTheDesktopAndReturns() {
+        qputenv("RECORD_SLEEP", "30"); // the viewer stays open
+        auto tex = driver();
+        tex->DistFolder = s(PELRAVOLT_DIST);
+        tex->SetCurrentFile(docs + s("/my paper.tex"));
+        tex->RunTool(s("pdf"), s("pdfopen"), s("--file ") + QuotePath(tex->PdfFileName), true, false);
+        QVERIFY(QTest::qWaitFor([&] { return !runs().isEmpty(); }, 5000));
+        QCOMPARE(runs()[0].program, s("xdg-open"));
+        QCOMPARE(runs()[0].args, QStringList{docs + s("/my paper.pdf")});
+        QVERIFY(!runs()[0].ended);
+    }
+
+    void standInsBuildAKoreanDocumentWithTheRealTeX() {
+        // Real latexmk and xelatex: the recorders step aside.
+        qputenv("PATH", qgetenv("PATH").mid(qgetenv("PATH").indexOf(':') + 1));
+        const QString folder = tmp.filePath(s("내 문서"));
+        writeFile(folder + s("/두 줄.tex"),
+                  "\\documentclass{xvelmont}\\begin{document}\\appendixpage\n"
+                  "한글 두 줄 문서\\end{document}\n");
+        auto tex = driver();
+        tex->DistFolder = s(PELRAVOLT_DIST);
+        tex->SetCurrentFile(folder + s("/두 줄.tex"));
+        tex->RunTool(s("tex"), s("veskltxmk"), s(" -pdfxe  -silent -f ") + QuotePath(tex->BaseName), true, false);
+        QVERIFY2(QFile::exists(tex->PdfFileName), qPrintable(tex->PdfFileName));
+        QProcess text;
+        text.start(s("pdftotext"), {tex->PdfFileName, s("-")});
+        QVERIFY(text.waitForFinished());
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(printed.contains(s("한글 두 줄 문서")), qPrintable(printed));
+        QVERIFY(printed.contains(s("부록")));
+        qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+    }
+};
+
+QTEST_MAIN(TestTools)
+#include "tst_tools.moc"
