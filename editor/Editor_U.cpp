@@ -2,6 +2,7 @@
 
 #include "CommandChannel.h"
 #include "CommandLine.h"
+#include "ConsoleDock.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
 #include "ProcessLife.h"
@@ -51,6 +52,9 @@ TEditor_F::TEditor_F(ProcessLife& life, const QStringList& parameters, QWidget* 
         StatusBarMain->addWidget(statusPanels_[i]);
     }
 
+    Console = new ConsoleDock(this);
+    addDockWidget(Qt::BottomDockWidgetArea, Console);
+
     TimerMain = new QTimer(this);
     TimerMain->setInterval(100);
     connect(TimerMain, &QTimer::timeout, this, &TEditor_F::TimerMainTimer);
@@ -59,12 +63,21 @@ TEditor_F::TEditor_F(ProcessLife& life, const QStringList& parameters, QWidget* 
     FormCreate(parameters);
 }
 
-TEditor_F::~TEditor_F() = default;
+TEditor_F::~TEditor_F() {
+    // The driver outlives the window.
+    driver_->Console = nullptr;
+    driver_->BringToFront = nullptr;
+}
 
 void TEditor_F::FormCreate(const QStringList& parameters) {
     FileNameList.clear();
     driver_ = GuardObject(new TTeX, life_.DriverGuard);
     life_.Driver = driver_;
+    driver_->Console = Console;
+    driver_->BringToFront = [this] {
+        raise();
+        activateWindow();
+    };
 
     if (life_.FrontEndMode()) {
         setWindowTitle(FrontEndCaption);

@@ -8,6 +8,7 @@
 
 class ProcessLife;
 class CommandServer;
+class ConsoleDock;
 class QLabel;
 class QTabWidget;
 class QTimer;
@@ -39,6 +40,7 @@ public:
     TTeX& Driver() const { return *driver_; }
     QTabWidget* PageControl() const { return PageControl_Editor; }
     QLabel* StatusPanel(int index) const { return statusPanels_[index]; }
+    ConsoleDock* ConsolePages() const { return Console; }
 
     QStringList FileNameList;
 
@@ -62,5 +64,6 @@ private:
     TSynEdit* SynEditFile;
     QLabel* statusPanels_[4];
     QTimer* TimerMain;
+    ConsoleDock* Console;
     CommandServer* commandServer_ = nullptr;
 };
