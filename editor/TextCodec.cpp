@@ -1,0 +1,258 @@
+#include "TextCodec.h"
+
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <iconv.h>
+#include <stdexcept>
+
+namespace TextCodec {
+namespace {
+
+bool isCont(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
+
+// Length of the well-formed UTF-8 sequence at i, or 0.
+int sequenceLength(const QByteArray& b, qsizetype i) {
+    const auto at = [&](qsizetype k) { return static_cast<unsigned char>(b[k]); };
+    const qsizetype n = b.size();
+    const unsigned char c = at(i);
+    int len = 0;
+    unsigned char lo = 0x80, hi = 0xBF; // range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+    } else if (c == 0xE0) {
+        len = 3, lo = 0xA0;
+    } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
+        len = 3;
+    } else if (c == 0xED) {
+        len = 3, hi = 0x9F;
+    } else if (c == 0xF0) {
+        len = 4, lo = 0x90;
+    } else if (c >= 0xF1 && c <= 0xF3) {
+        len = 4;
+    } else if (c == 0xF4) {
+        len = 4, hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + len > n)
+        return 0;
+    if (at(i + 1) < lo || at(i + 1) > hi)
+        return 0;
+    for (int k = 2; k < len; ++k)
+        if (!isCont(at(i + k)))
+            return 0;
+    return len;
+}
+
+QString decodeUtf8(const QByteArray& bytes, bool* lossless) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (lossless)
+        *lossless = !decoder.hasError();
+    return text;
+}
+
+QString decodeUtf16(const QByteArray& bytes, QStringDecoder::Encoding encoding) {
+    if (bytes.size() % 2 != 0)
+        throw std::runtime_error("The UTF-16 file has an odd number of bytes.");
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    return decoder(bytes);
+}
+
+class Iconv {
+public:
+    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error("Code page 949 is not available.");
+    }
+    ~Iconv() { iconv_close(cd_); }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+    iconv_t get() const { return cd_; }
+
+private:
+    iconv_t cd_;
+};
+
+} // namespace
+
+bool IsUtf8(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return true;
+    bool sawMultiByte = false;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const int len = sequenceLength(bytes, i);
+        if (len == 0)
+            return false;
+        sawMultiByte = true;
+        i += len;
+    }
+    return sawMultiByte;
+}
+
+Decoded SplitLines(const QString& raw) {
+    Decoded out;
+    bool cr = false, lf = false, ls = false;
+    QString text;
+    text.reserve(raw.size());
+    const qsizetype n = raw.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = raw[i];
+        if (c == u'\r') {
+            cr = true;
+            if (i + 1 < n && raw[i + 1] == u'\n') {
+                lf = true;
+                ++i;
+            }
+            text += u'\n';
+        } else if (c == u'\n') {
+            lf = true;
+            text += u'\n';
+        } else if (c == QChar(0x2028)) {
+            ls = true;
+            text += u'\n';
+        } else {
+            text += c;
+        }
+    }
+    out.text = text;
+    out.lineBreak = ls ? LineBreak::LineSeparator
+                  : (cr && !lf) ? LineBreak::Cr
+                  : (lf && !cr) ? LineBreak::Lf
+                                : LineBreak::CrLf;
+    return out;
+}
+
+Decoded LoadUtf8(const QByteArray& bytes) {
+    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    bool lossless = true;
+    Decoded out = SplitLines(decodeUtf8(body, &lossless));
+    out.lossless = lossless;
+    return out;
+}
+
+Decoded LoadGeneral(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE"))
+        return SplitLines(decodeUtf16(bytes.mid(2), QStringDecoder::Utf16LE));
+    if (bytes.startsWith("\xFE\xFF"))
+        return SplitLines(decodeUtf16(bytes.mid(2), QStringDecoder::Utf16BE));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return LoadUtf8(bytes);
+    bool lossless = true;
+    Decoded out = SplitLines(DecodeCp949(bytes, &lossless));
+    out.lossless = lossless;
+    return out;
+}
+
+QString JoinLines(const QString& text, LineBreak lineBreak) {
+    const QString eol = lineBreak == LineBreak::CrLf ? QStringLiteral("\r\n")
+                      : lineBreak == LineBreak::Lf   ? QStringLiteral("\n")
+                      : lineBreak == LineBreak::Cr   ? QStringLiteral("\r")
+                                                     : QString(QChar(0x2028));
+    QString out;
+    out.reserve(text.size() + text.size() / 40);
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = text.indexOf(u'\n', start);
+        const bool last = end < 0;
+        if (last)
+            end = text.size();
+        qsizetype trimmed = end;
+        while (trimmed > start && (text[trimmed - 1] == u' ' || text[trimmed - 1] == u'\t'))
+            --trimmed;
+        out += QStringView(text).mid(start, trimmed - start);
+        if (last)
+            break;
+        out += eol;
+        start = end + 1;
+    }
+    return out;
+}
+
+QByteArray EncodeUtf8WithMark(const QString& text) { return "\xEF\xBB\xBF" + text.toUtf8(); }
+
+QByteArray EncodeCp949(const QString& text, int* unrepresentable) {
+    Iconv cd("CP949", "UTF-8");
+    QByteArray in = text.toUtf8();
+    QByteArray out;
+    out.resize(in.size() * 2 + 16);
+    char* src = in.data();
+    size_t srcLeft = size_t(in.size());
+    char* dst = out.data();
+    size_t dstLeft = size_t(out.size());
+    int bad = 0;
+    while (srcLeft > 0) {
+        if (iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft) != size_t(-1))
+            break;
+        if (errno == EILSEQ || errno == EINVAL) {
+            // One character it cannot represent: a question mark, and go on after it.
+            const auto lead = static_cast<unsigned char>(*src);
+            const int len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            const int skip = int(qMin<size_t>(size_t(len), srcLeft));
+            src += skip;
+            srcLeft -= size_t(skip);
+            *dst++ = '?';
+            --dstLeft;
+            ++bad;
+        } else if (errno == E2BIG) {
+            const qsizetype used = dst - out.data();
+            out.resize(out.size() * 2);
+            dst = out.data() + used;
+            dstLeft = size_t(out.size() - used);
+        } else {
+            throw std::runtime_error("Cannot encode the text in code page 949.");
+        }
+    }
+    out.resize(dst - out.data());
+    if (unrepresentable)
+        *unrepresentable = bad;
+    return out;
+}
+
+QString DecodeCp949(const QByteArray& bytes, bool* lossless) {
+    Iconv cd("UTF-8", "CP949");
+    QByteArray in = bytes;
+    QByteArray out;
+    out.resize(in.size() * 2 + 16);
+    char* src = in.data();
+    size_t srcLeft = size_t(in.size());
+    char* dst = out.data();
+    size_t dstLeft = size_t(out.size());
+    bool clean = true;
+    while (srcLeft > 0) {
+        if (iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft) != size_t(-1))
+            break;
+        if (errno == E2BIG) {
+            const qsizetype used = dst - out.data();
+            out.resize(out.size() * 2);
+            dst = out.data() + used;
+            dstLeft = size_t(out.size() - used);
+            continue;
+        }
+        // An invalid byte, or a lead byte cut off by the end: U+FFFD in its place.
+        clean = false;
+        ++src;
+        --srcLeft;
+        if (dstLeft < 3) {
+            const qsizetype used = dst - out.data();
+            out.resize(out.size() * 2);
+            dst = out.data() + used;
+            dstLeft = size_t(out.size() - used);
+        }
+        memcpy(dst, "\xEF\xBF\xBD", 3);
+        dst += 3;
+        dstLeft -= 3;
+    }
+    out.resize(dst - out.data());
+    if (lossless)
+        *lossless = clean;
+    return QString::fromUtf8(out);
+}
+
+} // namespace TextCodec

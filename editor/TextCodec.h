@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Reading and writing text files in the encodings the window offers: UTF-8 (with or
+// without its mark), UTF-16 little- or big-endian with their marks, and code page 949
+// (the Korean system code page, a superset of EUC-KR, where byte 0x5C is the
+// backslash). The editor holds text with "\n" between lines; the file's own kind of
+// line break is remembered and written back.
+namespace TextCodec {
+
+enum class LineBreak { CrLf, Lf, Cr, LineSeparator };
+
+struct Decoded {
+    QString text;       // lines joined by "\n"
+    LineBreak lineBreak = LineBreak::CrLf;
+    bool lossless = true; // false: some bytes did not decode and were replaced
+};
+
+// Whether the file is UTF-8: it starts with the mark EF BB BF, or holds bytes from
+// 0x80 up and every multi-byte sequence in the whole file is well-formed (no
+// overlongs, no surrogates, nothing above U+10FFFF). Plain ASCII is not UTF-8.
+bool IsUtf8(const QByteArray& bytes);
+
+// The UTF-8 load: a leading mark is skipped, the rest decoded as UTF-8.
+Decoded LoadUtf8(const QByteArray& bytes);
+
+// The general load: FF FE is UTF-16 LE, FE FF UTF-16 BE, EF BB BF UTF-8; without a
+// mark the bytes are code page 949. Throws std::runtime_error for UTF-16 of odd length.
+Decoded LoadGeneral(const QByteArray& bytes);
+
+// Splits at CR LF, LF, CR and U+2028; the kind is U+2028 if one occurs, else CR if
+// there is CR and no LF, else LF if there is LF and no CR, else CR LF.
+Decoded SplitLines(const QString& raw);
+
+// Joins the editor's lines with the kind of break, trimming the blanks at line ends.
+QString JoinLines(const QString& text, LineBreak lineBreak);
+
+QByteArray EncodeUtf8WithMark(const QString& text);
+
+// Code page 949 bytes; a character it cannot represent is written as "?" and counted.
+QByteArray EncodeCp949(const QString& text, int* unrepresentable = nullptr);
+
+// Code page 949 to text; bytes that do not decode become U+FFFD and clear lossless
+// (a lead byte cut off by the end of the file included).
+QString DecodeCp949(const QByteArray& bytes, bool* lossless = nullptr);
+
+} // namespace TextCodec
