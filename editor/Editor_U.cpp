@@ -2,7 +2,10 @@
 
 #include "CommandChannel.h"
 #include "CommandLine.h"
+#include "CommonDialogs.h"
 #include "ConsoleDock.h"
+#include "EditorIcons.h"
+#include "IniFile.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
 #include "ProcessLife.h"
@@ -10,17 +13,21 @@
 #include "TSynEdit.h"
 #include "TTeX_U.h"
 
+#include <Qsci/qsciprinter.h>
+
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <stdexcept>
 
@@ -30,21 +37,88 @@ const QString FrontEndCaption = QStringLiteral("PelRavolt for Corvex");
 const QString ViewerCaption = QStringLiteral("Text viewer for Ravolt");
 const QString ListOutOfStep = QStringLiteral("ERROR ON FILENAMELIST stinglist");
 
+const char* const TemplateLines[] = {
+    "\\documentclass{xvelmont}",
+    "%\\setmainfont[Mapping=tex-text]{Times New Roman}",
+    "%\\setsansfont[Mapping=tex-text]{Arial}",
+    "%\\setkormainfont{바탕}",
+    "%\\setkorsansfont{돋움}",
+    "\\title{PelRavolt template}",
+    "\\author{Anonymous}",
+    "\\date{\\today}",
+    "",
+    "\\begin{document}",
+    "%\\mainmatter",
+    "\\maketitle",
+    "\\begin{abstract}",
+    " 이 글은 PelRavolt에서 작성중입니다.",
+    "\\end{abstract}",
+    "",
+    "\\section{장}",
+    "장내용",
+    "  \\subsection{절}",
+    "  절내용",
+    "    \\subsubsection{장}",
+    "    절내용",
+    "",
+    "%\\backmatter",
+    "\\appendix",
+    "\\appendixpage",
+    "\\section{부록 장}",
+    "\\end{document}",
+};
+
+QString withoutFirstAmpersand(QString caption) {
+    const qsizetype amp = caption.indexOf(u'&');
+    if (amp >= 0)
+        caption.remove(amp, 1);
+    return caption;
+}
+
 } // namespace
 
 TEditor_F::TEditor_F(ProcessLife& life, const QStringList& parameters, QWidget* parent)
-    : QMainWindow(parent), life_(life) {
+    : QMainWindow(parent), life_(life), fontDialogFont_(QStringLiteral("Tahoma"), 8) {
+    CreateComponents();
+    MessageBoxes::SetParentWindow(this);
+    FormCreate(parameters);
+}
+
+TEditor_F::~TEditor_F() {
+    // The driver outlives the window.
+    driver_->Console = nullptr;
+    driver_->BringToFront = nullptr;
+}
+
+// --- Components --------------------------------------------------------------------
+
+void TEditor_F::CreateComponents() {
+    setObjectName(QStringLiteral("Editor_F"));
     setWindowTitle(ViewerCaption);
     setGeometry(272, 169, 696, 480);
+    QFont windowFont(QStringLiteral("굴림"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
 
     PageControl_Editor = new QTabWidget(this);
     PageControl_Editor->setObjectName(QStringLiteral("PageControl_Editor"));
     SynEditFile = new TSynEdit;
     SynEditFile->setObjectName(QStringLiteral("SynEditFile"));
+    SynEditFile->MakeFirstEditor();
     PageControl_Editor->addTab(SynEditFile, QStringLiteral("FileName"));
+    PageControl_Editor->widget(0)->setProperty("sheet", QStringLiteral("tbshFile1"));
     setCentralWidget(PageControl_Editor);
+    connect(PageControl_Editor, &QTabWidget::currentChanged, this, [this] {
+        if (!tabChangeFromCode_)
+            PageControl_EditorChange();
+    });
+
+    CreateMenus();
+    CreateToolBar();
 
     auto* StatusBarMain = statusBar();
+    StatusBarMain->setObjectName(QStringLiteral("StatusBarMain"));
+    StatusBarMain->setFixedHeight(19);
     const int widths[4] = {400, 100, 50, 50};
     for (int i = 0; i < 4; ++i) {
         statusPanels_[i] = new QLabel(StatusBarMain);
@@ -58,16 +132,146 @@ TEditor_F::TEditor_F(ProcessLife& life, const QStringList& parameters, QWidget* 
     TimerMain = new QTimer(this);
     TimerMain->setInterval(100);
     connect(TimerMain, &QTimer::timeout, this, &TEditor_F::TimerMainTimer);
-
-    MessageBoxes::SetParentWindow(this);
-    FormCreate(parameters);
 }
 
-TEditor_F::~TEditor_F() {
-    // The driver outlives the window.
-    driver_->Console = nullptr;
-    driver_->BringToFront = nullptr;
+void TEditor_F::CreateMenus() {
+    struct Item {
+        const char* name;
+        const char* caption;
+        QKeySequence keys;
+        int image;
+        std::function<void()> command;
+    };
+    const auto append = [this](QMenu* menu, std::initializer_list<Item> items) {
+        for (const Item& item : items) {
+            if (QByteArray(item.caption) == "-") {
+                menu->addSeparator()->setObjectName(QString::fromUtf8(item.name));
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromUtf8(item.caption));
+            action->setObjectName(QString::fromUtf8(item.name));
+            action->setShortcut(item.keys);
+            if (item.image >= 0) {
+                action->setIcon(EditorIcon(item.image));
+                action->setProperty("imageIndex", item.image);
+            }
+            if (item.command)
+                connect(action, &QAction::triggered, this, [this, command = item.command] { Guarded(command); });
+            else
+                action->setEnabled(false);
+        }
+    };
+    const auto addMenu = [this, &append](const char* name, const char* caption, std::initializer_list<Item> items) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(caption));
+        menu->setObjectName(QString::fromUtf8(name));
+        append(menu, items);
+        return menu;
+    };
+    const std::function<void()> none;
+    const auto later = [] {}; // filled in by the parts that own these commands
+
+    QMenu* fileMenu = addMenu("pdmenuFileNew", "&File", {
+        {"menuNewFile", "New File", QKeySequence(Qt::CTRL | Qt::Key_N), 0, [this] { NewTab(); }},
+    });
+    QMenu* newAs = fileMenu->addMenu(QStringLiteral("New as"));
+    newAs->setObjectName(QStringLiteral("New"));
+    QAction* xvelmont = newAs->addAction(QStringLiteral("xvelmont"));
+    xvelmont->setObjectName(QStringLiteral("menuXvelmont"));
+    connect(xvelmont, &QAction::triggered, this, [this] { Guarded([this] { menuXvelmontClick(); }); });
+    QAction* beamer = newAs->addAction(QStringLiteral("Beamer"));
+    beamer->setObjectName(QStringLiteral("menuBeamer"));
+    beamer->setEnabled(false);
+    newAs->addAction(QStringLiteral("New File at New Tab"))->setObjectName(QStringLiteral("NewFileatNewTab1"));
+    append(fileMenu, {
+        {"N3", "-", {}, -1, none},
+        {"menuOpen", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), 1, [this] { OpenFile(QString(), false, true); }},
+        {"menuSaveUTF8", "&Save (UTF-8)", QKeySequence(Qt::CTRL | Qt::Key_S), 2, [this] { SaveCurrentFile(true); }},
+        {"MenuCloseFile", "Close File", {}, -1, [this] { CloseCurrentTab(); }},
+        {"N2", "-", {}, -1, none},
+        {"menuOpenEUCKR", " Open (EUC-KR)", {}, -1, [this] { OpenFile(QString(), true, true); }},
+        {"menuSaveEucKR", " Save (EUC-KR)", {}, -1, [this] { SaveCurrentFile(false); }},
+        {"N4", "-", {}, -1, none},
+        {"MenuPrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), 3, [this] { PrintCurrentFile(); }},
+        {"N1", "-", {}, -1, none},
+        {"MenuExit", "e&Xit", {}, -1, [this] { close(); }},
+    });
+    addMenu("Edit1", "&Edit", {
+        {"menuCopy", "&Copy", {}, 4, [this] { CurrentEditor()->copy(); }},
+        {"menuPaste", "&Paste", {}, 5, [this] { CurrentEditor()->paste(); }},
+        {"menuUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), 6, [this] { CurrentEditor()->undo(); }},
+        {"menuRedo", "Redo", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z), 7, [this] { CurrentEditor()->redo(); }},
+        {"N6", "-", {}, -1, none},
+        {"menFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), 8, later},
+        {"menSearchAgain", "&Search again", QKeySequence(Qt::Key_F3), -1, later},
+        {"menSearchandRepalce", "&Repalce", QKeySequence(Qt::CTRL | Qt::Key_R), 9, later},
+        {"N7", "-", {}, -1, none},
+        {"menRegex", "Regular expression", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), -1, later},
+    });
+    QMenu* options = addMenu("Options1", "&Options", {
+        {"MenuSpellerkoKR", "Speller ko_KR", {}, -1, later},
+        {"MenuSpellerenUS", "Speller en_US", {}, -1, later},
+        {"N8", "-", {}, -1, none},
+        {"menuFont", "&Font", {}, -1, [this] { menuFontClick(); }},
+    });
+    for (const char* speller : {"MenuSpellerkoKR", "MenuSpellerenUS"})
+        options->findChild<QAction*>(QString::fromUtf8(speller))->setCheckable(true);
+    addMenu("View1", "Ravolt", {
+        {"MenuRavoltQuickView", "&Quick view", QKeySequence(Qt::Key_F5), 10, later},
+        {"MenuRavoltCompileOnce", "Compile Once", QKeySequence(Qt::Key_F6), 11, later},
+        {"MenuRavoltViewPDF", "view PDF", QKeySequence(Qt::Key_F7), 12, later},
+        {"menuRavoltFin", "Finalize", QKeySequence(Qt::Key_F8), 13, later},
+        {"N5", "-", {}, -1, none},
+        {"MenuRavoltFontcache", "font caching", {}, -1, none},
+    });
+    addMenu("Help1", "&Help", {
+        {"menuAbout", "About", {}, -1, [this] { menuAboutClick(); }},
+    });
 }
+
+QAction* TEditor_F::Action(const QString& name) const {
+    return menuBar()->findChild<QAction*>(name);
+}
+
+void TEditor_F::CreateToolBar() {
+    ToolBarMain = addToolBar(QStringLiteral("ToolBarMain"));
+    ToolBarMain->setObjectName(QStringLiteral("ToolBarMain"));
+    ToolBarMain->setMovable(false);
+    ToolBarMain->setFixedHeight(34);
+    ToolBarMain->setIconSize(QSize(22, 22));
+    ToolBarMain->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    struct Button {
+        const char* name;
+        const char* item; // or a separator's width
+        int separatorWidth;
+    };
+    const Button buttons[] = {
+        {"ToolButton1", "menuNewFile", 0},       {"ToolButton2", "menuOpen", 0},
+        {"ToolButton3", "menuSaveUTF8", 0},      {"ToolButton4", "MenuPrint", 0},
+        {"ToolButton5", nullptr, 13},            {"ToolButton6", "menuCopy", 0},
+        {"ToolButton7", "menuPaste", 0},         {"ToolButton8", "menuUndo", 0},
+        {"ToolButton9", "menuRedo", 0},          {"ToolButton11", nullptr, 12},
+        {"ToolButton10", "menFind", 0},          {"ToolButton12", "menSearchandRepalce", 0},
+        {"ToolButton17", nullptr, 14},           {"ToolButton13", "MenuRavoltQuickView", 0},
+        {"ToolButton14", "MenuRavoltCompileOnce", 0}, {"ToolButton15", "MenuRavoltViewPDF", 0},
+        {"ToolButton16", "menuRavoltFin", 0},
+    };
+    for (const Button& b : buttons) {
+        if (!b.item) {
+            QAction* separator = ToolBarMain->addSeparator();
+            separator->setObjectName(QString::fromUtf8(b.name));
+            ToolBarMain->widgetForAction(separator)->setFixedWidth(b.separatorWidth);
+            continue;
+        }
+        QAction* action = Action(QString::fromUtf8(b.item));
+        ToolBarMain->addAction(action);
+        QWidget* button = ToolBarMain->widgetForAction(action);
+        button->setObjectName(QString::fromUtf8(b.name));
+        button->setFixedSize(32, 30);
+        static_cast<QToolButton*>(button)->setAutoRaise(true);
+    }
+}
+
+// --- Creation ----------------------------------------------------------------------
 
 void TEditor_F::FormCreate(const QStringList& parameters) {
     FileNameList.clear();
@@ -99,7 +303,10 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
         ListenForCommands();
     }
 
-    PageControl_Editor->setCurrentIndex(0);
+    EnableSpellerItems();
+    ActivateTab(0);
+    Guarded([this] { ApplyEditorFont(); });
+    SetToolbarHints();
     TimerMain->start();
 }
 
@@ -126,6 +333,34 @@ void TEditor_F::FirstInstanceStart(const QStringList& parameters) {
             CurrentEditor()->SetCaretY(value);
     }
 }
+
+void TEditor_F::EnableSpellerItems() {
+    const QString folder = driver_->DictionaryFolder();
+    Action(QStringLiteral("MenuSpellerkoKR"))->setEnabled(FileExists(folder + QStringLiteral("/ko.dic")));
+    Action(QStringLiteral("MenuSpellerenUS"))->setEnabled(FileExists(folder + QStringLiteral("/en_US.dic")));
+}
+
+void TEditor_F::ApplyEditorFont() {
+    const IniFile ini(driver_->IniFileName());
+    const QString name = ini.ReadString(QStringLiteral("Ravolt"), QStringLiteral("EditorFontName"), QString());
+    const int size = ini.ReadInteger(QStringLiteral("Ravolt"), QStringLiteral("EditorFontSize"), 0);
+    QFont font(name.isEmpty() ? QStringLiteral("gulimche") : name);
+    font.setPointSize(size > 0 ? size : 11);
+    // A missing font is replaced by the system's; the hint keeps it fixed-width.
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    CurrentEditor()->SetEditorFont(font);
+}
+
+void TEditor_F::SetToolbarHints() {
+    for (QAction* action : ToolBarMain->actions()) {
+        if (action->isSeparator())
+            continue;
+        ToolBarMain->widgetForAction(action)->setToolTip(withoutFirstAmpersand(action->text()));
+    }
+}
+
+// --- Hand-off and command messages --------------------------------------------------
 
 QString TEditor_F::FindOtherInstanceWindow(QDeadlineTimer deadline) const {
     return CommandChannel::FindWindow(windowTitle(), deadline);
@@ -182,6 +417,16 @@ void TEditor_F::WMCopyData(std::uint32_t code, const QByteArray& text) {
     }
 }
 
+void TEditor_F::Guarded(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        MessageBoxes::Error(QString::fromUtf8(e.what()));
+    }
+}
+
+// --- Tabs --------------------------------------------------------------------------
+
 TSynEdit* TEditor_F::CurrentEditor() const {
     return qobject_cast<TSynEdit*>(PageControl_Editor->currentWidget());
 }
@@ -201,51 +446,162 @@ void TEditor_F::SetTabFileName(const QString& Name) {
                                    Name.isEmpty() ? QString() : QFileInfo(Name).fileName());
 }
 
-void TEditor_F::OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) {
-    Q_UNUSED(EucKrMode);
-    QString Name = FileName;
-    if (AskUser) {
-        Name = QFileDialog::getOpenFileName(this, QStringLiteral("Open file"));
-        if (Name.isEmpty())
-            return;
-    }
-    Name = ExpandFileName(Name);
-
-    if (FileNameList.isEmpty()) {
-        PageControl_Editor->setCurrentIndex(0);
-    } else {
-        const qsizetype at = FileNameList.indexOf(Name);
-        if (at >= 0 && at < PageControl_Editor->count())
-            PageControl_Editor->setCurrentIndex(int(at));
-    }
-    SetTabFileName(Name);
-
-    if (!FileExists(Name))
-        return;
-    QFile file(Name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(file.errorString().toStdString());
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    CurrentEditor()->LoadText(QString::fromUtf8(bytes));
+void TEditor_F::ActivateTab(int index) {
+    tabChangeFromCode_ = true;
+    PageControl_Editor->setCurrentIndex(index);
+    tabChangeFromCode_ = false;
 }
 
-void TEditor_F::TimerMainTimer() {
-    TSynEdit* editor = CurrentEditor();
-    if (!editor)
+void TEditor_F::NewTab() {
+    auto* editor = new TSynEdit;
+    editor->CopySettingsFrom(*SynEditFile);
+    tabChangeFromCode_ = true;
+    PageControl_Editor->setCurrentIndex(PageControl_Editor->addTab(editor, QString()));
+    tabChangeFromCode_ = false;
+    SetTabFileName(QString());
+    PageControl_EditorChange();
+}
+
+void TEditor_F::CloseCurrentTab() {
+    const int index = PageControl_Editor->currentIndex();
+    if (index == 0) {
+        MessageBoxes::Information(QStringLiteral("Cannot close 1st tabsheet"));
         return;
-    QString name = CurrentFileName();
-    if (editor->Modified())
-        name += QStringLiteral(" modified");
-    statusPanels_[0]->setText(name);
-    statusPanels_[1]->setText(QStringLiteral("C:%1 L:%2 %3 Lines")
-                                  .arg(editor->CaretX())
-                                  .arg(editor->CaretY())
-                                  .arg(editor->LineCount()));
+    }
+    if (!MaybeSaveCurrent())
+        return;
+    if (index < FileNameList.size())
+        FileNameList.removeAt(index);
+    QWidget* editor = PageControl_Editor->widget(index);
+    const int next = index + 1 < PageControl_Editor->count() ? index : 0;
+    tabChangeFromCode_ = true;
+    PageControl_Editor->removeTab(index);
+    PageControl_Editor->setCurrentIndex(next);
+    tabChangeFromCode_ = false;
+    delete editor;
+}
+
+void TEditor_F::PageControl_EditorChange() {
+    // The spellers and the context menu follow the active editor.
+}
+
+bool TEditor_F::MaybeSaveCurrent() {
+    TSynEdit* editor = CurrentEditor();
+    if (!editor || !editor->Modified())
+        return true;
+    const QString name = CurrentFileName();
+    const QString shown = name.isEmpty() || name == ListOutOfStep ? QStringLiteral("This text")
+                                                                  : QFileInfo(name).fileName();
+    switch (CommonDialogs::AskSaveChanges(this, shown + QStringLiteral(" has unsaved changes. Save them?"))) {
+    case CommonDialogs::SaveAnswer::Save:
+        return SaveCurrentFile(true);
+    case CommonDialogs::SaveAnswer::Discard:
+        return true;
+    case CommonDialogs::SaveAnswer::Cancel:
+        return false;
+    }
+    return false;
+}
+
+// --- Commands ----------------------------------------------------------------------
+
+void TEditor_F::menuXvelmontClick() {
+    if (!MaybeSaveCurrent())
+        return;
+    TSynEdit* editor = CurrentEditor();
+    editor->ClearAll();
+    editor->SetModified(true);
+    QStringList lines;
+    for (const char* line : TemplateLines)
+        lines << QString::fromUtf8(line);
+    const QByteArray text = lines.join(u'\n').toUtf8();
+    editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, text.size(), text.constData());
+}
+
+void TEditor_F::PrintCurrentFile() {
+    TSynEdit* editor = CurrentEditor();
+    QsciPrinter printer(QPrinter::HighResolution);
+    if (!CommonDialogs::GetPrinter(this, printer, editor->hasSelectedText()))
+        return;
+    printer.setPageMargins(QMarginsF(25, 25, 15, 25), QPageLayout::Millimeter);
+    printer.setColorMode(QPrinter::Color);
+    printer.setMagnification(-1); // one point smaller than the editor's font
+    printer.setWrapMode(QsciScintilla::WrapWord);
+    int from = -1;
+    int to = -1;
+    if (static_cast<QPrinter&>(printer).printRange() == QPrinter::Selection && editor->hasSelectedText()) {
+        int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+        editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+        from = lineFrom;
+        to = lineTo;
+    }
+    printer.printRange(editor, from, to);
+}
+
+void TEditor_F::menuFontClick() {
+    if (!CommonDialogs::GetFont(this, fontDialogFont_))
+        return;
+    CurrentEditor()->SetEditorFont(fontDialogFont_);
+}
+
+QString TEditor_F::AboutText() const {
+    return QStringLiteral(
+        "PelRavolt for Corvex\n"
+        "A LaTeX editor and XeLaTeX front end for the Corvane distribution.\n\n"
+        "Written by the PelRavolt developers; free software under the GNU General Public "
+        "License, version 3.\n"
+        "Released: 0.1 on 15 December 2026.\n\n"
+        "With thanks to the makers of the components it is built from:\n"
+        "  Qt 6, the application framework and Unicode controls (GNU LGPL 3),\n"
+        "  QScintilla, the editor component (GNU GPL 3),\n"
+        "  Hunspell, the spell-checking library (MPL 1.1 / GPL 2 / LGPL 2.1),\n"
+        "  the Tango icon set of the tool bar (public domain),\n"
+        "  and TeX Live with XeLaTeX and latexmk, which do the typesetting.");
+}
+
+void TEditor_F::menuAboutClick() { MessageBoxes::Information(AboutText()); }
+
+// --- Window events -----------------------------------------------------------------
+
+void TEditor_F::TimerMainTimer() {
+    try {
+        if (PageControl_Editor->count() > 0) {
+            TSynEdit* editor = CurrentEditor();
+            QString name = CurrentFileName();
+            if (editor->Modified())
+                name += QStringLiteral(" modified");
+            statusPanels_[0]->setText(name);
+            statusPanels_[1]->setText(QStringLiteral("C:%1 L:%2 %3 Lines")
+                                          .arg(editor->CaretX())
+                                          .arg(editor->CaretY())
+                                          .arg(editor->LineCount()));
+            const QFont font = editor->EditorFont();
+            statusPanels_[2]->setText(font.family() + QStringLiteral(" %1").arg(font.pointSize()));
+        }
+        statusPanels_[3]->setText(QString());
+    } catch (...) {
+        // The next tick starts afresh.
+    }
+}
+
+void TEditor_F::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && CurrentEditor())
+        CurrentEditor()->setFocus();
 }
 
 void TEditor_F::closeEvent(QCloseEvent* event) {
+    // Every tab with unsaved text is asked about first; Cancel keeps the window.
+    for (int i = 0; i < PageControl_Editor->count(); ++i) {
+        auto* editor = qobject_cast<TSynEdit*>(PageControl_Editor->widget(i));
+        if (!editor || !editor->Modified())
+            continue;
+        ActivateTab(i);
+        if (!MaybeSaveCurrent()) {
+            event->ignore();
+            return;
+        }
+    }
     TimerMain->stop();
     QMainWindow::closeEvent(event);
 }

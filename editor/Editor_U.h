@@ -3,21 +3,26 @@
 #include "CommandFrame.h"
 
 #include <QDeadlineTimer>
+#include <QFont>
 #include <QMainWindow>
 #include <QStringList>
 
-class ProcessLife;
 class CommandServer;
 class ConsoleDock;
+class ProcessLife;
+class QAction;
 class QLabel;
+class QMenu;
 class QTabWidget;
 class QTimer;
+class QToolBar;
 class TSynEdit;
 class TTeX;
 
-// The main window: tabs of documents, each with its recorded file name, under a
-// menu and over a status bar. In front-end mode it is the single first instance
-// that later starts hand their command lines to.
+// The main window: tabs of documents, each with its recorded file name, under a menu
+// and a tool bar and over a status bar. In front-end mode it is the single first
+// instance that later starts hand their command lines to; in both modes it obeys
+// command messages (see CommandFrame.h).
 class TEditor_F : public QMainWindow {
     Q_OBJECT
 public:
@@ -29,10 +34,25 @@ public:
     // without showing this window.
     bool QuitRequested() const { return quitRequested_; }
 
+    // --- Tabs and their files.
     TSynEdit* CurrentEditor() const;
     QString CurrentFileName() const;
     void SetTabFileName(const QString& Name);
+    void NewTab();
+    void CloseCurrentTab();
+    QStringList FileNameList;
+
+    // --- Opening and saving (EditorFiles.cpp).
     void OpenFile(const QString& FileName, bool EucKrMode, bool AskUser);
+    // False when nothing was saved (cancelled or failed).
+    bool SaveCurrentFile(bool Utf8);
+
+    // --- Commands.
+    void menuXvelmontClick();
+    void PrintCurrentFile();
+    void menuFontClick();
+    void menuAboutClick();
+    QString AboutText() const;
 
     // The command message: 1 opens a file, 2 sets the caret column, 3 the caret line.
     void WMCopyData(std::uint32_t code, const QByteArray& text);
@@ -41,29 +61,47 @@ public:
     QTabWidget* PageControl() const { return PageControl_Editor; }
     QLabel* StatusPanel(int index) const { return statusPanels_[index]; }
     ConsoleDock* ConsolePages() const { return Console; }
-
-    QStringList FileNameList;
+    QToolBar* ToolBar() const { return ToolBarMain; }
+    // A menu item or tool-bar command by its component name ("menuOpen", ...).
+    QAction* Action(const QString& name) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void CreateComponents();
+    void CreateMenus();
+    void CreateToolBar();
     void FormCreate(const QStringList& parameters);
     void FirstInstanceStart(const QStringList& parameters);
     void HandOff(const QStringList& parameters);
     QString FindOtherInstanceWindow(QDeadlineTimer deadline) const;
     void ListenForCommands();
     void ReceiveCommand(const CommandFrame::Request& request);
+    void EnableSpellerItems();
+    void ApplyEditorFont();
+    void SetToolbarHints();
     void TimerMainTimer();
+    void PageControl_EditorChange();
+    void ActivateTab(int index);
+    // Asks before the text of the current tab is dropped; false: the user cancelled.
+    bool MaybeSaveCurrent();
+    // Runs a command; an error it raises reaches the standard error box.
+    void Guarded(const std::function<void()>& command);
 
     ProcessLife& life_;
     TTeX* driver_ = nullptr;
     bool quitRequested_ = false;
+    bool tabChangeFromCode_ = false;
+    QFont fontDialogFont_;
 
-    QTabWidget* PageControl_Editor;
-    TSynEdit* SynEditFile;
-    QLabel* statusPanels_[4];
-    QTimer* TimerMain;
-    ConsoleDock* Console;
+    QTabWidget* PageControl_Editor = nullptr;
+    TSynEdit* SynEditFile = nullptr;
+    QToolBar* ToolBarMain = nullptr;
+    QLabel* statusPanels_[4] = {};
+    QTimer* TimerMain = nullptr;
+    ConsoleDock* Console = nullptr;
     CommandServer* commandServer_ = nullptr;
+    QList<QAction*> imageActions_;
 };

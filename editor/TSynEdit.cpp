@@ -1,17 +1,15 @@
 #include "TSynEdit.h"
 
+#include "TeXHighlighter.h"
+#include "TeXTokens.h"
+
+#include <QKeyEvent>
+
 #include <algorithm>
 
-TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent) {
-    setUtf8(true);
-    setEolMode(EolWindows);
-    connect(this, &QsciScintilla::modificationChanged, this, [this](bool m) {
-        if (!m)
-            forcedModified_ = false;
-    });
-}
-
 namespace {
+
+constexpr int TabWidth = 8;
 
 QString lineWithoutBreak(const QsciScintilla& editor, int line) {
     QString text = editor.text(line);
@@ -20,14 +18,80 @@ QString lineWithoutBreak(const QsciScintilla& editor, int line) {
     return text;
 }
 
+int utf8Length(const QString& text) { return int(text.toUtf8().size()); }
+
 } // namespace
+
+TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent), highlighter_(new TeXHighlighter(this)) {
+    setUtf8(true);
+    setEolMode(EolUnix);
+    SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+    setLexer(highlighter_);
+
+    setAutoIndent(true);
+    setIndentationsUseTabs(false);
+    setTabWidth(TabWidth);
+    setTabIndents(true);
+    setBackspaceUnindents(true);
+    setWrapMode(WrapWord);
+    SendScintilla(SCI_SETVIRTUALSPACEOPTIONS, SCVS_RECTANGULARSELECTION | SCVS_USERACCESSIBLE);
+    // Home goes to the first non-blank, then to the line's start.
+    SendScintilla(SCI_ASSIGNCMDKEY, SCK_HOME, SCI_VCHOMEWRAP);
+    SendScintilla(SCI_ASSIGNCMDKEY, SCK_HOME + (SCMOD_SHIFT << 16), SCI_VCHOMEWRAPEXTEND);
+    // Wrapping lines that are not shown waits for idle time.
+    SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
+
+    setMarginType(0, NumberMargin);
+    setMarginLineNumbers(0, true);
+    setMarginWidth(1, 0);
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { updateGutterWidth(); });
+
+    QFont font(QStringLiteral("Courier New"), 10);
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    SetEditorFont(font);
+
+    connect(this, &QsciScintilla::modificationChanged, this, [this](bool m) {
+        if (!m)
+            forcedModified_ = false;
+    });
+}
+
+void TSynEdit::MakeFirstEditor() {
+    wantTabs_ = true;
+    chord_ = true;
+    SendScintilla(SCI_CLEARCMDKEY, SCK_BACK + (SCMOD_ALT << 16));
+}
+
+void TSynEdit::CopySettingsFrom(const TSynEdit& other) { SetEditorFont(other.font_); }
+
+void TSynEdit::SetEditorFont(const QFont& font) {
+    font_ = font;
+    highlighter_->setFont(font, -1);
+    setFont(font);
+    QFont gutter = font;
+    gutter.setPointSizeF(qMax(1.0, font.pointSizeF() - 2));
+    setMarginsFont(gutter);
+    gutterDigits_ = 0;
+    updateGutterWidth();
+}
+
+void TSynEdit::updateGutterWidth() {
+    const int digits = int(QString::number(qMax(1, lines())).size());
+    if (digits == gutterDigits_)
+        return;
+    gutterDigits_ = digits;
+    setMarginWidth(0, QString(qMax(2, digits) + 1, u'9'));
+}
 
 int TSynEdit::CaretX() const {
     int line = 0;
     int index = 0;
     getCursorPosition(&line, &index);
     const QByteArray bytes = lineWithoutBreak(*this, line).toUtf8();
-    return int(QString::fromUtf8(bytes.left(index)).size()) + 1;
+    const long main = SendScintilla(SCI_GETMAINSELECTION);
+    const long virtualSpace = SendScintilla(SCI_GETSELECTIONNCARETVIRTUALSPACE, main);
+    return int(QString::fromUtf8(bytes.left(index)).size() + virtualSpace) + 1;
 }
 
 int TSynEdit::CaretY() const {
@@ -41,31 +105,140 @@ int TSynEdit::LineCount() const { return lines(); }
 
 void TSynEdit::moveCaret(int line, int column) {
     line = std::clamp(line, 1, std::max(1, lines()));
+    column = std::max(column, 1);
     const QString text = lineWithoutBreak(*this, line - 1);
-    const int chars = std::clamp(column, 1, int(text.size()) + 1) - 1;
-    setCursorPosition(line - 1, int(text.left(chars).toUtf8().size()));
+    const int chars = std::min(column - 1, int(text.size()));
+    const long position = SendScintilla(SCI_POSITIONFROMLINE, line - 1) + utf8Length(text.left(chars));
+    SendScintilla(SCI_SETSELECTION, position, position);
+    const long virtualSpace = column - 1 - chars;
+    SendScintilla(SCI_SETSELECTIONNCARETVIRTUALSPACE, 0UL, virtualSpace);
+    SendScintilla(SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0UL, virtualSpace);
+    SendScintilla(SCI_SCROLLCARET);
 }
 
 void TSynEdit::SetCaretX(int column) { moveCaret(CaretY(), column); }
 
 void TSynEdit::SetCaretY(int line) { moveCaret(line, CaretX()); }
 
-void TSynEdit::LoadText(const QString& text) {
+void TSynEdit::LoadText(const TextCodec::Decoded& text) {
     const bool wasModified = Modified();
-    setText(text);
+    setText(text.text);
+    lineBreak_ = text.lineBreak;
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
     forcedModified_ = wasModified;
-    setCursorPosition(0, 0);
+    SendScintilla(SCI_GOTOPOS, 0UL);
+    updateGutterWidth();
 }
+
+void TSynEdit::ClearAll() {
+    clear();
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    lineBreak_ = TextCodec::LineBreak::CrLf;
+}
+
+QString TSynEdit::SavedText() const { return TextCodec::JoinLines(text(), lineBreak_); }
 
 bool TSynEdit::Modified() const { return forcedModified_ || isModified(); }
 
 void TSynEdit::SetModified(bool modified) {
-    if (modified) {
-        forcedModified_ = true;
-    } else {
-        forcedModified_ = false;
+    forcedModified_ = modified;
+    if (!modified)
         setModified(false);
+}
+
+QString TSynEdit::TokenKindAt(int position) {
+    SendScintilla(SCI_COLOURISE, 0L, long(position) + 1);
+    const int style = int(SendScintilla(SCI_GETSTYLEAT, long(position)));
+    return TeXTokenName(static_cast<TeXToken>(std::clamp(style, 0, TeXTokenCount - 1)));
+}
+
+bool TSynEdit::focusNextPrevChild(bool next) {
+    // Scintilla keeps Tab for itself; a tab that does not want it passes it on.
+    if (!wantTabs_)
+        return QWidget::focusNextPrevChild(next);
+    return QsciScintilla::focusNextPrevChild(next);
+}
+
+void TSynEdit::enhancedEnd(bool extend) {
+    int line = 0;
+    int index = 0;
+    getCursorPosition(&line, &index);
+    const QString text = lineWithoutBreak(*this, line);
+    int last = int(text.size());
+    while (last > 0 && (text[last - 1] == u' ' || text[last - 1] == u'\t'))
+        --last;
+    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, line);
+    const long atLast = lineStart + utf8Length(text.left(last));
+    const long atEnd = lineStart + utf8Length(text);
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long target = caret == atLast ? atEnd : atLast;
+    if (extend)
+        SendScintilla(SCI_SETSELECTION, target, SendScintilla(SCI_GETANCHOR));
+    else
+        SendScintilla(SCI_SETSELECTION, target, target);
+    SendScintilla(SCI_SCROLLCARET);
+}
+
+bool TSynEdit::smartTab() {
+    const int line = CaretY() - 1;
+    const int column = CaretX() - 1;
+    int above = line - 1;
+    while (above >= 0 && lineWithoutBreak(*this, above).trimmed().isEmpty())
+        --above;
+    int target = -1;
+    if (above >= 0) {
+        const QString text = lineWithoutBreak(*this, above);
+        int k = column;
+        while (k < text.size() && text[k] != u' ' && text[k] != u'\t')
+            ++k;
+        while (k < text.size() && (text[k] == u' ' || text[k] == u'\t'))
+            ++k;
+        if (k < text.size() && k > column)
+            target = k;
     }
+    if (target < 0)
+        target = (column / TabWidth + 1) * TabWidth;
+    // Blanks up to the target, from wherever the caret stands (also past the end).
+    const QString current = lineWithoutBreak(*this, line);
+    const int pad = column > current.size() ? column - int(current.size()) : 0;
+    moveCaret(line + 1, std::min(column, int(current.size())) + 1);
+    insert(QString(pad + target - column, u' '));
+    moveCaret(line + 1, target + 1);
+    return true;
+}
+
+void TSynEdit::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (chordPending_) {
+        chordPending_ = false;
+        if (event->key() == Qt::Key_Z && mods == Qt::ControlModifier) {
+            undo();
+            event->accept();
+            return;
+        }
+    }
+    if (chord_ && event->key() == Qt::Key_Backspace && mods == Qt::AltModifier) {
+        chordPending_ = true;
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && !wantTabs_) {
+        focusNextPrevChild(event->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_End && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+        enhancedEnd(mods == Qt::ShiftModifier);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Tab && mods == Qt::NoModifier && !hasSelectedText() && !isReadOnly()) {
+        beginUndoAction();
+        smartTab();
+        endUndoAction();
+        event->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(event);
 }

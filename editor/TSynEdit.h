@@ -1,29 +1,77 @@
 #pragma once
 
+#include "TextCodec.h"
+
 #include <Qsci/qsciscintilla.h>
 
-// The editor control of every tab: QScintilla with the caret, text and modified-mark
-// operations the window relies on. Caret columns and lines count characters from 1.
+class TeXHighlighter;
+
+// The editor control of every tab: QScintilla set up as the program's editors behave
+// (auto indent, Home and End to the first and last non-blank, the caret past the end
+// of a line, smart tabs, Tab and Shift+Tab indenting a selection, tabs typed as
+// blanks, word wrap, line numbers in a gutter that grows with them) and the caret,
+// text and modified-mark operations the window relies on. Caret columns and lines
+// count characters from 1.
+//
+// Scintilla keeps every undo step (there is no depth limit), and edits send no
+// modification notices: the accessibility hook behind them counts characters from
+// the start of the text on every keystroke.
 class TSynEdit : public QsciScintilla {
     Q_OBJECT
 public:
     explicit TSynEdit(QWidget* parent = nullptr);
 
+    // The first tab's editor: Tab edits instead of moving the focus, and undo is
+    // bound to Alt+Backspace followed by Ctrl+Z instead of Alt+Backspace alone.
+    void MakeFirstEditor();
+    bool WantTabs() const { return wantTabs_; }
+
+    // Takes font, gutter, highlighter and options of another editor (a new tab's).
+    void CopySettingsFrom(const TSynEdit& other);
+
+    QFont EditorFont() const { return font_; }
+    void SetEditorFont(const QFont& font);
+
     int CaretX() const;
     int CaretY() const;
-    // Keeps the line (column) and moves within the valid range.
+    // Keeps the line (the column) and stays within the valid range; the column may
+    // lie past the end of the line.
     void SetCaretX(int column);
     void SetCaretY(int line);
     int LineCount() const;
 
     // Replaces the whole text, clears undo and redo and puts the caret on 1:1.
     // The modified mark stays as it was.
-    void LoadText(const QString& text);
+    void LoadText(const TextCodec::Decoded& text);
+    // Empties text and history.
+    void ClearAll();
+    // The text as it is saved: lines joined by the text's own kind of line break,
+    // blanks at line ends trimmed.
+    QString SavedText() const;
+    TextCodec::LineBreak LineBreak() const { return lineBreak_; }
 
     bool Modified() const;
     void SetModified(bool modified);
 
+    // The highlighter's token kind ("Text", "Comment", ...) at a byte position.
+    QString TokenKindAt(int position);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void moveCaret(int line, int column);
+    void enhancedEnd(bool extend);
+    bool smartTab();
+    void updateGutterWidth();
+
+    TeXHighlighter* highlighter_;
+    QFont font_;
+    TextCodec::LineBreak lineBreak_ = TextCodec::LineBreak::CrLf;
+    bool wantTabs_ = false;
+    bool chord_ = false;
+    bool chordPending_ = false;
     bool forcedModified_ = false;
+    int gutterDigits_ = 0;
 };

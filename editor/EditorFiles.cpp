@@ -1,0 +1,95 @@
+// Opening and saving the files of the tabs.
+#include "CommonDialogs.h"
+#include "Editor_U.h"
+#include "MessageBoxes.h"
+#include "PathText.h"
+#include "SafeWrite.h"
+#include "TSynEdit.h"
+#include "TextCodec.h"
+
+#include <QFile>
+#include <QTabWidget>
+
+#include <stdexcept>
+
+namespace {
+
+const QString FileFilter = QStringLiteral(
+    "TeX files (*.TeX *.tex);;Log files (*.Log *.log);;Style files (*.sty);;"
+    "class files (*.cls);;All files (*)");
+
+} // namespace
+
+void TEditor_F::OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) {
+    QString Name = FileName;
+    if (AskUser) {
+        Name = CommonDialogs::GetOpenFileName(this, QStringLiteral("Open file"), FileFilter);
+        if (Name.isEmpty())
+            return;
+    }
+    Name = ExpandFileName(Name);
+
+    if (FileNameList.isEmpty()) {
+        ActivateTab(0);
+    } else {
+        const qsizetype at = FileNameList.indexOf(Name);
+        if (at >= 0 && at < PageControl_Editor->count())
+            ActivateTab(int(at));
+    }
+    const bool reads = FileExists(Name);
+    // Reading replaces the tab's text: unsaved text is asked about first.
+    if (reads && !MaybeSaveCurrent())
+        return;
+    SetTabFileName(Name);
+    if (!reads)
+        return;
+
+    QFile file(Name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
+                                     .arg(Name, file.errorString())
+                                     .toStdString());
+    const QByteArray bytes = file.readAll();
+    const TextCodec::Decoded decoded =
+        !EucKrMode && TextCodec::IsUtf8(bytes) ? TextCodec::LoadUtf8(bytes) : TextCodec::LoadGeneral(bytes);
+    CurrentEditor()->LoadText(decoded);
+    if (!decoded.lossless)
+        MessageBoxes::Warning(
+            Name + QStringLiteral(" holds bytes that are not valid in its encoding. They are shown "
+                                  "as \uFFFD, and saving the file will replace them."));
+}
+
+bool TEditor_F::SaveCurrentFile(bool Utf8) {
+    TSynEdit* editor = CurrentEditor();
+    const QString current = CurrentFileName();
+    const QString initial = FileExists(current) ? current : QString();
+    const QString name = CommonDialogs::GetSaveFileName(this, QStringLiteral("Save file"), FileFilter,
+                                                        QStringLiteral("tex"), initial);
+    if (name.isEmpty())
+        return false;
+
+    QByteArray bytes;
+    if (Utf8) {
+        bytes = TextCodec::EncodeUtf8WithMark(editor->SavedText());
+    } else {
+        int unrepresentable = 0;
+        bytes = TextCodec::EncodeCp949(editor->SavedText(), &unrepresentable);
+        if (unrepresentable > 0 &&
+            !CommonDialogs::AskProceed(
+                this, QStringLiteral("%1 character(s) cannot be written in EUC-KR and would be saved "
+                                     "as \"?\". Save anyway?")
+                          .arg(unrepresentable)))
+            return false;
+    }
+
+    SetTabFileName(name);
+    if (!SafeWrite(name, bytes)) {
+        MessageBoxes::Error(QStringLiteral("Cannot save ") + name + QStringLiteral("."));
+        editor->SetModified(true);
+        SetTabFileName(QString());
+        return false;
+    }
+    editor->SetModified(false);
+    SetTabFileName(name);
+    return true;
+}

@@ -1,0 +1,48 @@
+#include "TeXHighlighter.h"
+
+#include "TeXTokens.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QColor>
+#include <QVarLengthArray>
+
+TeXHighlighter::TeXHighlighter(QObject* parent) : QsciLexerCustom(parent) {}
+
+QString TeXHighlighter::description(int style) const {
+    if (style < 0 || style >= TeXTokenCount)
+        return {};
+    return TeXTokenName(static_cast<TeXToken>(style));
+}
+
+QColor TeXHighlighter::defaultColor(int style) const {
+    switch (static_cast<TeXToken>(style)) {
+    case TeXToken::Comment: return QColor(0x00, 0x80, 0x00);
+    case TeXToken::ControlSequence: return QColor(0x00, 0x00, 0xC0);
+    case TeXToken::Brace: return QColor(0x80, 0x00, 0x00);
+    case TeXToken::Bracket: return QColor(0x80, 0x40, 0x00);
+    case TeXToken::MathMode: return QColor(0xA0, 0x00, 0xA0);
+    case TeXToken::Symbol: return QColor(0x80, 0x00, 0x80);
+    default: return QColor(Qt::black);
+    }
+}
+
+void TeXHighlighter::styleText(int start, int end) {
+    QsciScintilla* sci = editor();
+    if (!sci || end <= start)
+        return;
+    // From the start of the line, since a comment's "%" may lie before start; never
+    // past the text's end, which Scintilla does not survive.
+    const long length = sci->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const long line = sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
+    const long from = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long to = qMin<long>(end, length);
+    if (to <= from)
+        return;
+    QByteArray text(to - from + 1, '\0');
+    sci->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, from, to, text.data());
+    QByteArray styles(to - from, '\0');
+    StyleTeX(text.constData(), std::size_t(to - from), reinterpret_cast<std::uint8_t*>(styles.data()));
+    startStyling(from);
+    sci->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, styles.size(), styles.constData());
+}

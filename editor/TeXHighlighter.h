@@ -1,0 +1,16 @@
+#pragma once
+
+#include <Qsci/qscilexercustom.h>
+
+// The editor's TeX highlighter: styles what Scintilla asks for, one styling call per
+// request, with the token kinds of TeXTokens.h as style numbers.
+class TeXHighlighter : public QsciLexerCustom {
+    Q_OBJECT
+public:
+    explicit TeXHighlighter(QObject* parent = nullptr);
+
+    const char* language() const override { return "TeX"; }
+    QString description(int style) const override;
+    QColor defaultColor(int style) const override;
+    void styleText(int start, int end) override;
+};

@@ -1,0 +1,63 @@
+#include "TeXTokens.h"
+
+namespace {
+
+bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+} // namespace
+
+QString TeXTokenName(TeXToken token) {
+    switch (token) {
+    case TeXToken::Text: return QStringLiteral("Text");
+    case TeXToken::Comment: return QStringLiteral("Comment");
+    case TeXToken::ControlSequence: return QStringLiteral("ControlSequence");
+    case TeXToken::Brace: return QStringLiteral("Brace");
+    case TeXToken::Bracket: return QStringLiteral("Bracket");
+    case TeXToken::MathMode: return QStringLiteral("MathMode");
+    case TeXToken::Symbol: return QStringLiteral("Symbol");
+    case TeXToken::Space: return QStringLiteral("Space");
+    }
+    return {};
+}
+
+void StyleTeX(const char* text, std::size_t length, std::uint8_t* styles) {
+    const auto put = [&](std::size_t from, std::size_t to, TeXToken kind) {
+        for (std::size_t k = from; k < to; ++k)
+            styles[k] = static_cast<std::uint8_t>(kind);
+    };
+    std::size_t i = 0;
+    while (i < length) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '%') {
+            std::size_t end = i;
+            while (end < length && text[end] != '\n' && text[end] != '\r')
+                ++end;
+            put(i, end, TeXToken::Comment);
+            i = end;
+        } else if (c == '\\') {
+            std::size_t end = i + 1;
+            if (end < length && isLetter(static_cast<unsigned char>(text[end]))) {
+                while (end < length && isLetter(static_cast<unsigned char>(text[end])))
+                    ++end;
+            } else if (end < length && text[end] != '\n' && text[end] != '\r') {
+                // One character, all of its UTF-8 bytes.
+                ++end;
+                while (end < length && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+                    ++end;
+            }
+            put(i, end, TeXToken::ControlSequence);
+            i = end;
+        } else {
+            TeXToken kind = TeXToken::Text;
+            switch (c) {
+            case '{': case '}': kind = TeXToken::Brace; break;
+            case '[': case ']': kind = TeXToken::Bracket; break;
+            case '$': kind = TeXToken::MathMode; break;
+            case '&': case '#': case '^': case '_': case '~': kind = TeXToken::Symbol; break;
+            case ' ': case '\t': case '\n': case '\r': kind = TeXToken::Space; break;
+            default: break;
+            }
+            styles[i++] = static_cast<std::uint8_t>(kind);
+        }
+    }
+}

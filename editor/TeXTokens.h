@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The token kinds of the TeX highlighter. Their names are what the spell checker
+// looks for ("Comment" and "Text" among the kinds it checks).
+enum class TeXToken : std::uint8_t {
+    Text = 0,
+    Comment,
+    ControlSequence,
+    Brace,
+    Bracket,
+    MathMode,
+    Symbol,
+    Space,
+};
+constexpr int TeXTokenCount = 8;
+
+QString TeXTokenName(TeXToken token);
+
+// Styles UTF-8 TeX source: writes one token kind per byte into styles (length bytes).
+// The text must start at a line start; no state carries over lines.
+//  - "%" to the end of the line is a comment ("\%" is a control sequence);
+//  - "\" with a run of ASCII letters, or "\" with one other character, is a control
+//    sequence;
+//  - { } are braces, [ ] brackets, $ math mode, & # ^ _ ~ symbols;
+//  - blanks, tabs and line breaks are space; everything else, Hangul included, text.
+void StyleTeX(const char* text, std::size_t length, std::uint8_t* styles);
