@@ -1,0 +1,489 @@
+// The main window driven offscreen through its menus, keys and dialogs.
+#include "CommonDialogs.h"
+#include "Editor_U.h"
+#include "MessageBoxes.h"
+#include "ProcessLife.h"
+#include "TSynEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    QStringList boxes;
+    QStringList fileAnswers; // next answers of the open and save dialogs
+    QList<CommonDialogs::SaveAnswer> saveAnswers;
+    QStringList questions;
+    bool proceed = true;
+    std::unique_ptr<ProcessLife> life;
+    std::unique_ptr<TEditor_F> window;
+
+    TSynEdit* editor() const { return window->CurrentEditor(); }
+    void trigger(const char* name) {
+        QAction* action = window->Action(s(name));
+        QVERIFY2(action, name);
+        action->trigger();
+    }
+    QString status(int panel) {
+        QTest::qWait(150);
+        return window->StatusPanel(panel)->text();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(tmp.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(s("config"))));
+        QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        MessageBoxes::SetAnswerer([this](MessageBoxes::Kind, const QString& text) { boxes << text; });
+        CommonDialogs::Answerers answerers;
+        answerers.fileName = [this](const QString&, const QString&) {
+            return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+        };
+        answerers.saveChanges = [this](const QString& text) {
+            questions << text;
+            return saveAnswers.isEmpty() ? CommonDialogs::SaveAnswer::Cancel : saveAnswers.takeFirst();
+        };
+        answerers.proceed = [this](const QString& text) {
+            questions << text;
+            return proceed;
+        };
+        answerers.printer = [this](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(tmp.filePath(s("printed.pdf")));
+            return true;
+        };
+        CommonDialogs::SetAnswerers(answerers);
+    }
+    void init() {
+        boxes.clear();
+        questions.clear();
+        fileAnswers.clear();
+        saveAnswers.clear();
+        proceed = true;
+        life = std::make_unique<ProcessLife>(s("/opt/viewer/TextViewer"));
+        window = std::make_unique<TEditor_F>(*life, QStringList());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() {
+        saveAnswers = {CommonDialogs::SaveAnswer::Discard, CommonDialogs::SaveAnswer::Discard,
+                       CommonDialogs::SaveAnswer::Discard, CommonDialogs::SaveAnswer::Discard};
+        window.reset();
+        life.reset();
+    }
+
+    void menus_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("image");
+        const struct {
+            const char *name, *caption, *keys;
+            int image;
+        } rows[] = {
+            {"menuNewFile", "New File", "Ctrl+N", 0},        {"menuOpen", "&Open", "Ctrl+O", 1},
+            {"menuSaveUTF8", "&Save (UTF-8)", "Ctrl+S", 2},  {"MenuCloseFile", "Close File", "", -1},
+            {"menuOpenEUCKR", " Open (EUC-KR)", "", -1},     {"menuSaveEucKR", " Save (EUC-KR)", "", -1},
+            {"MenuPrint", "&Print", "Ctrl+P", 3},            {"MenuExit", "e&Xit", "", -1},
+            {"menuCopy", "&Copy", "", 4},                    {"menuPaste", "&Paste", "", 5},
+            {"menuUndo", "&Undo", "Ctrl+Z", 6},              {"menuRedo", "Redo", "Ctrl+Shift+Z", 7},
+            {"menFind", "&Find", "Ctrl+F", 8},               {"menSearchAgain", "&Search again", "F3", -1},
+            {"menSearchandRepalce", "&Repalce", "Ctrl+R", 9}, {"menRegex", "Regular expression", "Ctrl+Shift+F", -1},
+            {"MenuSpellerkoKR", "Speller ko_KR", "", -1},    {"MenuSpellerenUS", "Speller en_US", "", -1},
+            {"menuFont", "&Font", "", -1},                   {"MenuRavoltQuickView", "&Quick view", "F5", 10},
+            {"MenuRavoltCompileOnce", "Compile Once", "F6", 11}, {"MenuRavoltViewPDF", "view PDF", "F7", 12},
+            {"menuRavoltFin", "Finalize", "F8", 13},         {"MenuRavoltFontcache", "font caching", "", -1},
+            {"menuAbout", "About", "", -1},                  {"menuXvelmont", "xvelmont", "", -1},
+            {"menuBeamer", "Beamer", "", -1},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.name) << s(r.name) << s(r.caption) << s(r.keys) << r.image;
+    }
+    void menus() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, keys);
+        QFETCH(int, image);
+        QAction* action = window->Action(name);
+        QVERIFY(action);
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->shortcut().toString(), keys);
+        QCOMPARE(action->property("imageIndex").isValid() ? action->property("imageIndex").toInt() : -1, image);
+        if (image >= 0)
+            QCOMPARE(action->icon().actualSize(QSize(22, 22)), QSize(22, 22));
+        const bool disabled = name == u"MenuRavoltFontcache" || name == u"menuBeamer";
+        if (disabled)
+            QVERIFY(!action->isEnabled());
+    }
+
+    void toolBar() {
+        QStringList order, hints;
+        for (QAction* action : window->ToolBar()->actions()) {
+            QWidget* w = window->ToolBar()->widgetForAction(action);
+            order << (action->isSeparator() ? action->objectName() : w->objectName());
+            if (!action->isSeparator())
+                hints << w->toolTip();
+        }
+        QCOMPARE(order.join(u' '), s("ToolButton1 ToolButton2 ToolButton3 ToolButton4 ToolButton5 ToolButton6 "
+                                     "ToolButton7 ToolButton8 ToolButton9 ToolButton11 ToolButton10 ToolButton12 "
+                                     "ToolButton17 ToolButton13 ToolButton14 ToolButton15 ToolButton16"));
+        QCOMPARE(hints.join(u'|'), s("New File|Open|Save (UTF-8)|Print|Copy|Paste|Undo|Redo|Find|Repalce|"
+                                     "Quick view|Compile Once|view PDF|Finalize"));
+    }
+
+    void tabs() {
+        QTabWidget* tabs = window->PageControl();
+        QCOMPARE(window->CurrentFileName(), s("ERROR ON FILENAMELIST stinglist"));
+        trigger("menuNewFile"); // before any OpenFile: one empty entry for two tabs
+        QCOMPARE(window->FileNameList, QStringList{QString()});
+        QCOMPARE(window->CurrentFileName(), s("ERROR ON FILENAMELIST stinglist"));
+        window->OpenFile(tmp.filePath(s("second.tex")), false, false);
+        QCOMPARE(window->FileNameList, (QStringList{QString(), tmp.filePath(s("second.tex"))}));
+        QCOMPARE(tabs->tabText(1), s("second.tex"));
+        trigger("menuNewFile");
+        QCOMPARE(tabs->count(), 3);
+        QCOMPARE(tabs->currentIndex(), 2);
+
+        tabs->setCurrentIndex(1);
+        trigger("MenuCloseFile"); // the middle one: the next to the right
+        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(tabs->currentIndex(), 1);
+        QCOMPARE(window->FileNameList, (QStringList{QString(), QString()}));
+        trigger("MenuCloseFile"); // the last one: the first
+        QCOMPARE(tabs->currentIndex(), 0);
+        trigger("MenuCloseFile");
+        QCOMPARE(boxes, QStringList{s("Cannot close 1st tabsheet")});
+        QCOMPARE(tabs->count(), 1);
+    }
+
+    void templateAndStatusBar() {
+        const QString file = tmp.filePath(s("old.tex"));
+        writeAll(file, "old\n");
+        window->OpenFile(file, false, false);
+        trigger("menuXvelmont");
+        QCOMPARE(editor()->lines(), 28);
+        QCOMPARE(editor()->text(0), s("\\documentclass{xvelmont}\n"));
+        QCOMPARE(editor()->text(13), s(" 이 글은 PelRavolt에서 작성중입니다.\n"));
+        QCOMPARE(editor()->text(27), s("\\end{document}"));
+        QVERIFY(editor()->Modified());
+        QCOMPARE(window->CurrentFileName(), file);
+        QCOMPARE(status(0), file + s(" modified"));
+
+        editor()->SetCaretY(12);
+        editor()->SetCaretX(5);
+        QCOMPARE(status(1), s("C:5 L:12 28 Lines"));
+        QVERIFY(status(2).endsWith(s(" 11")));
+        // Past the end of a line is a valid caret place.
+        editor()->SetCaretY(9);
+        editor()->SetCaretX(7);
+        QCOMPARE(status(1), s("C:7 L:9 28 Lines"));
+
+        // Saving right after the template proposes the old file's name.
+        QString proposed;
+        CommonDialogs::Answerers one;
+        one.fileName = [&](const QString&, const QString& initial) {
+            proposed = initial;
+            return QString();
+        };
+        CommonDialogs::SetAnswerers(one);
+        trigger("menuSaveUTF8");
+        QCOMPARE(proposed, file);
+        initTestCase();
+    }
+
+    void tabKeyAndUndoChord() {
+        QApplication::setActiveWindow(window.get());
+        editor()->setFocus();
+        QTRY_VERIFY(editor()->hasFocus());
+        QTest::keyClick(editor(), Qt::Key_Tab);
+        QCOMPARE(editor()->text(), QString(8, u' '));
+        QTest::keyClicks(editor(), s("abc"));
+        QTest::keyClick(editor(), Qt::Key_Backspace, Qt::AltModifier);
+        QCOMPARE(editor()->text(), QString(8, u' ') + s("abc"));
+        QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor()->text(), QString(8, u' '));
+
+        trigger("menuNewFile");
+        TSynEdit* second = editor();
+        second->setFocus();
+        QTRY_VERIFY(second->hasFocus());
+        QTest::keyClicks(second, s("xyz"));
+        QTest::keyClick(second, Qt::Key_Backspace, Qt::AltModifier);
+        QCOMPARE(second->text(), QString());
+        QTest::keyClick(second, Qt::Key_Tab);
+        QVERIFY(!second->hasFocus());
+        QCOMPARE(second->text(), QString());
+    }
+
+    void endAndSmartTab() {
+        editor()->setText(s("  word  next  \n"));
+        editor()->SetCaretY(1);
+        QTest::keyClick(editor(), Qt::Key_End); // after the last non-blank
+        QCOMPARE(editor()->CaretX(), 13);
+        QTest::keyClick(editor(), Qt::Key_End); // then the line's end
+        QCOMPARE(editor()->CaretX(), 15);
+        QTest::keyClick(editor(), Qt::Key_Down);
+        QTest::keyClick(editor(), Qt::Key_Home);
+        QTest::keyClick(editor(), Qt::Key_Tab); // to "word" of the line above
+        QCOMPARE(editor()->CaretX(), 3);
+        QTest::keyClick(editor(), Qt::Key_Tab); // to "next"
+        QCOMPARE(editor()->CaretX(), 9);
+        QCOMPARE(editor()->SavedText(), s("  word  next\r\n"));
+    }
+
+    void encodingsRoundTrip_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("eucKrOpen");
+        QTest::addColumn<bool>("utf8Save");
+        QTest::addColumn<QByteArray>("saved");
+        const QByteArray korean = s("\\section{한글}\n본문\n").toUtf8();
+        QTest::newRow("UTF-8 without mark gains it, LF kept")
+            << korean << false << true << QByteArray("\xEF\xBB\xBF") + korean;
+        QTest::newRow("EUC-KR stays EUC-KR")
+            << QByteArray("\\section{\xC7\xD1\xB1\xDB}\r\n\x8C\x63\r\n") << true << false
+            << QByteArray("\\section{\xC7\xD1\xB1\xDB}\r\n\x8C\x63\r\n");
+        QTest::newRow("EUC-KR saved as UTF-8")
+            << QByteArray("\xC7\xD1\r\n") << true << true << QByteArray("\xEF\xBB\xBF") + s("한\r\n").toUtf8();
+        QTest::newRow("UTF-16 through the UTF-8 command")
+            << QByteArray("\xFF\xFE\x5C\xD5\x0D\x00", 6) << false << true << QByteArray("\xEF\xBB\xBF") + s("한\r").toUtf8();
+        QTest::newRow("ASCII saved in EUC-KR") << QByteArray("a \nb") << false << false << QByteArray("a\nb");
+    }
+    void encodingsRoundTrip() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, eucKrOpen);
+        QFETCH(bool, utf8Save);
+        QFETCH(QByteArray, saved);
+        const QString in = tmp.filePath(s("in.tex"));
+        const QString out = tmp.filePath(s("out folder/저장.tex"));
+        QDir().mkpath(tmp.filePath(s("out folder")));
+        writeAll(in, file);
+        fileAnswers = {in, out};
+        trigger(eucKrOpen ? "menuOpenEUCKR" : "menuOpen");
+        QCOMPARE(window->CurrentFileName(), in);
+        trigger(utf8Save ? "menuSaveUTF8" : "menuSaveEucKR");
+        QCOMPARE(readAll(out), saved);
+        QVERIFY(!editor()->Modified());
+        QCOMPARE(window->CurrentFileName(), out);
+        QVERIFY(boxes.isEmpty());
+        // Opened again, it reads back what was saved.
+        const QString text = editor()->SavedText();
+        editor()->setText(QString());
+        editor()->SetModified(false);
+        window->OpenFile(out, !utf8Save, false);
+        QCOMPARE(editor()->SavedText(), text);
+    }
+
+    void lossyFilesWarnOnOpenAndSave() {
+        const QString file = tmp.filePath(s("lossy.tex"));
+        writeAll(file, "\xC7\xD1\xFF");
+        window->OpenFile(file, true, false);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0].contains(s("saving the file will replace them")));
+
+        editor()->setText(s("a😀"));
+        fileAnswers = {file};
+        proceed = false;
+        const QByteArray before = readAll(file);
+        trigger("menuSaveEucKR");
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(readAll(file), before);
+        proceed = true;
+        fileAnswers = {file};
+        trigger("menuSaveEucKR");
+        QCOMPARE(readAll(file), QByteArray("a?"));
+    }
+
+    void oddUtf16IsAnError() {
+        const QString file = tmp.filePath(s("odd.tex"));
+        writeAll(file, QByteArray("\xFF\xFE\x41", 3));
+        fileAnswers = {file};
+        trigger("menuOpen");
+        QCOMPARE(boxes, QStringList{s("The UTF-16 file has an odd number of bytes.")});
+        QCOMPARE(window->CurrentFileName(), file); // the tab already shows the new name
+        boxes.clear();
+        window->WMCopyData(1, QFile::encodeName(file));
+        QCOMPARE(boxes, QStringList{s("Error on Message receiving")});
+    }
+
+    void failedSavesKeepTheOldFile() {
+        const QString file = tmp.filePath(s("keep.tex"));
+        writeAll(file, "old contents\n");
+        window->OpenFile(file, false, false);
+        editor()->setText(QString(5000, u'x'));
+
+        // A disk that fills up: the process may write no more than 1,000 bytes a file.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        rlimit small = before;
+        small.rlim_cur = 1000;
+        setrlimit(RLIMIT_FSIZE, &small);
+        fileAnswers = {file};
+        trigger("menuSaveUTF8");
+        setrlimit(RLIMIT_FSIZE, &before);
+
+        QCOMPARE(boxes, QStringList{s("Cannot save ") + file + s(".")});
+        QCOMPARE(readAll(file), QByteArray("old contents\n"));
+        QVERIFY(editor()->Modified());
+        QCOMPARE(window->CurrentFileName(), QString());
+        QCOMPARE(QDir(tmp.path()).entryList({s(".keep.tex*")}, QDir::Hidden | QDir::Files), QStringList());
+
+        // The next save dialog starts without a name; a missing folder fails too.
+        QString proposed = s("unset");
+        CommonDialogs::Answerers one;
+        one.fileName = [&](const QString&, const QString& initial) {
+            proposed = initial;
+            return tmp.filePath(s("no such folder/x.tex"));
+        };
+        CommonDialogs::SetAnswerers(one);
+        trigger("menuSaveUTF8");
+        initTestCase();
+        QCOMPARE(proposed, QString());
+        QCOMPARE(boxes.size(), 2);
+    }
+
+    void savesFollowLinksAndKeepModes() {
+        const QString target = tmp.filePath(s("real.tex"));
+        const QString link = tmp.filePath(s("link.tex"));
+        writeAll(target, "old\n");
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QVERIFY(QFile::link(target, link));
+        window->OpenFile(link, false, false);
+        editor()->setText(s("new"));
+        fileAnswers = {link};
+        trigger("menuSaveUTF8");
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readAll(target), QByteArray("\xEF\xBB\xBFnew"));
+        struct stat st {};
+        QCOMPARE(stat(QFile::encodeName(target).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0640);
+    }
+
+    void unsavedTextIsNeverDroppedSilently() {
+        const QString file = tmp.filePath(s("a.tex"));
+        writeAll(file, "disk\n");
+        trigger("menuNewFile");
+        editor()->setText(s("typed"));
+        saveAnswers = {CommonDialogs::SaveAnswer::Cancel};
+        trigger("MenuCloseFile");
+        QCOMPARE(window->PageControl()->count(), 2);
+        QCOMPARE(questions.size(), 1);
+
+        saveAnswers = {CommonDialogs::SaveAnswer::Cancel};
+        window->OpenFile(file, false, false);
+        QCOMPARE(editor()->text(), s("typed"));
+        saveAnswers = {CommonDialogs::SaveAnswer::Cancel};
+        trigger("menuXvelmont");
+        QCOMPARE(editor()->text(), s("typed"));
+
+        saveAnswers = {CommonDialogs::SaveAnswer::Cancel};
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+
+        saveAnswers = {CommonDialogs::SaveAnswer::Save};
+        fileAnswers = {tmp.filePath(s("kept.tex"))};
+        trigger("MenuCloseFile");
+        QCOMPARE(readAll(tmp.filePath(s("kept.tex"))), QByteArray("\xEF\xBB\xBFtyped"));
+        QCOMPARE(window->PageControl()->count(), 1);
+
+        editor()->setText(s("more"));
+        saveAnswers = {CommonDialogs::SaveAnswer::Discard};
+        window->OpenFile(file, false, false);
+        QCOMPARE(editor()->text(), s("disk\n"));
+    }
+
+    void openingRules() {
+        const QString a = tmp.filePath(s("first.tex"));
+        const QString b = tmp.filePath(s("other.tex"));
+        writeAll(a, "one\n");
+        writeAll(b, "two\n");
+        window->OpenFile(a, false, false);
+        trigger("menuNewFile");
+        window->OpenFile(b, false, false);
+        QCOMPARE(window->PageControl()->currentIndex(), 1);
+        window->OpenFile(a, false, false); // open in another tab: that tab, read again
+        QCOMPARE(window->PageControl()->currentIndex(), 0);
+        QCOMPARE(editor()->text(), s("one\n"));
+
+        fileAnswers = {}; // cancelled
+        trigger("menuOpen");
+        QCOMPARE(window->CurrentFileName(), a);
+
+        fileAnswers = {tmp.filePath(s("missing.tex"))};
+        trigger("menuOpen");
+        QCOMPARE(window->CurrentFileName(), tmp.filePath(s("missing.tex")));
+        QCOMPARE(editor()->text(), s("one\n"));
+    }
+
+    void printsToPdf() {
+        trigger("menuXvelmont");
+        trigger("MenuPrint");
+        const QString pdf = tmp.filePath(s("printed.pdf"));
+        QVERIFY(QFile::exists(pdf));
+        QProcess text;
+        text.start(s("pdftotext"), {pdf, s("-")});
+        QVERIFY(text.waitForFinished());
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(printed.contains(s("documentclass{xvelmont}")), qPrintable(printed));
+        QVERIFY2(printed.contains(s("작성중입니다")), qPrintable(printed));
+    }
+
+    void highlighterKinds() {
+        editor()->setText(s("\\section{장} text % note\n$x$ & [a]"));
+        const QByteArray bytes = editor()->text().toUtf8();
+        const auto kindAt = [&](const char* what) {
+            return editor()->TokenKindAt(int(bytes.indexOf(what)));
+        };
+        QCOMPARE(kindAt("\\section"), s("ControlSequence"));
+        QCOMPARE(kindAt("{"), s("Brace"));
+        QCOMPARE(kindAt("장"), s("Text"));
+        QCOMPARE(kindAt("text"), s("Text"));
+        QCOMPARE(kindAt("note"), s("Comment"));
+        QCOMPARE(kindAt("$"), s("MathMode"));
+        QCOMPARE(kindAt("&"), s("Symbol"));
+        QCOMPARE(kindAt("["), s("Bracket"));
+        QCOMPARE(kindAt(" text"), s("Space"));
+    }
+
+    void fontFromTheIniAndTheDialog() {
+        QCOMPARE(editor()->EditorFont().family(), QFont(s("gulimche")).family());
+        QCOMPARE(editor()->EditorFont().pointSize(), 11);
+        QVERIFY(window->AboutText().contains(s("QScintilla")));
+    }
+};
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
