@@ -3,6 +3,7 @@
 #include "TeXHighlighter.h"
 #include "TeXTokens.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -20,9 +21,24 @@ QString lineWithoutBreak(const QsciScintilla& editor, int line) {
 
 int utf8Length(const QString& text) { return int(text.toUtf8().size()); }
 
+// QScintilla's accessible text interface counts the characters from the start of
+// the text on every repaint after an edit (about 30 ms a keystroke at the end of a
+// 5 MB text). Editors get a plain editable-text accessible instead. Installed after
+// QScintilla's own factory, so that it is asked first.
+QAccessibleInterface* plainEditorAccessible(const QString&, QObject* object) {
+    if (object && object->inherits("QsciScintillaBase"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+    return nullptr;
+}
+
 } // namespace
 
 TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent), highlighter_(new TeXHighlighter(this)) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(plainEditorAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setUtf8(true);
     setEolMode(EolUnix);
     SendScintilla(SCI_SETMODEVENTMASK, 0UL);
@@ -122,7 +138,12 @@ void TSynEdit::SetCaretY(int line) { moveCaret(line, CaretX()); }
 
 void TSynEdit::LoadText(const TextCodec::Decoded& text) {
     const bool wasModified = Modified();
+    // Wrapping while the text is set would wrap every line at once; with wrapping
+    // switched on afterwards, lines not shown are wrapped when they come into view.
+    const WrapMode wrap = wrapMode();
+    setWrapMode(WrapNone);
     setText(text.text);
+    setWrapMode(wrap);
     lineBreak_ = text.lineBreak;
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);

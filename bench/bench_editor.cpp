@@ -1,0 +1,127 @@
+// Opening, typing and the status bar on a large Korean text, in the real window.
+#include "BenchData.h"
+#include "Editor_U.h"
+#include "MessageBoxes.h"
+#include "ProcessLife.h"
+#include "TSynEdit.h"
+#include "TextCodec.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString largeFile() {
+    static const QString path = [] {
+        const QString p = folder().filePath(QStringLiteral("large.tex"));
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(KoreanTeX(5 * 1024 * 1024, 100000));
+        return p;
+    }();
+    return path;
+}
+
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+struct Window {
+    ProcessLife life{QStringLiteral("/opt/bench/TextViewer")};
+    TEditor_F window{life, {}};
+    Window() {
+        window.show();
+        QTest::qWaitForWindowExposed(&window);
+    }
+};
+
+void BM_OpenLargeToFirstPaint(benchmark::State& state) {
+    const QString file = largeFile();
+    long rss = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<Window>();
+        const long before = residentKiB();
+        state.ResumeTiming();
+        w->window.OpenFile(file, false, false);
+        w->window.CurrentEditor()->repaint();
+        state.PauseTiming();
+        rss = residentKiB() - before;
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["RSS_growth_MiB"] = double(rss) / 1024.0;
+}
+BENCHMARK(BM_OpenLargeToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_KeystrokeAtEndOfLargeText(benchmark::State& state) {
+    Window w;
+    w.window.OpenFile(largeFile(), false, false);
+    TSynEdit* editor = w.window.CurrentEditor();
+    editor->SetCaretY(editor->LineCount());
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(editor, &press);
+        editor->repaint();
+    }
+}
+BENCHMARK(BM_KeystrokeAtEndOfLargeText)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_StatusBarRefreshOfLargeText(benchmark::State& state) {
+    Window w;
+    w.window.OpenFile(largeFile(), false, false);
+    w.window.CurrentEditor()->SetCaretY(w.window.CurrentEditor()->LineCount());
+    for (auto _ : state)
+        QTest::qWait(100); // one refresh per wait
+}
+BENCHMARK(BM_StatusBarRefreshOfLargeText)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_Utf8TestAndLoad20MB(benchmark::State& state) {
+    const QByteArray bytes = KoreanTeX(20 * 1024 * 1024, 400000);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TextCodec::IsUtf8(bytes));
+        benchmark::DoNotOptimize(TextCodec::LoadUtf8(bytes));
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_Utf8TestAndLoad20MB)->Unit(benchmark::kMillisecond);
+
+void BM_Cp949Load20MB(benchmark::State& state) {
+    const QByteArray bytes = TextCodec::EncodeCp949(QString::fromUtf8(KoreanTeX(20 * 1024 * 1024, 400000)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TextCodec::LoadGeneral(bytes));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_Cp949Load20MB)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder().path()));
+    QApplication app(argc, argv);
+    MessageBoxes::SetAnswerer([](MessageBoxes::Kind, const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
