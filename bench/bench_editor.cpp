@@ -49,7 +49,8 @@ struct Window {
     TEditor_F window{life, {}};
     Window() {
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        if (!QTest::qWaitForWindowExposed(&window))
+            qWarning("window not exposed");
     }
 };
 

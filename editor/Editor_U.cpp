@@ -169,6 +169,9 @@ void TEditor_F::CreateMenus() {
     };
     const std::function<void()> none;
     const auto later = [] {}; // filled in by the parts that own these commands
+    const auto build = [this](const char* item) {
+        return [this, item] { MenuRavoltDoClick(Action(QString::fromUtf8(item))); };
+    };
 
     QMenu* fileMenu = addMenu("pdmenuFileNew", "&File", {
         {"menuNewFile", "New File", QKeySequence(Qt::CTRL | Qt::Key_N), 0, [this] { NewTab(); }},
@@ -216,10 +219,10 @@ void TEditor_F::CreateMenus() {
     for (const char* speller : {"MenuSpellerkoKR", "MenuSpellerenUS"})
         options->findChild<QAction*>(QString::fromUtf8(speller))->setCheckable(true);
     addMenu("View1", "Ravolt", {
-        {"MenuRavoltQuickView", "&Quick view", QKeySequence(Qt::Key_F5), 10, later},
-        {"MenuRavoltCompileOnce", "Compile Once", QKeySequence(Qt::Key_F6), 11, later},
-        {"MenuRavoltViewPDF", "view PDF", QKeySequence(Qt::Key_F7), 12, later},
-        {"menuRavoltFin", "Finalize", QKeySequence(Qt::Key_F8), 13, later},
+        {"MenuRavoltQuickView", "&Quick view", QKeySequence(Qt::Key_F5), 10, build("MenuRavoltQuickView")},
+        {"MenuRavoltCompileOnce", "Compile Once", QKeySequence(Qt::Key_F6), 11, build("MenuRavoltCompileOnce")},
+        {"MenuRavoltViewPDF", "view PDF", QKeySequence(Qt::Key_F7), 12, build("MenuRavoltViewPDF")},
+        {"menuRavoltFin", "Finalize", QKeySequence(Qt::Key_F8), 13, build("menuRavoltFin")},
         {"N5", "-", {}, -1, none},
         {"MenuRavoltFontcache", "font caching", {}, -1, none},
     });

@@ -52,6 +52,8 @@ public:
     void PrintCurrentFile();
     void menuFontClick();
     void menuAboutClick();
+    // The build commands F5 to F8 (EditorBuild.cpp); sender is their menu item.
+    void MenuRavoltDoClick(QAction* Sender);
     QString AboutText() const;
 
     // The command message: 1 opens a file, 2 sets the caret column, 3 the caret line.

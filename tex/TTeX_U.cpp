@@ -58,11 +58,6 @@ void TTeX::SetCurrentFile(const QString& name) {
     QDir::setCurrent(WorkDir);
 }
 
-void TTeX::ToolAction(int action) {
-    // Viewing and closing the PDF come with the viewer control.
-    Q_UNUSED(action);
-}
-
 void TTeX::SendMessage_COPYDATA(const QString& TargetWindow, std::uint32_t Code,
                                 const QByteArray& Text) {
     if (TargetWindow.isEmpty())

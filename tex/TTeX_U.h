@@ -59,9 +59,25 @@ public:
     // The program the desktop opens file with, quoted when it holds a blank; or empty.
     QString FindAssociatedProgram(const QString& file) const;
 
+    // --- Building.
+    // Runs xelatex once on the current document.
+    void Compile();
+    // Quick view: closes the old PDF when the settings say so, runs xelatex to its
+    // end and shows the PDF (forward search to line and column with SumatraPDF).
+    void BuildAndView(int line, int column);
+    bool SumatraIsPdfViewer();
+    // Hands the whole build to veskltxmk.
+    void FinalBuild();
+
     // --- Viewers.
+    void ViewOutput(int line, int column);
     // Numbered viewer actions: 2 views the PDF, 3 closes it.
     void ToolAction(int action);
+    void ClosePdfInAdobe();
+    // Ends every process whose executable name holds name (in any case).
+    void EndProcessesByName(const QString& name);
+    QString FindSumatra();
+    void SumatraForwardSearch(int line, int column);
 
     // --- Command messages.
     // Sends a command message (code and zero-terminated text) to the window found by
@@ -92,4 +108,7 @@ public:
 
 private:
     void bringToFront();
+    // A document whose names would change what a command line does is refused with
+    // a warning: a double quote in its path, or a base name starting with "-".
+    bool refusesDocument(const QString& path);
 };

@@ -1,0 +1,330 @@
+// Builds and viewers as the driver starts them: the exact texts of the command lines
+// (seen by recording programs first on PATH) and of the DDE commands (seen by a DDE
+// server of our own).
+#include "MessageBoxes.h"
+#include "PathText.h"
+#include "TTeX_U.h"
+#include "ToolCommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QStringList lines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestViewers : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    QString bin, log, ddeLog, docs;
+    QStringList boxes;
+
+    std::unique_ptr<TTeX> driver(bool texLive, const QByteArray& ini) {
+        auto tex = std::make_unique<TTeX>();
+        tex->DistFolder.clear();
+        tex->ProgramFile = tmp.filePath(texLive ? s("texlive/Prog") : s("other/Prog"));
+        tex->FontsConfPath = s("/set");
+        writeFile(tex->IniFileName(), ini);
+        return tex;
+    }
+    // Each recorded run: program, then its arguments.
+    QList<QStringList> runs() const {
+        QList<QStringList> all;
+        for (const QString& line : lines(log)) {
+            if (line.startsWith(u"program="))
+                all.append({line.mid(8)});
+            else if (line.startsWith(u"arg=") && !all.isEmpty())
+                all.last().append(line.mid(5, line.size() - 6));
+        }
+        return all;
+    }
+    void killDdeServers() {
+        for (const QString& line : lines(ddeLog))
+            if (line.startsWith(u"started "))
+                ::kill(line.section(u' ', 1, 1).toInt(), SIGTERM);
+        QFile::remove(ddeLog);
+        QTest::qWait(200);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(tmp.isValid());
+        bin = tmp.filePath(s("bin"));
+        log = tmp.filePath(s("record.log"));
+        ddeLog = tmp.filePath(s("dde.log"));
+        docs = tmp.filePath(s("my docs"));
+        QDir().mkpath(bin);
+        for (const char* name : {"xelatex", "veskltxmk", "pdfopen", "xdg-open", "associate"})
+            QVERIFY(QFile::link(s(TESTS_TOOLS "/record"), bin + u'/' + s(name)));
+        qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+        qputenv("RECORD_LOG", QFile::encodeName(log));
+        qputenv("DDE_LOG", QFile::encodeName(ddeLog));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(s("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(s("data"))));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath(s("run"))));
+        QDir().mkpath(tmp.filePath(s("run")));
+        QFile::setPermissions(tmp.filePath(s("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeFile(docs + s("/my_paper.tex"), "x");
+        writeFile(docs + s("/my_paper.pdf"), "%PDF");
+        writeFile(docs + s("/my paper.tex"), "x");
+        writeFile(docs + s("/chap/a.tex"), "%PROJECTMAIN=../my_paper.tex\n");
+        MessageBoxes::SetAnswerer([this](MessageBoxes::Kind, const QString& text) { boxes << text; });
+    }
+    void init() {
+        boxes.clear();
+        QFile::remove(log);
+        qunsetenv("RECORD_OUTPUT");
+        qunsetenv("TEXEDIT");
+        qunsetenv("DDE_REFUSE");
+    }
+    void cleanupTestCase() { killDdeServers(); }
+
+    void texts() {
+        QCOMPARE(EngineOptions(false, true), s(" --shell-escape  -file-line-error "));
+        QCOMPARE(EngineOptions(true, false), s(" -shell --shell-escape  -file-line-error "));
+        QCOMPARE(EngineOptions(true, true), s(" -shell --shell-escape  -file-line-error  -synctex=-1 "));
+        QCOMPARE(FinalBuildArguments(s("my_paper")), s(" -pdfxe  -silent -f -pv my_paper"));
+        QCOMPARE(ForwardSearchCommand(s("/doc/main.pdf"), ForwardSearchSourceName(s("/doc/chap/a.tex"), s("/doc/main.pdf")), 12, 0),
+                 s("[ForwardSearch(\"/doc/main.pdf\",\"chap/a.tex\",12,0,0,1)]"));
+        QCOMPARE(ForwardSearchSourceName(s("\"/my doc/a.tex\""), s("/my doc/a.pdf")), s("\"a.tex\""));
+        QCOMPARE(ForwardSearchSourceName(s("/other/b.tex"), s("/doc/a.pdf")), s("\"/other/b.tex\""));
+        QCOMPARE(InverseSearchOptions(s("\"/usr/bin/pelravolt\" \"%S\" -L%d")),
+                 s(" -reuse-instance -inverse-search \"\\\"/usr/bin/pelravolt\\\" \\\"%f\\\" -L%l\""));
+        QCOMPARE(InverseSearchOptions(QString()), QString());
+        QCOMPARE(AdobeCloseCommand(s("/my docs/a.pdf")), s("[DocOpen(/my docs/a.pdf)][DocClose(/my docs/a.pdf)]"));
+    }
+
+    void engineOptions_data() {
+        QTest::addColumn<bool>("texLive");
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QByteArray>("association");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList base{s("xelatex"), s("--shell-escape"), s("-file-line-error")};
+        const QStringList live{s("xelatex"), s("-shell"), s("--shell-escape"), s("-file-line-error")};
+        QTest::newRow("not TeX Live, never SyncTeX, no associate")
+            << false << QByteArray("[TeXSystem]\nuserDefinedPDFViewer=/opt/SumatraPDF/SumatraPDF.exe\n") << QByteArray()
+            << base + QStringList{s("my_paper.tex")};
+        QTest::newRow("TeX Live with SumatraPDF configured: no associate")
+            << true << QByteArray("[TeXSystem]\nuserDefinedPDFViewer=/opt/SumatraPDF/SumatraPDF.exe\n") << QByteArray()
+            << live + QStringList{s("-synctex=-1"), s("my_paper.tex")};
+        QTest::newRow("TeX Live, associate names SumatraPDF")
+            << true << QByteArray() << QByteArray(".pdf=application/pdf\\nx=/opt/SumatraPDF/sumatrapdf\\n")
+            << QStringList{s("associate"), s(".pdf")} + live + QStringList{s("-synctex=-1"), s("my_paper.tex")};
+        QTest::newRow("TeX Live, associate names another viewer")
+            << true << QByteArray() << QByteArray(".pdf=application/pdf\\n")
+            << QStringList{s("associate"), s(".pdf")} + live + QStringList{s("my_paper.tex")};
+    }
+    void engineOptions() {
+        QFETCH(bool, texLive);
+        QFETCH(QByteArray, ini);
+        QFETCH(QByteArray, association);
+        QFETCH(QStringList, expected);
+        qputenv("RECORD_OUTPUT", association);
+        auto tex = driver(texLive, ini);
+        tex->SetCurrentFile(docs + s("/my_paper.tex"));
+        tex->Compile();
+        QVERIFY(QTest::qWaitFor([&] {
+            QStringList all;
+            for (const QStringList& r : runs())
+                all += r;
+            return all == expected;
+        }, 5000));
+    }
+
+    void quotedBaseNameAndWaitForTools() {
+        auto tex = driver(false, QByteArray());
+        tex->SetCurrentFile(docs + s("/my paper.tex"));
+        tex->WaitForTools = true; // Compile Once during Quick view is waited for
+        tex->Compile();
+        QCOMPARE(runs(), (QList<QStringList>{{s("xelatex"), s("--shell-escape"), s("-file-line-error"), s("my paper.tex")}}));
+    }
+
+    void finalBuild() {
+        auto tex = driver(true, QByteArray());
+        tex->SetCurrentFile(docs + s("/my_paper.tex"));
+        tex->WaitForTools = true;
+        tex->FinalBuild();
+        QCOMPARE(runs(), (QList<QStringList>{{s("veskltxmk"), s("-pdfxe"), s("-silent"), s("-f"), s("-pv"), s("my_paper")}}));
+        QVERIFY(lines(log).contains(s("cwd=") + docs));
+
+        QFile::remove(log);
+        tex->SetCurrentFile(docs + s("/my paper.tex"));
+        tex->FinalBuild();
+        QCOMPARE(boxes, QStringList{s("입력하신 파일 이름중에 빈 칸이 있습니다.\r\n"
+                                      "최종컴파일(veskltxmk)는 파일이름중에 빈 칸이 있으면 오동작을 하므로,\r\n"
+                                      "이름을 바꿔주시길 바랍니다.")});
+        QVERIFY(runs().isEmpty());
+    }
+
+    void unsafeNamesAreRefused() {
+        for (const char* name : {"/quo\"te/a.tex", "/-dash.tex"}) {
+            writeFile(docs + s(name), "x");
+            auto tex = driver(true, QByteArray());
+            tex->SetCurrentFile(docs + s(name));
+            boxes.clear();
+            tex->WaitForTools = true;
+            tex->Compile();
+            tex->FinalBuild();
+            tex->BuildAndView(1, 0);
+            QCOMPARE(boxes.size(), 3);
+            QVERIFY(boxes[0].contains(s("cannot be built or shown")));
+            QVERIFY(runs().isEmpty());
+            QVERIFY(!tex->WaitForTools);
+        }
+    }
+
+    void viewing_data() {
+        QTest::addColumn<QByteArray>("viewer");
+        QTest::addColumn<QStringList>("expected");
+        const QString pdf = docs + s("/my_paper.pdf");
+        QTest::newRow("pdfopen, hidden") << QByteArray() << QStringList{s("pdfopen"), s("--file"), pdf};
+        QTest::newRow("Foxit") << QByteArray("FoxitReader") << QStringList{s("FoxitReader"), s("-NoRegister"), pdf};
+        QTest::newRow("another viewer") << QByteArray("okular") << QStringList{s("okular"), pdf};
+    }
+    void viewing() {
+        QFETCH(QByteArray, viewer);
+        QFETCH(QStringList, expected);
+        if (!viewer.isEmpty())
+            QFile::link(s(TESTS_TOOLS "/record"), bin + u'/' + QString::fromUtf8(viewer));
+        auto tex = driver(false, "[TeXSystem]\nuserDefinedPDFViewer=" + (viewer.isEmpty() ? QByteArray() : QFile::encodeName(bin) + '/' + viewer) + "\n");
+        tex->SetCurrentFile(docs + s("/my_paper.tex"));
+        tex->WaitForTools = true;
+        tex->ViewOutput(3, 0);
+        QCOMPARE(runs().size(), 1);
+        QCOMPARE(QFileInfo(runs()[0][0]).fileName(), expected[0]);
+        QCOMPARE(runs()[0].mid(1), expected.mid(1));
+        if (viewer.isEmpty()) // hidden
+            QVERIFY(lines(log).contains(s("stdin=closed")));
+    }
+
+    void sumatraForwardSearchStartsTheViewer() {
+        killDdeServers();
+        const QString viewer = tmp.filePath(s("my viewer/SumatraPDF"));
+        QDir().mkpath(QFileInfo(viewer).absolutePath());
+        QVERIFY(QFile::link(s(DDE_SERVER), viewer));
+        qputenv("DDE_SERVICE", "sumatra");
+        qputenv("DDE_TOPIC", "control");
+        auto tex = driver(true, "[TeXSystem]\nuserDefinedPDFViewer=" + QFile::encodeName(viewer) + "\n");
+        tex->SetCurrentFile(docs + s("/chap/a.tex"));
+        tex->ViewOutput(12, 0);
+        QStringList got = lines(ddeLog);
+        QCOMPARE(got.size(), 2);
+        QVERIFY(got[0].startsWith(s("started ")));
+        QCOMPARE(got[0].section(u' ', 2), QString());
+        QCOMPARE(got[1], s("execute [ForwardSearch(\"") + docs + s("/my_paper.pdf\",\"chap/a.tex\",12,0,0,1)]"));
+
+        // A running viewer is talked to directly; TEXEDIT only matters when it starts.
+        tex->SetCurrentFile(docs + s("/my_paper.tex"));
+        tex->ViewOutput(40, 0);
+        QCOMPARE(lines(ddeLog).size(), 3);
+        QCOMPARE(lines(ddeLog)[2], s("execute [ForwardSearch(\"") + docs + s("/my_paper.pdf\",\"my_paper.tex\",40,0,0,1)]"));
+
+        killDdeServers();
+        qputenv("TEXEDIT", "pelravolt \"%s\" -L%d");
+        tex->ViewOutput(7, 0);
+        got = lines(ddeLog);
+        QCOMPARE(got.size(), 2);
+        QCOMPARE(got[0].section(u' ', 2), s("-reuse-instance|-inverse-search|pelravolt \"%f\" -L%l"));
+        killDdeServers();
+    }
+
+    void sumatraUnreachable() {
+        killDdeServers();
+        QVERIFY(QFile::link(s(TESTS_TOOLS "/record"), bin + s("/not-sumatra-server")));
+        auto tex = driver(true, "[TeXSystem]\nuserDefinedPDFViewer=" + QFile::encodeName(bin) + "/not-sumatra-server\n");
+        tex->SetCurrentFile(docs + s("/my_paper.tex"));
+        tex->ViewOutput(1, 0);
+        QCOMPARE(boxes, QStringList{s("Cannot connect to sumatraPDF")});
+        QVERIFY(QTest::qWaitFor([&] { return !runs().isEmpty(); }, 3000)); // it was started once
+    }
+
+    void adobeClosesThePdfAndIsStartedWhenNeeded() {
+        killDdeServers();
+        const QString reader = tmp.filePath(s("apps/acroread"));
+        QDir().mkpath(QFileInfo(reader).absolutePath());
+        QVERIFY(QFile::link(s(DDE_SERVER), reader));
+        writeFile(tmp.filePath(s("data/applications/acro.desktop")),
+                  "[Desktop Entry]\nType=Application\nName=Acro\nExec=" + QFile::encodeName(reader) + " %f\n");
+        writeFile(tmp.filePath(s("config/mimeapps.list")), "[Default Applications]\napplication/pdf=acro.desktop\n");
+        qputenv("DDE_SERVICE", "acroview");
+        qputenv("DDE_TOPIC", "control");
+        auto tex = driver(false, QByteArray());
+        tex->SetCurrentFile(docs + s("/my_paper.tex"));
+        tex->ToolAction(3);
+        const QStringList got = lines(ddeLog);
+        QCOMPARE(got.size(), 2);
+        const QString pdf = docs + s("/my_paper.pdf");
+        QCOMPARE(got[1], s("execute [DocOpen(") + pdf + s(")][DocClose(") + pdf + s(")]"));
+        killDdeServers();
+        QFile::remove(tmp.filePath(s("config/mimeapps.list")));
+
+        // With the sibling front end's viewer nothing is closed.
+        auto ravolt = driver(false, "[TeXSystem]\nuserDefinedPDFViewer=Ravolt\n");
+        ravolt->SetCurrentFile(docs + s("/my_paper.tex"));
+        ravolt->ToolAction(3);
+        QVERIFY(lines(ddeLog).isEmpty());
+    }
+
+    void foxitProcessesAreEnded() {
+        const QString sleep = QStandardPaths::findExecutable(s("sleep"));
+        const QString foxit = tmp.filePath(s("apps/myFoxitView"));
+        const QString bystander = tmp.filePath(s("apps/bystander"));
+        QDir().mkpath(tmp.filePath(s("apps")));
+        QVERIFY(QFile::copy(sleep, foxit));
+        QVERIFY(QFile::copy(sleep, bystander));
+        QProcess a, b;
+        a.start(foxit, {s("30")});
+        b.start(bystander, {s("30")});
+        QVERIFY(a.waitForStarted() && b.waitForStarted());
+        auto tex = driver(false, "[TeXSystem]\nuserDefinedPDFViewer=/opt/Foxit Reader/Foxit Reader\n");
+        tex->SetCurrentFile(docs + s("/my_paper.tex"));
+        tex->ToolAction(3);
+        QVERIFY(a.waitForFinished(5000));
+        QCOMPARE(a.exitStatus(), QProcess::CrashExit); // ended by a signal
+        QCOMPARE(b.state(), QProcess::Running);
+        QVERIFY(boxes.isEmpty());
+        b.kill();
+        b.waitForFinished();
+    }
+
+    void quickViewAlwaysClearsTheForcedWait() {
+        auto tex = driver(false, "[TeXSystem]\nuserDefinedPDFViewer=Ravolt\nPDFCloseWhenMakePDF=0\n");
+        tex->SetCurrentFile(docs + s("/my_paper.tex"));
+        tex->BuildAndView(5, 0);
+        QVERIFY(!tex->WaitForTools);
+        QCOMPARE(runs().value(0).value(0), s("xelatex")); // waited for: recorded at once
+
+        qputenv("ostrel_bin", QFile::encodeName(tmp.filePath(s("missing"))));
+        auto failing = std::make_unique<TTeX>();
+        failing->ProgramFile = tmp.filePath(s("other/Prog"));
+        failing->SetCurrentFile(docs + s("/my_paper.tex"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, failing->BuildAndView(1, 0));
+        QVERIFY(!failing->WaitForTools);
+        qunsetenv("ostrel_bin");
+    }
+};
+
+QTEST_MAIN(TestViewers)
+#include "tst_viewers.moc"

@@ -1,0 +1,72 @@
+// The driver's builds: compiling with XeLaTeX, Quick view and the final build.
+#include "MessageBoxes.h"
+#include "PathText.h"
+#include "TTeX_U.h"
+#include "ToolCommands.h"
+
+#include <QFileInfo>
+
+bool TTeX::refusesDocument(const QString& path) {
+    QString reason;
+    if (path.contains(u'"'))
+        reason = QStringLiteral("its path holds a double quote");
+    else if (BaseName.startsWith(u'-') || QFileInfo(path).fileName().startsWith(u'-'))
+        reason = QStringLiteral("its name begins with \"-\"");
+    if (reason.isEmpty())
+        return false;
+    MessageBoxes::Warning(QStringLiteral("%1\r\ncannot be built or shown: %2, which would change what "
+                                         "the command line of the TeX tools or the viewer does.\r\n"
+                                         "Please rename the file or its folder.")
+                              .arg(path, reason));
+    return true;
+}
+
+bool TTeX::SumatraIsPdfViewer() {
+    TTeXSystem system;
+    ReadTeXSystem(system);
+    if (system.userDefinedPDFViewer.toUpper().contains(u"SUMATRA"))
+        return true;
+    return CaptureOutput(QStringLiteral("associate .pdf")).toUpper().contains(u"SUMATRA");
+}
+
+void TTeX::Compile() {
+    if (refusesDocument(FileName)) {
+        bringToFront();
+        return;
+    }
+    TTeXSystem system;
+    ReadTeXSystem(system);
+    const QString options = EngineOptions(system.IsTeXLive, system.IsTeXLive && SumatraIsPdfViewer());
+    RunToolShown(QStringLiteral("tex"), QStringLiteral("xelatex"),
+                 options + QuotePath(BaseName + QStringLiteral(".tex")), false);
+    bringToFront();
+}
+
+void TTeX::BuildAndView(int line, int column) {
+    struct ForcedWait {
+        bool& flag;
+        explicit ForcedWait(bool& f) : flag(f) { flag = true; }
+        ~ForcedWait() { flag = false; }
+    } forcedWait(WaitForTools);
+    if (refusesDocument(FileName))
+        return;
+    TTeXSystem system;
+    ReadTeXSystem(system);
+    if (system.PDFCloseWhenMakePDF)
+        ToolAction(3);
+    Compile();
+    ViewOutput(line, column);
+    bringToFront();
+}
+
+void TTeX::FinalBuild() {
+    if (BaseName.contains(u' ')) {
+        MessageBoxes::Warning(QStringLiteral("입력하신 파일 이름중에 빈 칸이 있습니다.\r\n"
+                                             "최종컴파일(veskltxmk)는 파일이름중에 빈 칸이 있으면 "
+                                             "오동작을 하므로,\r\n"
+                                             "이름을 바꿔주시길 바랍니다."));
+    } else if (!refusesDocument(FileName)) {
+        RunToolShown(QStringLiteral("tex"), QStringLiteral("veskltxmk"), FinalBuildArguments(BaseName), false);
+    }
+    bringToFront();
+}

@@ -1,0 +1,114 @@
+// The driver's viewer control: showing the PDF and getting the viewer out of the way.
+#include "DdeClient.h"
+#include "MessageBoxes.h"
+#include "PathText.h"
+#include "ProcessList.h"
+#include "TTeX_U.h"
+#include "ToolCommands.h"
+
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
+#include <unistd.h>
+
+namespace {
+
+const QString Sumatra = QStringLiteral("SUMATRA");
+
+// The registry value "Install_Dir" of SumatraPDF: Linux has no registry.
+QString sumatraInstallFolder() { return {}; }
+
+} // namespace
+
+void TTeX::ViewOutput(int line, int column) {
+    TTeXSystem system;
+    ReadTeXSystem(system);
+    if (system.userDefinedPDFViewer.toUpper().contains(Sumatra))
+        SumatraForwardSearch(line, column);
+    else
+        ToolAction(2);
+}
+
+void TTeX::ToolAction(int action) {
+    if (action == 2 && !refusesDocument(PdfFileName)) {
+        TTeXSystem system;
+        ReadTeXSystem(system);
+        const QString& viewer = system.userDefinedPDFViewer;
+        if (viewer.isEmpty())
+            RunTool(QStringLiteral("pdf"), QStringLiteral("pdfopen"),
+                    QStringLiteral("--file ") + QuotePath(PdfFileName), false, false);
+        else if (IsFoxitLike(viewer))
+            RunToolShown(QStringLiteral("pdf"), QuotePath(viewer),
+                         QStringLiteral(" -NoRegister ") + QuotePath(PdfFileName), false);
+        else
+            RunToolShown(QStringLiteral("pdf"), QuotePath(viewer), QuotePath(PdfFileName), false);
+    } else if (action == 3 && FileExists(PdfFileName)) {
+        TTeXSystem system;
+        ReadTeXSystem(system);
+        const QString& viewer = system.userDefinedPDFViewer;
+        if (viewer.isEmpty()) {
+            ClosePdfInAdobe();
+        } else if (viewer == u"Ravolt") {
+            // The sibling front end's own viewer keeps the file open harmlessly.
+        } else if (IsFoxitLike(viewer) || IsFoxitLike(FindAssociatedProgram(PdfFileName))) {
+            EndProcessesByName(QStringLiteral("pdfplus"));
+            EndProcessesByName(QStringLiteral("foxit"));
+        } else {
+            ClosePdfInAdobe();
+        }
+    }
+    bringToFront();
+}
+
+void TTeX::ClosePdfInAdobe() {
+    if (!FileExists(PdfFileName))
+        return;
+    DdeClientConv conversation;
+    conversation.ServiceApplication = FindAssociatedProgram(PdfFileName);
+    if (!conversation.SetLink(QStringLiteral("Acroview"), QStringLiteral("Control")))
+        return;
+    conversation.OpenLink();
+    conversation.ExecuteMacro(AdobeCloseCommand(PdfFileName).toUtf8(), true);
+    conversation.CloseLink();
+}
+
+void TTeX::EndProcessesByName(const QString& name) {
+    const QString wanted = name.toLower();
+    for (const RunningProcess& process : RunningProcesses()) {
+        // The program never ends itself.
+        if (process.pid == getpid() || !process.executableName.toLower().contains(wanted))
+            continue;
+        if (!EndProcess(process.pid))
+            MessageBoxes::Warning(QStringLiteral("요청하신 실행프로그램 닫기를 할 수 없습니다."));
+    }
+}
+
+QString TTeX::FindSumatra() {
+    const QString folder = sumatraInstallFolder();
+    const QString candidate =
+        folder.isEmpty() ? QString() : ExpandFileName(folder + QStringLiteral("/sumatrapdf.exe"));
+    if (FileExists(candidate))
+        return candidate;
+    TTeXSystem system;
+    ReadTeXSystem(system);
+    if (FileExists(system.userDefinedPDFViewer))
+        return system.userDefinedPDFViewer;
+    return QStringLiteral("sumatrapdf.exe");
+}
+
+void TTeX::SumatraForwardSearch(int line, int column) {
+    const QString command =
+        ForwardSearchCommand(PdfFileName, ForwardSearchSourceName(EditedFileName, PdfFileName), line, column);
+    const QString options =
+        InverseSearchOptions(QProcessEnvironment::systemEnvironment().value(QStringLiteral("TEXEDIT")));
+    DdeClientConv conversation;
+    // Quoted, so that a viewer in a folder with a blank starts as one program.
+    conversation.ServiceApplication = QuotePath(FindSumatra()) + options;
+    if (!conversation.SetLink(QStringLiteral("SUMATRA"), QStringLiteral("control"))) {
+        MessageBoxes::Error(QStringLiteral("Cannot connect to sumatraPDF"));
+        return;
+    }
+    conversation.OpenLink();
+    conversation.ExecuteMacro(command.toUtf8(), true);
+    conversation.CloseLink();
+}

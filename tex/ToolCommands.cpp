@@ -1,0 +1,66 @@
+#include "ToolCommands.h"
+
+#include "PathText.h"
+
+#include <QFileInfo>
+
+QString EngineOptions(bool isTeXLive, bool sumatraIsViewer) {
+    if (!isTeXLive)
+        return QStringLiteral(" --shell-escape  -file-line-error ");
+    QString options = QStringLiteral(" -shell --shell-escape  -file-line-error ");
+    if (sumatraIsViewer)
+        options += QStringLiteral(" -synctex=-1 ");
+    return options;
+}
+
+QString FinalBuildArguments(const QString& baseName) {
+    return QStringLiteral(" -pdfxe ") + QStringLiteral(" -silent -f -pv ") + QuotePath(baseName);
+}
+
+QString ForwardSearchSourceName(const QString& editedFileName, const QString& pdfFileName) {
+    const auto unquoted = [](QString text) { return text.remove(u'"'); };
+    const QString source = unquoted(QFileInfo(unquoted(editedFileName)).path() + u'/');
+    const QString pdf = unquoted(QFileInfo(unquoted(pdfFileName)).path() + u'/');
+    const QString name = unquoted(QFileInfo(unquoted(editedFileName)).fileName());
+    QString result;
+    if (source == pdf) {
+        result = name;
+    } else {
+        QString rest = source;
+        rest.remove(pdf, Qt::CaseInsensitive);
+        result = rest.replace(u'\\', u'/') + name;
+    }
+    result = result.trimmed();
+    if (!result.contains(u'"'))
+        result = u'"' + result + u'"';
+    return result;
+}
+
+QString ForwardSearchCommand(const QString& pdfFileName, const QString& sourceName, int line, int column) {
+    QString pdf = pdfFileName;
+    pdf = u'"' + pdf.remove(u'"').trimmed() + u'"';
+    return QStringLiteral("[ForwardSearch(%1,%2,%3,%4,0,1)]")
+        .arg(pdf, sourceName.trimmed())
+        .arg(line)
+        .arg(column);
+}
+
+QString InverseSearchOptions(const QString& texEdit) {
+    if (texEdit.isEmpty())
+        return {};
+    QString command = texEdit;
+    command.replace(QStringLiteral("%d"), QStringLiteral("%l"), Qt::CaseInsensitive);
+    command.replace(QStringLiteral("%s"), QStringLiteral("%f"), Qt::CaseInsensitive);
+    command.replace(QStringLiteral("\""), QStringLiteral("\\\""));
+    return QStringLiteral(" -reuse-instance -inverse-search ") + u'"' + command + u'"';
+}
+
+QString AdobeCloseCommand(const QString& pdfFileName) {
+    return QStringLiteral("[DocOpen(") + pdfFileName + QStringLiteral(")]") +
+           QStringLiteral("[DocClose(") + pdfFileName + QStringLiteral(")]");
+}
+
+bool IsFoxitLike(const QString& name) {
+    const QString upper = name.toUpper();
+    return upper.contains(u"FOXIT") || upper.contains(u"PDFPLUS");
+}
