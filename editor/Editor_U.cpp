@@ -11,6 +11,7 @@
 #include "ProcessLife.h"
 #include "ProgramIdentity.h"
 #include "TSynEdit.h"
+#include "TSynSpellCheck.h"
 #include "TTeX_U.h"
 
 #include <Qsci/qsciprinter.h>
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -85,6 +87,9 @@ TEditor_F::TEditor_F(ProcessLife& life, const QStringList& parameters, QWidget* 
 }
 
 TEditor_F::~TEditor_F() {
+    // The spellers go before the editors they paint on.
+    delete SpellerkoKR;
+    delete SpellerenUS;
     // The driver outlives the window.
     driver_->Console = nullptr;
     driver_->BringToFront = nullptr;
@@ -115,6 +120,9 @@ void TEditor_F::CreateComponents() {
 
     CreateMenus();
     CreateToolBar();
+    PopupMenuOnEdit = new QMenu(this);
+    PopupMenuOnEdit->setObjectName(QStringLiteral("PopupMenuOnEdit"));
+    SynEditFile->SetPopupMenu(PopupMenuOnEdit, [this] { PopupMenuOnEditPopup(); });
 
     auto* StatusBarMain = statusBar();
     StatusBarMain->setObjectName(QStringLiteral("StatusBarMain"));
@@ -211,8 +219,8 @@ void TEditor_F::CreateMenus() {
         {"menRegex", "Regular expression", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), -1, later},
     });
     QMenu* options = addMenu("Options1", "&Options", {
-        {"MenuSpellerkoKR", "Speller ko_KR", {}, -1, later},
-        {"MenuSpellerenUS", "Speller en_US", {}, -1, later},
+        {"MenuSpellerkoKR", "Speller ko_KR", {}, -1, [this] { MenuSpeller(Action(QStringLiteral("MenuSpellerkoKR"))); }},
+        {"MenuSpellerenUS", "Speller en_US", {}, -1, [this] { MenuSpeller(Action(QStringLiteral("MenuSpellerenUS"))); }},
         {"N8", "-", {}, -1, none},
         {"menuFont", "&Font", {}, -1, [this] { menuFontClick(); }},
     });
@@ -485,7 +493,10 @@ void TEditor_F::CloseCurrentTab() {
 }
 
 void TEditor_F::PageControl_EditorChange() {
-    // The spellers and the context menu follow the active editor.
+    for (TSynSpellCheck* speller : {SpellerenUS, SpellerkoKR})
+        if (speller)
+            speller->SetEditor(CurrentEditor());
+    CurrentEditor()->SetPopupMenu(PopupMenuOnEdit, [this] { PopupMenuOnEditPopup(); });
 }
 
 bool TEditor_F::MaybeSaveCurrent() {
@@ -582,6 +593,8 @@ void TEditor_F::TimerMainTimer() {
             statusPanels_[2]->setText(font.family() + QStringLiteral(" %1").arg(font.pointSize()));
         }
         statusPanels_[3]->setText(QString());
+        ShowSpellerStatus(SpellerkoKR);
+        ShowSpellerStatus(SpellerenUS);
     } catch (...) {
         // The next tick starts afresh.
     }

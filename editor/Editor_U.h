@@ -17,6 +17,7 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class TSynEdit;
+class TSynSpellCheck;
 class TTeX;
 
 // The main window: tabs of documents, each with its recorded file name, under a menu
@@ -56,6 +57,16 @@ public:
     void MenuRavoltDoClick(QAction* Sender);
     QString AboutText() const;
 
+    // --- Spellers (EditorSpell.cpp).
+    void MenuSpeller(QAction* Sender);
+    bool LoadSpeller(TSynSpellCheck*& slot, const QString& name);
+    void ApplySpellerCheck(TSynSpellCheck* speller, QAction* item);
+    void PopupMenuOnEditPopup();
+    void SuggestionItemClick(QAction* item);
+    TSynSpellCheck* SpellerkoKR = nullptr;
+    TSynSpellCheck* SpellerenUS = nullptr;
+    QMenu* PopupMenuOnEdit = nullptr;
+
     // The command message: 1 opens a file, 2 sets the caret column, 3 the caret line.
     void WMCopyData(std::uint32_t code, const QByteArray& text);
 
@@ -86,6 +97,7 @@ private:
     void SetToolbarHints();
     void TimerMainTimer();
     void PageControl_EditorChange();
+    void ShowSpellerStatus(TSynSpellCheck* speller);
     void ActivateTab(int index);
     // Asks before the text of the current tab is dropped; false: the user cancelled.
     bool MaybeSaveCurrent();

@@ -4,7 +4,10 @@
 #include "TeXTokens.h"
 
 #include <QAccessibleWidget>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -169,7 +172,10 @@ void TSynEdit::SetModified(bool modified) {
 }
 
 QString TSynEdit::TokenKindAt(int position) {
-    SendScintilla(SCI_COLOURISE, 0L, long(position) + 1);
+    // Styles what is not styled yet; restyling from 0 would cost the whole text.
+    const long styled = SendScintilla(SCI_GETENDSTYLED);
+    if (position >= styled)
+        SendScintilla(SCI_COLOURISE, styled, long(position) + 1);
     const int style = int(SendScintilla(SCI_GETSTYLEAT, long(position)));
     return TeXTokenName(static_cast<TeXToken>(std::clamp(style, 0, TeXTokenCount - 1)));
 }
@@ -262,4 +268,37 @@ void TSynEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QsciScintilla::keyPressEvent(event);
+}
+
+void TSynEdit::AddPainter(SpellPainter* painter) {
+    if (!painters_.contains(painter))
+        painters_.append(painter);
+}
+
+void TSynEdit::RemovePainter(SpellPainter* painter) { painters_.removeAll(painter); }
+
+void TSynEdit::paintEvent(QPaintEvent* event) {
+    QsciScintilla::paintEvent(event);
+    if (painters_.isEmpty())
+        return;
+    QPainter painter(viewport());
+    for (SpellPainter* p : painters_)
+        p->PaintLines(painter, event->rect());
+}
+
+void TSynEdit::SetPopupMenu(QMenu* menu, std::function<void()> onPopup) {
+    popupMenu_ = menu;
+    onPopup_ = std::move(onPopup);
+}
+
+void TSynEdit::contextMenuEvent(QContextMenuEvent* event) {
+    if (!popupMenu_) {
+        QsciScintilla::contextMenuEvent(event);
+        return;
+    }
+    if (onPopup_)
+        onPopup_();
+    if (!popupMenu_->actions().isEmpty())
+        popupMenu_->exec(event->globalPos());
+    event->accept();
 }

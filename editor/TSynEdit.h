@@ -1,8 +1,13 @@
 #pragma once
 
+#include "SpellEditor.h"
 #include "TextCodec.h"
 
 #include <Qsci/qsciscintilla.h>
+
+#include <functional>
+
+class QMenu;
 
 class TeXHighlighter;
 
@@ -16,7 +21,7 @@ class TeXHighlighter;
 // Scintilla keeps every undo step (there is no depth limit), and edits send no
 // modification notices: the accessibility hook behind them counts characters from
 // the start of the text on every keystroke.
-class TSynEdit : public QsciScintilla {
+class TSynEdit : public QsciScintilla, public SpellEditor {
     Q_OBJECT
 public:
     explicit TSynEdit(QWidget* parent = nullptr);
@@ -54,10 +59,20 @@ public:
     void SetModified(bool modified);
 
     // The highlighter's token kind ("Text", "Comment", ...) at a byte position.
-    QString TokenKindAt(int position);
+    QString TokenKindAt(int position) override;
+
+    QsciScintilla* Scintilla() override { return this; }
+    void AddPainter(SpellPainter* painter) override;
+    void RemovePainter(SpellPainter* painter) override;
+
+    // The context menu: onPopup fills it before it opens; an empty menu stays closed.
+    void SetPopupMenu(QMenu* menu, std::function<void()> onPopup);
+    QMenu* PopupMenu() const { return popupMenu_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -67,6 +82,9 @@ private:
     void updateGutterWidth();
 
     TeXHighlighter* highlighter_;
+    QList<SpellPainter*> painters_;
+    QMenu* popupMenu_ = nullptr;
+    std::function<void()> onPopup_;
     QFont font_;
     TextCodec::LineBreak lineBreak_ = TextCodec::LineBreak::CrLf;
     bool wantTabs_ = false;

@@ -47,12 +47,29 @@ void StyleTeX(const char* text, std::size_t length, std::uint8_t* styles) {
             }
             put(i, end, TeXToken::ControlSequence);
             i = end;
+        } else if (c == '$') {
+            // Math up to the closing dollar on the same line ($$ ... $$ too).
+            std::size_t end = i + 1;
+            const bool display = end < length && text[end] == '$';
+            if (display)
+                ++end;
+            while (end < length && text[end] != '$' && text[end] != '\n' && text[end] != '\r') {
+                if (text[end] == '\\' && end + 1 < length && text[end + 1] != '\n')
+                    ++end;
+                ++end;
+            }
+            if (end < length && text[end] == '$') {
+                ++end;
+                if (display && end < length && text[end] == '$')
+                    ++end;
+            }
+            put(i, end, TeXToken::MathMode);
+            i = end;
         } else {
             TeXToken kind = TeXToken::Text;
             switch (c) {
             case '{': case '}': kind = TeXToken::Brace; break;
             case '[': case ']': kind = TeXToken::Bracket; break;
-            case '$': kind = TeXToken::MathMode; break;
             case '&': case '#': case '^': case '_': case '~': kind = TeXToken::Symbol; break;
             case ' ': case '\t': case '\n': case '\r': kind = TeXToken::Space; break;
             default: break;

@@ -25,6 +25,7 @@ QString TeXTokenName(TeXToken token);
 //  - "%" to the end of the line is a comment ("\%" is a control sequence);
 //  - "\" with a run of ASCII letters, or "\" with one other character, is a control
 //    sequence;
-//  - { } are braces, [ ] brackets, $ math mode, & # ^ _ ~ symbols;
+//  - $...$ and $$...$$ on one line are math mode; { } are braces, [ ] brackets,
+//    & # ^ _ ~ symbols;
 //  - blanks, tabs and line breaks are space; everything else, Hangul included, text.
 void StyleTeX(const char* text, std::size_t length, std::uint8_t* styles);

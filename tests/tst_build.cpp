@@ -114,10 +114,12 @@ private slots:
         QVERIFY(editor->text() != before);
         QVERIFY(!window->Driver().WaitForTools);
         // The PDF went to the desktop's viewer through pdfopen.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tmp.filePath(s("viewer.log"))), 10000);
-        QFile log(tmp.filePath(s("viewer.log")));
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(log.readAll()).contains(s("arg=[") + tmp.filePath(s("한글 폴더/템플릿.pdf")) + s("]")));
+        const auto viewed = [&] {
+            QFile log(tmp.filePath(s("viewer.log")));
+            return log.open(QIODevice::ReadOnly) &&
+                   QString::fromUtf8(log.readAll()).contains(s("arg=[") + tmp.filePath(s("한글 폴더/템플릿.pdf")) + s("]"));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(viewed(), 10000);
         editor->undo();
         editor->SetModified(false);
     }

@@ -1,0 +1,271 @@
+// The spellers with the real Hunspell dictionaries, in the real window.
+#include "CharClasses.h"
+#include "CommonDialogs.h"
+#include "Editor_U.h"
+#include "MessageBoxes.h"
+#include "ProcessLife.h"
+#include "TSynEdit.h"
+#include "TSynSpellCheck.h"
+#include "WordRules.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+// Rows of pure-red pixels in each column of the editor's viewport.
+QMap<int, QList<int>> redPixels(TSynEdit* editor) {
+    editor->viewport()->repaint();
+    const QImage image = editor->viewport()->grab().toImage();
+    QMap<int, QList<int>> columns;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == qRgb(255, 0, 0))
+                columns[x].append(y);
+    return columns;
+}
+
+} // namespace
+
+class TestSpell : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    std::unique_ptr<ProcessLife> life;
+    std::unique_ptr<TEditor_F> window;
+
+    TSynEdit* editor() const { return window->CurrentEditor(); }
+    void switchOn(const char* item) {
+        QAction* action = window->Action(s(item));
+        action->setChecked(!action->isChecked()); // the check mark flips before the handler
+        window->MenuSpeller(action);
+    }
+    QStringList menuAt(int line, int column) {
+        editor()->SetCaretY(line);
+        editor()->SetCaretX(column);
+        window->PopupMenuOnEditPopup();
+        QStringList items;
+        for (QAction* a : window->PopupMenuOnEdit->actions())
+            items << a->text();
+        return items;
+    }
+    void openWindow() {
+        life = std::make_unique<ProcessLife>(s("/opt/viewer/TextViewer"));
+        window = std::make_unique<TEditor_F>(*life, QStringList());
+        window->resize(900, 400);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(tmp.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(s("config"))));
+        QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        MessageBoxes::SetAnswerer([](MessageBoxes::Kind, const QString&) {});
+        CommonDialogs::Answerers answerers;
+        answerers.saveChanges = [](const QString&) { return CommonDialogs::SaveAnswer::Discard; };
+        CommonDialogs::SetAnswerers(answerers);
+    }
+    void init() { openWindow(); }
+    void cleanup() {
+        window.reset();
+        life.reset();
+        QDir(tmp.filePath(s("config"))).removeRecursively();
+    }
+
+    void characterClasses() {
+        for (QChar c : s("09AZaz_"))
+            QVERIFY(IsIdentChar(c) && !IsWordBreakChar(c));
+        for (QChar c : s(" \t!/:@[^`{~§°´"))
+            QVERIFY(!IsIdentChar(c) && IsWordBreakChar(c));
+        for (QChar c : s("한é\\"))
+            QCOMPARE(IsIdentChar(c), false);
+        QVERIFY(IsWordBreakChar(u'\\'));
+        QVERIFY(!IsWordBreakChar(u'한') && !IsWordBreakChar(QChar(0xE9)) && !IsWordBreakChar(QChar(0x7F)));
+    }
+
+    void wordRules_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("korean");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("ASCII joined to Hangul, caret on ASCII") << s("abc한글 x") << 1 << s("abc") << s("abc한글") << s("abc한글");
+        QTest::newRow("caret on the Hangul") << s("abc한글 x") << 4 << QString() << s("abc한글") << s("abc한글");
+        QTest::newRow("after a word, on a blank") << s("word next") << 4 << QString() << QString() << s("word");
+        QTest::newRow("at the line's end") << s("word") << 4 << QString() << QString() << s("word");
+        QTest::newRow("digits and underscore") << s("a_1b2,") << 2 << s("a_1b2") << s("a_1b2") << s("a_1b2");
+        QTest::newRow("backslash breaks") << s("\\section") << 3 << s("section") << s("section") << s("section");
+        QTest::newRow("apostrophe breaks") << s("don't") << 1 << s("don") << s("don") << s("don");
+    }
+    void wordRules() {
+        QFETCH(QString, line);
+        QFETCH(int, caret);
+        QFETCH(QString, english);
+        QFETCH(QString, korean);
+        QFETCH(QString, selected);
+        QCOMPARE(WordText(line, WordAtCaret(line, caret)), english);
+        QCOMPARE(WordText(line, WordAtCaretKo(line, caret)), korean);
+        QCOMPARE(WordText(line, SelectWordAtCaret(line, caret)), selected);
+    }
+
+    void suggestionsFixWordsInOneUndo() {
+        switchOn("MenuSpellerenUS");
+        switchOn("MenuSpellerkoKR");
+        window->SpellerenUS->WaitForDictionary();
+        window->SpellerkoKR->WaitForDictionary();
+        QVERIFY(window->SpellerenUS->OpenDictionary() && window->SpellerkoKR->OpenDictionary());
+        editor()->setText(s("I say helo to 한국오 today\nhelo한글"));
+
+        QCOMPARE(menuAt(1, 11), QStringList()); // after "helo", on the blank
+        const QStringList english = menuAt(1, 8);
+        QVERIFY(english.size() > 1);
+        QStringList direct;
+        const int n = window->SpellerenUS->CollectSuggestions(s("helo"), direct);
+        QCOMPARE(n, int(direct.size()));
+        QCOMPARE(english, direct); // every suggestion, in Hunspell's order
+        QVERIFY(english.contains(s("hello")));
+        QVERIFY(menuAt(1, 16).contains(s("한국어")));
+
+        // ASCII joined to Hangul: English about the letters, Korean about the run.
+        QStringList en, ko;
+        window->SpellerenUS->CollectSuggestions(s("helo"), en);
+        QCOMPARE(menuAt(2, 2), en);
+        window->SpellerkoKR->CollectSuggestions(s("helo한글"), ko);
+        QCOMPARE(menuAt(2, 6), ko);
+
+        menuAt(1, 8);
+        QAction* hello = nullptr;
+        for (QAction* a : window->PopupMenuOnEdit->actions())
+            if (a->text() == u"hello")
+                hello = a;
+        QVERIFY(hello);
+        hello->trigger();
+        QCOMPARE(editor()->text(0), s("I say hello to 한국오 today\n"));
+        QCOMPARE(editor()->CaretX(), 12);
+        editor()->undo();
+        QCOMPARE(editor()->text(0), s("I say helo to 한국오 today\n"));
+
+        QAction amp(s("w&or&d"));
+        editor()->SetCaretX(8);
+        window->SuggestionItemClick(&amp);
+        QCOMPARE(editor()->text(0), s("I say wor&d to 한국오 today\n"));
+    }
+
+    void koreanAloneLeavesAsciiWordsAlone() {
+        switchOn("MenuSpellerkoKR");
+        window->SpellerkoKR->WaitForDictionary();
+        editor()->setText(s("helo 한국오"));
+        QCOMPARE(menuAt(1, 2), QStringList());
+        QVERIFY(!menuAt(1, 7).isEmpty());
+    }
+
+    void wavesPixelByPixel() {
+        switchOn("MenuSpellerenUS");
+        window->SpellerenUS->WaitForDictionary();
+        editor()->setText(s("xqzt"));
+        QMap<int, QList<int>> red = redPixels(editor());
+        QVERIFY(!red.isEmpty());
+        const int x0 = red.firstKey();
+        const int top = *std::min_element(red[x0].begin(), red[x0].end());
+        const int microsoft[4] = {0, 1, 2, 1};
+        for (auto it = red.begin(); it != red.end(); ++it) {
+            QCOMPARE(it.value().size(), 1);
+            QCOMPARE(it.value().first(), top + microsoft[(it.key() - x0) % 4]);
+        }
+        // The top line lies 3 pixels above the row's bottom.
+        const long rowHeight = editor()->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L);
+        QCOMPARE(top, int(rowHeight) - 3);
+        const int gutter = editor()->marginWidth(0);
+        QVERIFY(x0 >= gutter);
+
+        // Switched off: the underline stays until the editor repaints, suggestions stop.
+        QAction* item = window->Action(s("MenuSpellerenUS"));
+        item->setChecked(false);
+        window->MenuSpeller(item);
+        QCOMPARE(menuAt(1, 2), QStringList());
+        QVERIFY(!editor()->viewport()->grab().toImage().isNull());
+        QVERIFY(redPixels(editor()).isEmpty());
+
+        switchOn("MenuSpellerkoKR");
+        window->SpellerkoKR->WaitForDictionary();
+        editor()->setText(s("한국오"));
+        red = redPixels(editor());
+        QVERIFY(!red.isEmpty());
+        const int k0 = red.firstKey();
+        const int corel[4] = {2, 1, 0, -1};
+        const int ktop = red[k0].first() - 2;
+        const int last = red.lastKey();
+        for (int x = k0; x <= last; ++x) {
+            const int offset = corel[(x - k0) % 4];
+            if (offset < 0)
+                QVERIFY(!red.contains(x));
+            else
+                QCOMPARE(red.value(x), QList<int>{ktop + offset});
+        }
+    }
+
+    void commandsAndMathAreNotChecked() {
+        switchOn("MenuSpellerenUS");
+        window->SpellerenUS->WaitForDictionary();
+        editor()->setText(s("\\qxzv $qxzv$ {$a^qxzv$}"));
+        QVERIFY(redPixels(editor()).isEmpty());
+        editor()->setText(s("% qxzv"));
+        QVERIFY(!redPixels(editor()).isEmpty());
+    }
+
+    void spellersFollowTheActiveTab() {
+        switchOn("MenuSpellerenUS");
+        window->SpellerenUS->WaitForDictionary();
+        QTest::qWait(150);
+        QVERIFY(window->StatusPanel(3)->text().contains(s("en_US:idle, AutoSpellCheck")));
+        window->Action(s("menuNewFile"))->trigger();
+        QCOMPARE(window->SpellerenUS->Editor(), static_cast<SpellEditor*>(editor()));
+        editor()->setText(s("helo"));
+        QVERIFY(!redPixels(editor()).isEmpty());
+        QVERIFY(!menuAt(1, 1).isEmpty());
+
+        // Closing that tab leaves the speller on no editor until the next tab change.
+        editor()->SetModified(false);
+        window->CloseCurrentTab();
+        QVERIFY(!window->SpellerenUS->Editor());
+        editor()->setText(s("helo"));
+        QCOMPARE(menuAt(1, 1), QStringList());
+        QVERIFY(redPixels(editor()).isEmpty());
+    }
+
+    void missingDictionaryFiles() {
+        const QString folder = tmp.filePath(s("dict"));
+        QDir().mkpath(folder);
+        QFile::copy(s("/usr/share/hunspell/ko.dic"), folder + s("/ko.dic")); // no ko.aff, no en_US
+        QDir().mkpath(tmp.filePath(s("config/Ravolt")));
+        QFile ini(tmp.filePath(s("config/Ravolt/Ravolt.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Ravolt]\nEditorDictionaryPath=" + QFile::encodeName(folder) + "\n");
+        ini.close();
+        window.reset();
+        openWindow();
+        QVERIFY(window->Action(s("MenuSpellerkoKR"))->isEnabled());
+        QVERIFY(!window->Action(s("MenuSpellerenUS"))->isEnabled());
+        switchOn("MenuSpellerkoKR");
+        QVERIFY(window->SpellerkoKR);
+        window->SpellerkoKR->WaitForDictionary();
+        QVERIFY(!window->SpellerkoKR->OpenDictionary());
+        QTest::qWait(150);
+        QCOMPARE(window->StatusPanel(3)->text(), QString());
+        editor()->setText(s("한국오"));
+        QCOMPARE(menuAt(1, 1), QStringList());
+    }
+};
+
+QTEST_MAIN(TestSpell)
+#include "tst_spell.moc"
