@@ -1,6 +1,8 @@
 // Opening, typing and the status bar on a large Korean text, in the real window.
 #include "BenchData.h"
+#include "EditorSearch.h"
 #include "Editor_U.h"
+#include "SearchEngines.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
 #include "TSynEdit.h"
@@ -113,6 +115,52 @@ void BM_Cp949Load20MB(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_Cp949Load20MB)->Unit(benchmark::kMillisecond);
+
+void BM_ReplaceAll100kMatches(benchmark::State& state) {
+    Window w;
+    w.window.OpenFile(largeFile(), false, false);
+    TSynEdit* editor = w.window.CurrentEditor();
+    SynEditSearch engine;
+    SearchOptions options;
+    options.replace = options.replaceAll = true;
+    int replaced = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor->SetCaretY(1);
+        editor->SetCaretX(1);
+        state.ResumeTiming();
+        replaced = EditorSearch(*editor, engine, QStringLiteral("니다"), QStringLiteral("니당"), options);
+        state.PauseTiming();
+        EditorSearch(*editor, engine, QStringLiteral("니당"), QStringLiteral("니다"), options);
+        state.ResumeTiming();
+    }
+    state.counters["replaced"] = replaced;
+}
+BENCHMARK(BM_ReplaceAll100kMatches)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FindToTheEndWithoutMatch(benchmark::State& state) {
+    Window w;
+    w.window.OpenFile(largeFile(), false, false);
+    TSynEdit* editor = w.window.CurrentEditor();
+    SynEditSearch engine;
+    for (auto _ : state) {
+        editor->SetCaretY(1);
+        benchmark::DoNotOptimize(EditorSearch(*editor, engine, QStringLiteral("없는낱말"), QString(), SearchOptions()));
+    }
+}
+BENCHMARK(BM_FindToTheEndWithoutMatch)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RegexFindToTheEndWithoutMatch(benchmark::State& state) {
+    Window w;
+    w.window.OpenFile(largeFile(), false, false);
+    TSynEdit* editor = w.window.CurrentEditor();
+    SynEditRegexSearch engine;
+    for (auto _ : state) {
+        editor->SetCaretY(1);
+        benchmark::DoNotOptimize(EditorSearch(*editor, engine, QStringLiteral("x{3}y+"), QString(), SearchOptions()));
+    }
+}
+BENCHMARK(BM_RegexFindToTheEndWithoutMatch)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

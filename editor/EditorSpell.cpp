@@ -72,11 +72,7 @@ void TEditor_F::PopupMenuOnEditPopup() {
         action->deleteLater();
     }
     TSynEdit* editor = CurrentEditor();
-    int line = 0, index = 0;
-    editor->getCursorPosition(&line, &index);
-    QString text = editor->text(line);
-    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
-        text.chop(1);
+    const QString text = editor->LineText(editor->CaretY() - 1);
     const qsizetype caret = editor->CaretX() - 1;
 
     QStringList suggestions;
@@ -102,14 +98,10 @@ void TEditor_F::PopupMenuOnEditPopup() {
 
 void TEditor_F::SuggestionItemClick(QAction* item) {
     TSynEdit* editor = CurrentEditor();
-    int line = 0, index = 0;
-    editor->getCursorPosition(&line, &index);
-    QString text = editor->text(line);
-    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
-        text.chop(1);
+    const int line = editor->CaretY() - 1;
+    const QString text = editor->LineText(line);
     const WordSpan span = SelectWordAtCaret(text, editor->CaretX() - 1);
-    const auto byteIndex = [&](qsizetype chars) { return int(text.left(chars).toUtf8().size()); };
-    editor->setSelection(line, byteIndex(span.start), line, byteIndex(span.end));
+    editor->SelectChars({line, span.start}, {line, span.end});
     QString replacement = item->text();
     const qsizetype amp = replacement.indexOf(u'&');
     if (amp >= 0)

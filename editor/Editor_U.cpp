@@ -10,6 +10,7 @@
 #include "PathText.h"
 #include "ProcessLife.h"
 #include "ProgramIdentity.h"
+#include "SearchEngines.h"
 #include "TSynEdit.h"
 #include "TSynSpellCheck.h"
 #include "TTeX_U.h"
@@ -118,6 +119,7 @@ void TEditor_F::CreateComponents() {
             PageControl_EditorChange();
     });
 
+    CreateSearch();
     CreateMenus();
     CreateToolBar();
     PopupMenuOnEdit = new QMenu(this);
@@ -176,7 +178,6 @@ void TEditor_F::CreateMenus() {
         return menu;
     };
     const std::function<void()> none;
-    const auto later = [] {}; // filled in by the parts that own these commands
     const auto build = [this](const char* item) {
         return [this, item] { MenuRavoltDoClick(Action(QString::fromUtf8(item))); };
     };
@@ -212,11 +213,11 @@ void TEditor_F::CreateMenus() {
         {"menuUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), 6, [this] { CurrentEditor()->undo(); }},
         {"menuRedo", "Redo", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z), 7, [this] { CurrentEditor()->redo(); }},
         {"N6", "-", {}, -1, none},
-        {"menFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), 8, later},
-        {"menSearchAgain", "&Search again", QKeySequence(Qt::Key_F3), -1, later},
-        {"menSearchandRepalce", "&Repalce", QKeySequence(Qt::CTRL | Qt::Key_R), 9, later},
+        {"menFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), 8, [this] { menFindClick(Action(QStringLiteral("menFind"))); }},
+        {"menSearchAgain", "&Search again", QKeySequence(Qt::Key_F3), -1, [this] { menFindClick(Action(QStringLiteral("menSearchAgain"))); }},
+        {"menSearchandRepalce", "&Repalce", QKeySequence(Qt::CTRL | Qt::Key_R), 9, [this] { menSearchandRepalceClick(); }},
         {"N7", "-", {}, -1, none},
-        {"menRegex", "Regular expression", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), -1, later},
+        {"menRegex", "Regular expression", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), -1, [this] { menRegexClick(); }},
     });
     QMenu* options = addMenu("Options1", "&Options", {
         {"MenuSpellerkoKR", "Speller ko_KR", {}, -1, [this] { MenuSpeller(Action(QStringLiteral("MenuSpellerkoKR"))); }},
@@ -535,7 +536,7 @@ void TEditor_F::menuXvelmontClick() {
 void TEditor_F::PrintCurrentFile() {
     TSynEdit* editor = CurrentEditor();
     QsciPrinter printer(QPrinter::HighResolution);
-    if (!CommonDialogs::GetPrinter(this, printer, editor->hasSelectedText()))
+    if (!CommonDialogs::GetPrinter(this, printer, editor->HasSelection()))
         return;
     printer.setPageMargins(QMarginsF(25, 25, 15, 25), QPageLayout::Millimeter);
     printer.setColorMode(QPrinter::Color);
@@ -543,7 +544,7 @@ void TEditor_F::PrintCurrentFile() {
     printer.setWrapMode(QsciScintilla::WrapWord);
     int from = -1;
     int to = -1;
-    if (static_cast<QPrinter&>(printer).printRange() == QPrinter::Selection && editor->hasSelectedText()) {
+    if (static_cast<QPrinter&>(printer).printRange() == QPrinter::Selection && editor->HasSelection()) {
         int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
         editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
         from = lineFrom;

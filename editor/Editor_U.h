@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <memory>
+
 class CommandServer;
 class ConsoleDock;
 class ProcessLife;
@@ -18,6 +20,9 @@ class QTimer;
 class QToolBar;
 class TSynEdit;
 class TSynSpellCheck;
+class TFindDialog;
+class SynEditSearch;
+class SynEditRegexSearch;
 class TTeX;
 
 // The main window: tabs of documents, each with its recorded file name, under a menu
@@ -57,6 +62,19 @@ public:
     void MenuRavoltDoClick(QAction* Sender);
     QString AboutText() const;
 
+    // --- Search (EditorFind.cpp).
+    void menFindClick(QAction* Sender);
+    void FindDialogFind();
+    void menSearchandRepalceClick();
+    void ReplaceDialogReplace();
+    void menRegexClick();
+    void RegExDialogFind();
+    TFindDialog* FindDialog = nullptr;
+    TFindDialog* ReplaceDialog = nullptr;
+    TFindDialog* RegExDialog = nullptr;
+    std::unique_ptr<SynEditSearch> SynEditSearch_;
+    std::unique_ptr<SynEditRegexSearch> SynEditRegexSearch_;
+
     // --- Spellers (EditorSpell.cpp).
     void MenuSpeller(QAction* Sender);
     bool LoadSpeller(TSynSpellCheck*& slot, const QString& name);
@@ -86,6 +104,7 @@ private:
     void CreateComponents();
     void CreateMenus();
     void CreateToolBar();
+    void CreateSearch();
     void FormCreate(const QStringList& parameters);
     void FirstInstanceStart(const QStringList& parameters);
     void HandOff(const QStringList& parameters);

@@ -82,7 +82,10 @@ void TSynEdit::MakeFirstEditor() {
     SendScintilla(SCI_CLEARCMDKEY, SCK_BACK + (SCMOD_ALT << 16));
 }
 
-void TSynEdit::CopySettingsFrom(const TSynEdit& other) { SetEditorFont(other.font_); }
+void TSynEdit::CopySettingsFrom(const TSynEdit& other) {
+    SetEditorFont(other.font_);
+    SearchEngine = other.SearchEngine;
+}
 
 void TSynEdit::SetEditorFont(const QFont& font) {
     font_ = font;
@@ -103,22 +106,39 @@ void TSynEdit::updateGutterWidth() {
     setMarginWidth(0, QString(qMax(2, digits) + 1, u'9'));
 }
 
-int TSynEdit::CaretX() const {
-    int line = 0;
-    int index = 0;
-    getCursorPosition(&line, &index);
-    const QByteArray bytes = lineWithoutBreak(*this, line).toUtf8();
-    const long main = SendScintilla(SCI_GETMAINSELECTION);
-    const long virtualSpace = SendScintilla(SCI_GETSELECTIONNCARETVIRTUALSPACE, main);
-    return int(QString::fromUtf8(bytes.left(index)).size() + virtualSpace) + 1;
+QString TSynEdit::LineText(int line) const { return lineWithoutBreak(*this, line); }
+
+TSynEdit::CharPos TSynEdit::CharPosAt(long bytePosition) const {
+    const int line = int(SendScintilla(SCI_LINEFROMPOSITION, bytePosition));
+    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, long(line));
+    const QByteArray bytes = LineText(line).toUtf8();
+    return {line, QString::fromUtf8(bytes.left(bytePosition - lineStart)).size()};
 }
 
-int TSynEdit::CaretY() const {
-    int line = 0;
-    int index = 0;
-    getCursorPosition(&line, &index);
-    return line + 1;
+long TSynEdit::BytePosOf(CharPos pos) const {
+    return SendScintilla(SCI_POSITIONFROMLINE, long(pos.line)) +
+           long(QStringView(LineText(pos.line)).left(pos.column).toUtf8().size());
 }
+
+TSynEdit::CharPos TSynEdit::SelectionStart() const { return CharPosAt(SendScintilla(SCI_GETSELECTIONSTART)); }
+
+TSynEdit::CharPos TSynEdit::SelectionEnd() const { return CharPosAt(SendScintilla(SCI_GETSELECTIONEND)); }
+
+bool TSynEdit::HasSelection() const {
+    return SendScintilla(SCI_GETSELECTIONSTART) != SendScintilla(SCI_GETSELECTIONEND);
+}
+
+void TSynEdit::SelectChars(CharPos anchor, CharPos caret) {
+    SendScintilla(SCI_SETSEL, BytePosOf(anchor), BytePosOf(caret));
+}
+
+int TSynEdit::CaretX() const {
+    const long main = SendScintilla(SCI_GETMAINSELECTION);
+    const long virtualSpace = SendScintilla(SCI_GETSELECTIONNCARETVIRTUALSPACE, main);
+    return int(CharPosAt(SendScintilla(SCI_GETCURRENTPOS)).column + virtualSpace) + 1;
+}
+
+int TSynEdit::CaretY() const { return int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS))) + 1; }
 
 int TSynEdit::LineCount() const { return lines(); }
 
@@ -260,7 +280,7 @@ void TSynEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Tab && mods == Qt::NoModifier && !hasSelectedText() && !isReadOnly()) {
+    if (event->key() == Qt::Key_Tab && mods == Qt::NoModifier && !HasSelection() && !isReadOnly()) {
         beginUndoAction();
         smartTab();
         endUndoAction();

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QMenu;
+class TextSearchEngine;
 
 class TeXHighlighter;
 
@@ -34,6 +35,9 @@ public:
     // Takes font, gutter, highlighter and options of another editor (a new tab's).
     void CopySettingsFrom(const TSynEdit& other);
 
+    // The engine the editor's search uses; the window's search commands set it.
+    TextSearchEngine* SearchEngine = nullptr;
+
     QFont EditorFont() const { return font_; }
     void SetEditorFont(const QFont& font);
 
@@ -44,6 +48,24 @@ public:
     void SetCaretX(int column);
     void SetCaretY(int line);
     int LineCount() const;
+
+    // Positions as (line from 0, UTF-16 column from 0). QScintilla's own "index"
+    // counts code points, which differ from the text's columns after an emoji.
+    struct CharPos {
+        int line = 0;
+        qsizetype column = 0;
+    };
+    CharPos CharPosAt(long bytePosition) const;
+    long BytePosOf(CharPos pos) const;
+    // The text of a line without its line break.
+    QString LineText(int line) const;
+    // Start and end of the selection (the caret's place when nothing is selected).
+    CharPos SelectionStart() const;
+    CharPos SelectionEnd() const;
+    // Whether text is selected now (QScintilla's own flag lags until the next repaint).
+    bool HasSelection() const;
+    // Selects from anchor to caret.
+    void SelectChars(CharPos anchor, CharPos caret);
 
     // Replaces the whole text, clears undo and redo and puts the caret on 1:1.
     // The modified mark stays as it was.

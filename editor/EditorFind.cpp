@@ -1,0 +1,98 @@
+// Find, find again, replace and regular-expression find in the active tab.
+#include "Editor_U.h"
+#include "EditorSearch.h"
+#include "SearchEngines.h"
+#include "TFindDialog.h"
+#include "TSynEdit.h"
+#include "WordRules.h"
+
+#include <QAction>
+
+namespace {
+
+// Nothing found: the selection collapses to its start (backwards) or its end, and the
+// caret stands there.
+void collapseSelection(TSynEdit& editor, bool backwards) {
+    const long start = editor.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const long end = editor.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    const long at = backwards ? start : end;
+    editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, at, at);
+}
+
+SearchOptions fromDialog(TFindDialog::Options options) {
+    SearchOptions o;
+    o.backwards = !(options & TFindDialog::frDown);
+    o.matchCase = options & TFindDialog::frMatchCase;
+    o.wholeWord = options & TFindDialog::frWholeWord;
+    return o;
+}
+
+} // namespace
+
+void TEditor_F::CreateSearch() {
+    SynEditSearch_ = std::make_unique<SynEditSearch>();
+    SynEditRegexSearch_ = std::make_unique<SynEditRegexSearch>();
+    SynEditFile->SearchEngine = SynEditSearch_.get();
+    FindDialog = new TFindDialog(false, QStringLiteral("Find"), this);
+    FindDialog->setObjectName(QStringLiteral("FindDialog"));
+    ReplaceDialog = new TFindDialog(true, QStringLiteral("Replace"), this);
+    ReplaceDialog->setObjectName(QStringLiteral("ReplaceDialog"));
+    RegExDialog = new TFindDialog(false, QStringLiteral("Regular expression"), this);
+    RegExDialog->setObjectName(QStringLiteral("RegExDialog"));
+    connect(FindDialog, &TFindDialog::OnFind, this, [this] { Guarded([this] { FindDialogFind(); }); });
+    connect(ReplaceDialog, &TFindDialog::OnFind, this, [this] { Guarded([this] { ReplaceDialogReplace(); }); });
+    connect(ReplaceDialog, &TFindDialog::OnReplace, this, [this] { Guarded([this] { ReplaceDialogReplace(); }); });
+    connect(RegExDialog, &TFindDialog::OnFind, this, [this] { Guarded([this] { RegExDialogFind(); }); });
+}
+
+void TEditor_F::menFindClick(QAction* Sender) {
+    if (Sender == Action(QStringLiteral("menFind"))) {
+        TSynEdit* editor = CurrentEditor();
+        if (editor->HasSelection() && editor->SelectionStart().line == editor->SelectionEnd().line) {
+            FindDialog->SetFindText(editor->selectedText());
+        } else {
+            const QString text = editor->LineText(editor->CaretY() - 1);
+            FindDialog->SetFindText(WordText(text, WordAtCaret(text, editor->CaretX() - 1)));
+        }
+    }
+    FindDialog->Execute();
+}
+
+void TEditor_F::FindDialogFind() {
+    TSynEdit* editor = CurrentEditor();
+    editor->SearchEngine = SynEditSearch_.get();
+    const SearchOptions options = fromDialog(FindDialog->GetOptions());
+    if (EditorSearch(*editor, *editor->SearchEngine, FindDialog->FindText(), QString(), options) == 0)
+        collapseSelection(*editor, options.backwards);
+}
+
+void TEditor_F::menSearchandRepalceClick() { ReplaceDialog->Execute(); }
+
+void TEditor_F::ReplaceDialogReplace() {
+    TSynEdit* editor = CurrentEditor();
+    editor->SearchEngine = SynEditSearch_.get();
+    const TFindDialog::Options pressed = ReplaceDialog->GetOptions();
+    SearchOptions options = fromDialog(pressed);
+    options.prompt = true;
+    if (pressed & (TFindDialog::frReplace | TFindDialog::frReplaceAll)) {
+        options.replace = true;
+        options.replaceAll = pressed & TFindDialog::frReplaceAll;
+        options.selectedOnly = editor->HasSelection();
+    }
+    if (EditorSearch(*editor, *editor->SearchEngine, ReplaceDialog->FindText(), ReplaceDialog->ReplaceText(),
+                     options) == 0)
+        collapseSelection(*editor, options.backwards);
+}
+
+void TEditor_F::menRegexClick() {
+    RegExDialog->SetOptions(TFindDialog::frDown | TFindDialog::frHideMatchCase | TFindDialog::frHideWholeWord);
+    RegExDialog->Execute();
+}
+
+void TEditor_F::RegExDialogFind() {
+    TSynEdit* editor = CurrentEditor();
+    editor->SearchEngine = SynEditRegexSearch_.get();
+    SearchOptions options;
+    options.backwards = !(RegExDialog->GetOptions() & TFindDialog::frDown);
+    EditorSearch(*editor, *editor->SearchEngine, RegExDialog->FindText(), QString(), options);
+}
