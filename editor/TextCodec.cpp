@@ -53,11 +53,22 @@ QString decodeUtf8(const QByteArray& bytes, bool* lossless) {
     return text;
 }
 
-QString decodeUtf16(const QByteArray& bytes, QStringDecoder::Encoding encoding) {
+QString decodeUtf16(const QByteArray& bytes, QStringDecoder::Encoding encoding, bool* lossless) {
     if (bytes.size() % 2 != 0)
         throw std::runtime_error("The UTF-16 file has an odd number of bytes.");
     QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
-    return decoder(bytes);
+    QString text = decoder(bytes);
+    *lossless = !decoder.hasError();
+    // Qt keeps unpaired surrogates, which no encoding can write back.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (text[i].isSurrogate()) {
+            text[i] = QChar::ReplacementCharacter;
+            *lossless = false;
+        }
+    }
+    return text;
 }
 
 class Iconv {
@@ -138,10 +149,13 @@ Decoded LoadUtf8(const QByteArray& bytes) {
 }
 
 Decoded LoadGeneral(const QByteArray& bytes) {
-    if (bytes.startsWith("\xFF\xFE"))
-        return SplitLines(decodeUtf16(bytes.mid(2), QStringDecoder::Utf16LE));
-    if (bytes.startsWith("\xFE\xFF"))
-        return SplitLines(decodeUtf16(bytes.mid(2), QStringDecoder::Utf16BE));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        bool lossless = true;
+        Decoded out = SplitLines(decodeUtf16(
+            bytes.mid(2), bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, &lossless));
+        out.lossless = lossless;
+        return out;
+    }
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return LoadUtf8(bytes);
     bool lossless = true;

@@ -64,6 +64,8 @@ private slots:
         QTest::newRow("mixed CR and LF is CR LF") << QByteArray("a\rb\nc") << true << s("a\nb\nc") << LineBreak::CrLf << true;
         QTest::newRow("no line break is CR LF") << QByteArray("a") << true << s("a") << LineBreak::CrLf << true;
         QTest::newRow("empty") << QByteArray() << false << QString() << LineBreak::CrLf << true;
+        QTest::newRow("UTF-16 with an unpaired surrogate")
+            << QByteArray("\xFE\xFF\xDB\xFF\x00\x61", 6) << false << s("\uFFFDa") << LineBreak::CrLf << false;
         QTest::newRow("invalid UTF-8 after the mark")
             << QByteArray("\xEF\xBB\xBFok\xFF") << true << s("ok\uFFFD") << LineBreak::CrLf << false;
     }
