@@ -98,6 +98,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -136,5 +137,10 @@ private:
     QTimer* TimerMain = nullptr;
     ConsoleDock* Console = nullptr;
     CommandServer* commandServer_ = nullptr;
-    QList<QAction*> imageActions_;
+    // Snapping after the window manager moved the window (EditorPlacement.cpp).
+    void MoveEnded();
+    QTimer* moveEnd_ = nullptr;
+    bool movingBySnap_ = false;
+    QPoint grabCursor_;
+    QPoint grabTopLeft_;
 };
