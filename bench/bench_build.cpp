@@ -1,0 +1,90 @@
+// What the driver adds to XeLaTeX: Quick view against a bare xelatex run on the same
+// document, and Compile Once up to the start of xelatex.
+#include "MessageBoxes.h"
+#include "TTeX_U.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString document() {
+    static const QString path = [] {
+        const QString p = folder().filePath(QStringLiteral("doc/문서.tex"));
+        QDir().mkpath(folder().filePath(QStringLiteral("doc")));
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write("\\documentclass{article}\\usepackage{kotex}\\begin{document}\n"
+                "한글 문서입니다. Quick view를 잽니다.\\end{document}\n");
+        return p;
+    }();
+    return path;
+}
+
+std::unique_ptr<TTeX> driver(const char* viewer) {
+    auto tex = std::make_unique<TTeX>();
+    tex->ProgramFile = folder().filePath(QStringLiteral("texlive/PelRavolt"));
+    QDir().mkpath(folder().filePath(QStringLiteral("config/Ravolt")));
+    QFile ini(folder().filePath(QStringLiteral("config/Ravolt/Ravolt.ini")));
+    ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    ini.write(QByteArray("[TeXSystem]\nuserDefinedPDFViewer=") + viewer + "\nPDFCloseWhenMakePDF=0\n");
+    ini.close();
+    tex->SetCurrentFile(document());
+    return tex;
+}
+
+void BM_BareXeLaTeX(benchmark::State& state) {
+    for (auto _ : state) {
+        QProcess xelatex;
+        xelatex.setWorkingDirectory(QFileInfo(document()).absolutePath());
+        xelatex.start(QStringLiteral("xelatex"), {QStringLiteral("-interaction=nonstopmode"), QFileInfo(document()).fileName()});
+        xelatex.closeWriteChannel();
+        xelatex.waitForFinished(-1);
+    }
+}
+BENCHMARK(BM_BareXeLaTeX)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_QuickViewF5(benchmark::State& state) {
+    auto tex = driver("/bin/true"); // a viewer that returns at once
+    for (auto _ : state)
+        tex->BuildAndView(1, 0);
+}
+BENCHMARK(BM_QuickViewF5)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CompileOnceToXeLaTeXStart(benchmark::State& state) {
+    // xelatex replaced by a program that ends at once: what is left is the driver's
+    // work before the start (settings, associate .pdf) and the start itself.
+    static QTemporaryDir bin;
+    QFile::link(QStringLiteral("/bin/true"), bin.filePath(QStringLiteral("xelatex")));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    auto tex = driver("");
+    tex->DistFolder.clear();
+    for (auto _ : state)
+        tex->Compile();
+    qputenv("PATH", path);
+}
+BENCHMARK(BM_CompileOnceToXeLaTeXStart)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder().filePath(QStringLiteral("config"))));
+    QApplication app(argc, argv);
+    MessageBoxes::SetAnswerer([](MessageBoxes::Kind, const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

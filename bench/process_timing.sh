@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Whole-process timings of the program, in the benchmark's CSV form
+# (name,iterations,real_time,cpu_time,time_unit), one row per run:
+#   startup_to_window/empty     start to a window that answers (a second start's hand-off returns)
+#   startup_to_window/5MB       the same with a 5 MB Korean file on the command line
+#   handoff_to_file_shown       a second start with a file, until the first window has opened it
+set -euo pipefail
+program=$1
+runs=${2:-5}
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$work/config PELRAVOLT_MESSAGE_LOG=$work/boxes.log
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+now() { date +%s%N; }
+ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b - a) / 1e6 }'; }
+
+# A 5 MB text of Korean and ASCII lines.
+python3 - "$work/large.tex" 2>/dev/null <<'PY' || awk 'BEGIN { for (i = 0; i < 100000; i++) printf "\\section{장 %d} 한글과 English가 섞인 문장입니다. The quick brown fox %d\n", i, i }' >"$work/large.tex"
+import sys
+with open(sys.argv[1], "w", encoding="utf-8") as f:
+    for i in range(100000):
+        f.write("\\section{장 %d} 한글과 English가 섞인 문장입니다. The quick brown fox %d\n" % (i, i))
+PY
+cp "$work/large.tex" "$work/other.tex"
+
+startup() { # name, arguments of the first start...
+  local name=$1
+  shift
+  for _ in $(seq "$runs"); do
+    local t0 t1
+    t0=$(now)
+    "$program" "$@" 2>/dev/null &
+    local first=$!
+    # A second start returns once the first window served it: shown and answering.
+    "$program" 2>/dev/null
+    t1=$(now)
+    echo "$name,1,$(ms "$t0" "$t1"),0,ms"
+    kill "$first"
+    wait "$first" 2>/dev/null || true
+  done
+}
+
+startup startup_to_window/empty
+startup startup_to_window/5MB "$work/large.tex"
+
+"$program" 2>/dev/null &
+first=$!
+"$program" 2>/dev/null # ready
+for i in $(seq "$runs"); do
+  file=$work/large.tex
+  ((i % 2)) && file=$work/other.tex
+  t0=$(now)
+  "$program" "$file" 2>/dev/null
+  t1=$(now)
+  echo "handoff_to_file_shown/5MB,1,$(ms "$t0" "$t1"),0,ms"
+done
+kill "$first"
