@@ -71,6 +71,16 @@ QString decodeUtf16(const QByteArray& bytes, QStringDecoder::Encoding encoding, 
     return text;
 }
 
+// Makes room for at least `needed` more bytes after dst in out.
+void grow(QByteArray& out, char*& dst, size_t& dstLeft, size_t needed) {
+    if (dstLeft >= needed)
+        return;
+    const qsizetype used = dst - out.data();
+    out.resize(qMax(out.size() * 2, used + qsizetype(needed)));
+    dst = out.data() + used;
+    dstLeft = size_t(out.size() - used);
+}
+
 class Iconv {
 public:
     Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
@@ -211,14 +221,12 @@ QByteArray EncodeCp949(const QString& text, int* unrepresentable) {
             const int skip = int(qMin<size_t>(size_t(len), srcLeft));
             src += skip;
             srcLeft -= size_t(skip);
+            grow(out, dst, dstLeft, 1);
             *dst++ = '?';
             --dstLeft;
             ++bad;
         } else if (errno == E2BIG) {
-            const qsizetype used = dst - out.data();
-            out.resize(out.size() * 2);
-            dst = out.data() + used;
-            dstLeft = size_t(out.size() - used);
+            grow(out, dst, dstLeft, dstLeft + 16);
         } else {
             throw std::runtime_error("Cannot encode the text in code page 949.");
         }
@@ -243,22 +251,14 @@ QString DecodeCp949(const QByteArray& bytes, bool* lossless) {
         if (iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft) != size_t(-1))
             break;
         if (errno == E2BIG) {
-            const qsizetype used = dst - out.data();
-            out.resize(out.size() * 2);
-            dst = out.data() + used;
-            dstLeft = size_t(out.size() - used);
+            grow(out, dst, dstLeft, dstLeft + 16);
             continue;
         }
         // An invalid byte, or a lead byte cut off by the end: U+FFFD in its place.
         clean = false;
         ++src;
         --srcLeft;
-        if (dstLeft < 3) {
-            const qsizetype used = dst - out.data();
-            out.resize(out.size() * 2);
-            dst = out.data() + used;
-            dstLeft = size_t(out.size() - used);
-        }
+        grow(out, dst, dstLeft, 3);
         memcpy(dst, "\xEF\xBF\xBD", 3);
         dst += 3;
         dstLeft -= 3;

@@ -1,4 +1,5 @@
 // The build menu end to end in the real window with the real TeX Live.
+#include "TestSupport.h"
 #include "CommonDialogs.h"
 #include "ConsoleDock.h"
 #include "Editor_U.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
-
 QString pdfText(const QString& pdf) {
     QProcess text;
     text.start(s("pdftotext"), {pdf, s("-")});
@@ -29,12 +28,6 @@ QString pdfText(const QString& pdf) {
     return QString::fromUtf8(text.readAllStandardOutput());
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 } // namespace
 

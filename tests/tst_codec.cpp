@@ -1,4 +1,5 @@
 // The encodings of text files: the UTF-8 test, the loads, line breaks and the saves.
+#include "TestSupport.h"
 #include "TextCodec.h"
 
 #include <QTest>
@@ -7,7 +8,6 @@ using TextCodec::LineBreak;
 Q_DECLARE_METATYPE(TextCodec::LineBreak)
 
 namespace {
-QString s(const char* text) { return QString::fromUtf8(text); }
 // "한글" in code page 949; 0x5C stays the backslash. "똠" exists only in the UHC part.
 const QByteArray Hangul949("\xC7\xD1\xB1\xDB");
 const QByteArray Ttom949("\x8C\x63");

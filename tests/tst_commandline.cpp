@@ -1,5 +1,6 @@
 // The start's rules that need no window: the command line, the command frame and the
 // program's identity.
+#include "TestSupport.h"
 #include "CommandFrame.h"
 #include "CommandLine.h"
 #include "ProgramIdentity.h"
@@ -13,11 +14,6 @@ using CommandLine::Message;
 using Messages = std::vector<Message>;
 Q_DECLARE_METATYPE(Messages)
 
-namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
-
-} // namespace
 
 class TestCommandLine : public QObject {
     Q_OBJECT

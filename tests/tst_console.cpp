@@ -1,5 +1,6 @@
 // Shown runs in the main window's console: live output, input to the program, pages
 // kept after the run.
+#include "TestSupport.h"
 #include "ConsoleDock.h"
 #include "Editor_U.h"
 #include "ProcessLife.h"
@@ -14,9 +15,6 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-QString s(const char* text) { return QString::fromUtf8(text); }
-} // namespace
 
 class TestConsole : public QObject {
     Q_OBJECT

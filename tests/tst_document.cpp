@@ -1,5 +1,6 @@
 // The driver's current document: SetCurrentFile with the main-project marker, and
 // the path rules every command line uses.
+#include "TestSupport.h"
 #include "PathText.h"
 #include "SafeGuard.h"
 #include "TTeX_U.h"
@@ -8,19 +9,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
-
-void write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
 
 class TestDocument : public QObject {
     Q_OBJECT
@@ -32,22 +20,22 @@ private slots:
         QVERIFY(dir.isValid());
         startFolder = QDir::currentPath();
         const QString d = dir.path() + u'/';
-        write(d + s("thesis.tex"), "\\documentclass{article}\n");
-        write(d + s("chap/a.tex"), "%PROJECTMAIN = ../thesis.tex\n\\section{A}\n");
-        write(d + s("chap/line2.tex"), "% chapter\n% projectmain=../thesis.tex");
-        write(d + s("chap/line3.tex"), "one\ntwo\n%PROJECTMAIN=../thesis.tex\n");
-        write(d + s("chap/both.tex"), "%PROJECTMAIN=../thesis.tex\n%PROJECTMAIN=other.tex\n");
-        write(d + s("chap/other.tex"), "x");
-        write(d + s("chap/quoted.tex"), "%PROJECTMAIN = \"../thesis.tex\"\n");
-        write(d + s("chap/missing.tex"), "%PROJECTMAIN = ../nothing.tex\n");
-        write(d + s("chap/afterfirst.tex"), "% a=b PROJECTMAIN=main.tex\n");
-        write(d + s("chap/b PROJECTMAIN=main.tex"), "named by the value after the first =");
-        write(d + s("chap/crlf.tex"), "% x\r\n%PROJECTMAIN=../thesis.tex\r\nbody\r\n");
-        write(d + s("chap/empty.tex"), "");
-        write(d + s("my docs/my paper.tex"), "x");
-        write(d + s("a.b.tex"), "x");
-        write(d + s("noext"), "x");
-        write(d + s("한글/문서.tex"), "x");
+        writeFile(d + s("thesis.tex"), "\\documentclass{article}\n");
+        writeFile(d + s("chap/a.tex"), "%PROJECTMAIN = ../thesis.tex\n\\section{A}\n");
+        writeFile(d + s("chap/line2.tex"), "% chapter\n% projectmain=../thesis.tex");
+        writeFile(d + s("chap/line3.tex"), "one\ntwo\n%PROJECTMAIN=../thesis.tex\n");
+        writeFile(d + s("chap/both.tex"), "%PROJECTMAIN=../thesis.tex\n%PROJECTMAIN=other.tex\n");
+        writeFile(d + s("chap/other.tex"), "x");
+        writeFile(d + s("chap/quoted.tex"), "%PROJECTMAIN = \"../thesis.tex\"\n");
+        writeFile(d + s("chap/missing.tex"), "%PROJECTMAIN = ../nothing.tex\n");
+        writeFile(d + s("chap/afterfirst.tex"), "% a=b PROJECTMAIN=main.tex\n");
+        writeFile(d + s("chap/b PROJECTMAIN=main.tex"), "named by the value after the first =");
+        writeFile(d + s("chap/crlf.tex"), "% x\r\n%PROJECTMAIN=../thesis.tex\r\nbody\r\n");
+        writeFile(d + s("chap/empty.tex"), "");
+        writeFile(d + s("my docs/my paper.tex"), "x");
+        writeFile(d + s("a.b.tex"), "x");
+        writeFile(d + s("noext"), "x");
+        writeFile(d + s("한글/문서.tex"), "x");
     }
     void cleanupTestCase() { QDir::setCurrent(startFolder); }
 
@@ -124,8 +112,8 @@ private slots:
     }
 
     void pdfKeepsTheDocument() {
-        write(dir.path() + s("/view/out.pdf"), "%PDF-1.4");
-        write(dir.path() + s("/view/toPdf.tex"), "%PROJECTMAIN=out.pdf\n");
+        writeFile(dir.path() + s("/view/out.pdf"), "%PDF-1.4");
+        writeFile(dir.path() + s("/view/toPdf.tex"), "%PROJECTMAIN=out.pdf\n");
         TTeX tex;
         tex.SetCurrentFile(dir.path() + s("/thesis.tex"));
         for (const QString& name : {dir.path() + s("/view/out.pdf"), dir.path() + s("/view/toPdf.tex")}) {

@@ -1,27 +1,12 @@
 // The INI file: reading as the Windows profile functions do, and writing without
 // touching a byte it does not have to.
+#include "TestSupport.h"
 #include "IniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
 
 class TestIni : public QObject {
     Q_OBJECT
@@ -63,7 +48,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, value);
         const QString path = dir.filePath(s("read.ini"));
-        writeAll(path, file);
+        writeFile(path, file);
         const IniFile ini(path);
         QCOMPARE(ini.ReadString(section, key, s("<missing>")), value);
         QCOMPARE(ini.ValueExists(section, key), value != u"<missing>");
@@ -89,7 +74,7 @@ private slots:
         QFETCH(int, integer);
         QFETCH(bool, boolean);
         const QString path = dir.filePath(s("numbers.ini"));
-        writeAll(path, "[a]\r\nk=" + value + "\r\n");
+        writeFile(path, "[a]\r\nk=" + value + "\r\n");
         const IniFile ini(path);
         QCOMPARE(ini.ReadInteger(s("a"), s("k"), 11), integer);
         QCOMPARE(ini.ReadBool(s("a"), s("k"), true), boolean);
@@ -133,7 +118,7 @@ private slots:
         const QString path = dir.filePath(s("write.ini"));
         QFile::remove(path);
         if (!before.isEmpty())
-            writeAll(path, before);
+            writeFile(path, before);
         IniFile ini(path);
         QVERIFY(ini.WriteString(section, key, value));
         QCOMPARE(readAll(path), after);

@@ -1,5 +1,6 @@
 // The single-instance rule and the hand-off, with the program itself run as real
 // processes next to a first instance (or a bare listener) in this test.
+#include "TestSupport.h"
 #include "CommandChannel.h"
 #include "Editor_U.h"
 #include "InstanceLock.h"
@@ -19,7 +20,6 @@
 namespace {
 
 const QString Caption = QStringLiteral("PelRavolt for Corvex");
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 struct Box {
     MessageBoxes::Kind kind;

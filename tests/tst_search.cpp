@@ -1,5 +1,6 @@
 // Find, replace and regular-expression find, driven through the dialogs' buttons on
 // a real editor.
+#include "TestSupport.h"
 #include "CommonDialogs.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
@@ -16,9 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-QString s(const char* text) { return QString::fromUtf8(text); }
-} // namespace
 
 class TestSearch : public QObject {
     Q_OBJECT

@@ -1,4 +1,5 @@
 // The spellers with the real Hunspell dictionaries, in the real window.
+#include "TestSupport.h"
 #include "CharClasses.h"
 #include "CommonDialogs.h"
 #include "Editor_U.h"
@@ -18,8 +19,6 @@
 #include <QTest>
 
 namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 // Rows of pure-red pixels in each column of the editor's viewport.
 QMap<int, QList<int>> redPixels(TSynEdit* editor) {

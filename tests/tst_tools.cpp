@@ -1,5 +1,6 @@
 // Running outside programs, the settings, and the distribution's stand-ins, seen by
 // recording programs of our own first on PATH, and by the real TeX Live.
+#include "TestSupport.h"
 #include "DesktopAssociation.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
@@ -17,17 +18,6 @@
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
-
-void writeFile(const QString& path, const QByteArray& bytes, bool executable = false) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-    f.close();
-    if (executable)
-        f.setPermissions(f.permissions() | QFile::ExeOwner);
-}
 
 // One run seen by the recorder.
 struct Run {

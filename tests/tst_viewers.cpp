@@ -1,6 +1,7 @@
 // Builds and viewers as the driver starts them: the exact texts of the command lines
 // (seen by recording programs first on PATH) and of the DDE commands (seen by a DDE
 // server of our own).
+#include "TestSupport.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
 #include "TTeX_U.h"
@@ -17,14 +18,6 @@
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 QStringList lines(const QString& path) {
     QFile f(path);

@@ -1,4 +1,5 @@
 // The main window driven offscreen through its menus, keys and dialogs.
+#include "TestSupport.h"
 #include "CommonDialogs.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
@@ -22,22 +23,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-namespace {
-
-QString s(const char* text) { return QString::fromUtf8(text); }
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-} // namespace
 
 class TestWindow : public QObject {
     Q_OBJECT
@@ -191,7 +176,7 @@ private slots:
 
     void templateAndStatusBar() {
         const QString file = tmp.filePath(s("old.tex"));
-        writeAll(file, "old\n");
+        writeFile(file, "old\n");
         window->OpenFile(file, false, false);
         trigger("menuXvelmont");
         QCOMPARE(editor()->lines(), 28);
@@ -289,7 +274,7 @@ private slots:
         const QString in = tmp.filePath(s("in.tex"));
         const QString out = tmp.filePath(s("out folder/저장.tex"));
         QDir().mkpath(tmp.filePath(s("out folder")));
-        writeAll(in, file);
+        writeFile(in, file);
         fileAnswers = {in, out};
         trigger(eucKrOpen ? "menuOpenEUCKR" : "menuOpen");
         QCOMPARE(window->CurrentFileName(), in);
@@ -308,7 +293,7 @@ private slots:
 
     void lossyFilesWarnOnOpenAndSave() {
         const QString file = tmp.filePath(s("lossy.tex"));
-        writeAll(file, "\xC7\xD1\xFF");
+        writeFile(file, "\xC7\xD1\xFF");
         window->OpenFile(file, true, false);
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes[0].contains(s("saving the file will replace them")));
@@ -328,7 +313,7 @@ private slots:
 
     void oddUtf16IsAnError() {
         const QString file = tmp.filePath(s("odd.tex"));
-        writeAll(file, QByteArray("\xFF\xFE\x41", 3));
+        writeFile(file, QByteArray("\xFF\xFE\x41", 3));
         fileAnswers = {file};
         trigger("menuOpen");
         QCOMPARE(boxes, QStringList{s("The UTF-16 file has an odd number of bytes.")});
@@ -340,7 +325,7 @@ private slots:
 
     void failedSavesKeepTheOldFile() {
         const QString file = tmp.filePath(s("keep.tex"));
-        writeAll(file, "old contents\n");
+        writeFile(file, "old contents\n");
         window->OpenFile(file, false, false);
         editor()->setText(QString(5000, u'x'));
 
@@ -378,7 +363,7 @@ private slots:
     void savesFollowLinksAndKeepModes() {
         const QString target = tmp.filePath(s("real.tex"));
         const QString link = tmp.filePath(s("link.tex"));
-        writeAll(target, "old\n");
+        writeFile(target, "old\n");
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         QVERIFY(QFile::link(target, link));
         window->OpenFile(link, false, false);
@@ -394,7 +379,7 @@ private slots:
 
     void unsavedTextIsNeverDroppedSilently() {
         const QString file = tmp.filePath(s("a.tex"));
-        writeAll(file, "disk\n");
+        writeFile(file, "disk\n");
         trigger("menuNewFile");
         editor()->setText(s("typed"));
         saveAnswers = {CommonDialogs::SaveAnswer::Cancel};
@@ -428,8 +413,8 @@ private slots:
     void openingRules() {
         const QString a = tmp.filePath(s("first.tex"));
         const QString b = tmp.filePath(s("other.tex"));
-        writeAll(a, "one\n");
-        writeAll(b, "two\n");
+        writeFile(a, "one\n");
+        writeFile(b, "two\n");
         window->OpenFile(a, false, false);
         trigger("menuNewFile");
         window->OpenFile(b, false, false);

@@ -40,28 +40,26 @@ void TTeX::RunToolShown(const QString& ext, const QString& program, const QStrin
     RunTool(ext, program, args, wait, true);
 }
 
-void TTeX::LaunchTool(const QString& program, const QString& args, bool wait, bool show) {
-    if (wait || WaitForTools) {
-        RunAndWait(program, args, show);
-        return;
-    }
+ProgramStart TTeX::toolStart(const QString& program, const QString& args, bool show) const {
     ProgramStart start;
+    // The command line is the program, one blank and the arguments.
     start.commandLine = program + u' ' + args;
     start.workDir = WorkDir;
     start.shown = show;
     start.environment = ToolEnvironment();
     start.console = Console;
-    StartProgram(start);
+    return start;
+}
+
+void TTeX::LaunchTool(const QString& program, const QString& args, bool wait, bool show) {
+    if (wait || WaitForTools)
+        RunAndWait(program, args, show);
+    else
+        StartProgram(toolStart(program, args, show));
 }
 
 void TTeX::RunAndWait(const QString& program, const QString& args, bool show) {
-    ProgramStart start;
-    start.commandLine = program + u' ' + args;
-    start.workDir = WorkDir;
-    start.shown = show;
-    start.environment = ToolEnvironment();
-    start.console = Console;
-    RunProgramAndWait(start);
+    RunProgramAndWait(toolStart(program, args, show));
 }
 
 QString TTeX::CaptureOutput(const QString& command) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 class ConsoleHost;
+struct ProgramStart;
 
 // The settings read anew before each action.
 struct TTeXSystem {
@@ -108,6 +109,7 @@ public:
 
 private:
     void bringToFront();
+    ProgramStart toolStart(const QString& program, const QString& args, bool show) const;
     // A document whose names would change what a command line does is refused with
     // a warning: a double quote in its path, or a base name starting with "-".
     bool refusesDocument(const QString& path);
