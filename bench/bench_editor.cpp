@@ -71,7 +71,7 @@ void BM_OpenLargeToFirstPaint(benchmark::State& state) {
         w.reset();
         state.ResumeTiming();
     }
-    state.counters["RSS_growth_MiB"] = double(rss) / 1024.0;
+    state.SetLabel(QStringLiteral("memory +%1 MiB").arg(double(rss) / 1024.0, 0, 'f', 1).toStdString());
 }
 BENCHMARK(BM_OpenLargeToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -134,7 +134,7 @@ void BM_ReplaceAll100kMatches(benchmark::State& state) {
         EditorSearch(*editor, engine, QStringLiteral("니당"), QStringLiteral("니다"), options);
         state.ResumeTiming();
     }
-    state.counters["replaced"] = replaced;
+    state.SetLabel(QStringLiteral("%1 replaced").arg(replaced).toStdString());
 }
 BENCHMARK(BM_ReplaceAll100kMatches)->Unit(benchmark::kMillisecond)->Iterations(3);
 
