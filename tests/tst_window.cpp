@@ -326,25 +326,29 @@ private slots:
     void failedSavesKeepTheOldFile() {
         const QString file = tmp.filePath(s("keep.tex"));
         writeFile(file, "old contents\n");
-        window->OpenFile(file, false, false);
-        editor()->setText(QString(5000, u'x'));
 
-        // A disk that fills up: the process may write no more than 1,000 bytes a file.
+        // A disk that fills up at any point of the write: the process may write no
+        // more than `limit` bytes to a file.
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit before{};
         getrlimit(RLIMIT_FSIZE, &before);
-        rlimit small = before;
-        small.rlim_cur = 1000;
-        setrlimit(RLIMIT_FSIZE, &small);
-        fileAnswers = {file};
-        trigger("menuSaveUTF8");
-        setrlimit(RLIMIT_FSIZE, &before);
+        for (const rlim_t limit : {rlim_t(0), rlim_t(1), rlim_t(3), rlim_t(4096), rlim_t(5002)}) {
+            window->OpenFile(file, false, false);
+            editor()->setText(QString(5000, u'x'));
+            boxes.clear();
+            rlimit small = before;
+            small.rlim_cur = limit;
+            setrlimit(RLIMIT_FSIZE, &small);
+            fileAnswers = {file};
+            trigger("menuSaveUTF8");
+            setrlimit(RLIMIT_FSIZE, &before);
 
-        QCOMPARE(boxes, QStringList{s("Cannot save ") + file + s(".")});
-        QCOMPARE(readAll(file), QByteArray("old contents\n"));
-        QVERIFY(editor()->Modified());
-        QCOMPARE(window->CurrentFileName(), QString());
-        QCOMPARE(QDir(tmp.path()).entryList({s(".keep.tex*")}, QDir::Hidden | QDir::Files), QStringList());
+            QCOMPARE(boxes, QStringList{s("Cannot save ") + file + s(".")});
+            QCOMPARE(readAll(file), QByteArray("old contents\n"));
+            QVERIFY(editor()->Modified());
+            QCOMPARE(window->CurrentFileName(), QString());
+            QCOMPARE(QDir(tmp.path()).entryList({s(".keep.tex*")}, QDir::Hidden | QDir::Files), QStringList());
+        }
 
         // The next save dialog starts without a name; a missing folder fails too.
         QString proposed = s("unset");
