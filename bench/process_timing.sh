@@ -24,6 +24,15 @@ with open(sys.argv[1], "w", encoding="utf-8") as f:
 PY
 cp "$work/large.tex" "$work/other.tex"
 
+# Waits until a first instance listens (its window socket appears).
+listening() {
+  for _ in $(seq 1000); do
+    compgen -G "$XDG_RUNTIME_DIR/pelravolt-window-*" >/dev/null && return 0
+    sleep 0.01
+  done
+  return 1
+}
+
 startup() { # name, arguments of the first start...
   local name=$1
   shift
@@ -32,12 +41,14 @@ startup() { # name, arguments of the first start...
     t0=$(now)
     "$program" "$@" 2>/dev/null &
     local first=$!
+    listening
     # A second start returns once the first window served it: shown and answering.
     "$program" 2>/dev/null
     t1=$(now)
     echo "$name,1,$(ms "$t0" "$t1"),0,ms"
     kill "$first"
     wait "$first" 2>/dev/null || true
+    rm -f "$XDG_RUNTIME_DIR"/pelravolt-window-*
   done
 }
 
@@ -46,6 +57,7 @@ startup startup_to_window/5MB "$work/large.tex"
 
 "$program" 2>/dev/null &
 first=$!
+listening
 "$program" 2>/dev/null # ready
 for i in $(seq "$runs"); do
   file=$work/large.tex
