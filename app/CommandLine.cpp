@@ -23,7 +23,9 @@ std::uint32_t OptionCode(const QString& parameter) {
     return 0;
 }
 
-QString OptionText(const QString& parameter) { return parameter.mid(2, 15); }
+QString OptionText(const QString& parameter) {
+    return parameter.mid(2, 15);
+}
 
 int ReadInteger(const QString& text) {
     bool ok = false;

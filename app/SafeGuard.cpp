@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
-TSafeGuard::~TSafeGuard() { TSafeGuard::DisposeItem(); }
+TSafeGuard::~TSafeGuard() {
+    TSafeGuard::DisposeItem();
+}
 
 void TSafeGuard::DisposeItem() {
     if (FItem)
@@ -12,7 +14,9 @@ void TSafeGuard::DisposeItem() {
 
 // The base destructor cannot reach an override, so the object is disposed of here;
 // the base then finds the item cleared.
-TObjSafeGuard::~TObjSafeGuard() { TObjSafeGuard::DisposeItem(); }
+TObjSafeGuard::~TObjSafeGuard() {
+    TObjSafeGuard::DisposeItem();
+}
 
 void TObjSafeGuard::DisposeItem() {
     if (FItem)

@@ -4,9 +4,13 @@
 
 QByteArray KoreanTeX(qsizetype bytes, int lines) {
     const QByteArray samples[] = {
-        QString::fromUtf8("\\section{장 제목} 한글과 English가 섞인 문장입니다. $x^2 + y^2$ % 주석\n").toUtf8(),
+        QString::fromUtf8(
+            "\\section{장 제목} 한글과 English가 섞인 문장입니다. $x^2 + y^2$ % 주석\n")
+            .toUtf8(),
         QByteArray("The quick brown fox jumps over the lazy dog, \\emph{again} and again.\n"),
-        QString::fromUtf8("이 글은 PelRavolt에서 작성중입니다. 맞춤법 검사와 찾기 바꾸기를 시험합니다.\n").toUtf8(),
+        QString::fromUtf8(
+            "이 글은 PelRavolt에서 작성중입니다. 맞춤법 검사와 찾기 바꾸기를 시험합니다.\n")
+            .toUtf8(),
     };
     QByteArray out;
     out.reserve(bytes + 200);

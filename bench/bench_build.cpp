@@ -37,7 +37,8 @@ std::unique_ptr<TTeX> driver(const char* viewer) {
     QDir().mkpath(folder().filePath(QStringLiteral("config/Ravolt")));
     QFile ini(folder().filePath(QStringLiteral("config/Ravolt/Ravolt.ini")));
     ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    ini.write(QByteArray("[TeXSystem]\nuserDefinedPDFViewer=") + viewer + "\nPDFCloseWhenMakePDF=0\n");
+    ini.write(QByteArray("[TeXSystem]\nuserDefinedPDFViewer=") + viewer +
+              "\nPDFCloseWhenMakePDF=0\n");
     ini.close();
     tex->SetCurrentFile(document());
     return tex;
@@ -47,7 +48,8 @@ void BM_BareXeLaTeX(benchmark::State& state) {
     for (auto _ : state) {
         QProcess xelatex;
         xelatex.setWorkingDirectory(QFileInfo(document()).absolutePath());
-        xelatex.start(QStringLiteral("xelatex"), {QStringLiteral("-interaction=nonstopmode"), QFileInfo(document()).fileName()});
+        xelatex.start(QStringLiteral("xelatex"), {QStringLiteral("-interaction=nonstopmode"),
+                                                  QFileInfo(document()).fileName()});
         xelatex.closeWriteChannel();
         xelatex.waitForFinished(-1);
     }

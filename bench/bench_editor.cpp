@@ -2,9 +2,9 @@
 #include "BenchData.h"
 #include "EditorSearch.h"
 #include "Editor_U.h"
-#include "SearchEngines.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
+#include "SearchEngines.h"
 #include "TSynEdit.h"
 #include "TextCodec.h"
 
@@ -71,7 +71,8 @@ void BM_OpenLargeToFirstPaint(benchmark::State& state) {
         w.reset();
         state.ResumeTiming();
     }
-    state.SetLabel(QStringLiteral("memory +%1 MiB").arg(double(rss) / 1024.0, 0, 'f', 1).toStdString());
+    state.SetLabel(
+        QStringLiteral("memory +%1 MiB").arg(double(rss) / 1024.0, 0, 'f', 1).toStdString());
 }
 BENCHMARK(BM_OpenLargeToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -109,7 +110,8 @@ void BM_Utf8TestAndLoad20MB(benchmark::State& state) {
 BENCHMARK(BM_Utf8TestAndLoad20MB)->Unit(benchmark::kMillisecond);
 
 void BM_Cp949Load20MB(benchmark::State& state) {
-    const QByteArray bytes = TextCodec::EncodeCp949(QString::fromUtf8(KoreanTeX(20 * 1024 * 1024, 400000)));
+    const QByteArray bytes =
+        TextCodec::EncodeCp949(QString::fromUtf8(KoreanTeX(20 * 1024 * 1024, 400000)));
     for (auto _ : state)
         benchmark::DoNotOptimize(TextCodec::LoadGeneral(bytes));
     state.SetBytesProcessed(state.iterations() * bytes.size());
@@ -129,7 +131,8 @@ void BM_ReplaceAll100kMatches(benchmark::State& state) {
         editor->SetCaretY(1);
         editor->SetCaretX(1);
         state.ResumeTiming();
-        replaced = EditorSearch(*editor, engine, QStringLiteral("니다"), QStringLiteral("니당"), options);
+        replaced =
+            EditorSearch(*editor, engine, QStringLiteral("니다"), QStringLiteral("니당"), options);
         state.PauseTiming();
         EditorSearch(*editor, engine, QStringLiteral("니당"), QStringLiteral("니다"), options);
         state.ResumeTiming();
@@ -145,7 +148,8 @@ void BM_FindToTheEndWithoutMatch(benchmark::State& state) {
     SynEditSearch engine;
     for (auto _ : state) {
         editor->SetCaretY(1);
-        benchmark::DoNotOptimize(EditorSearch(*editor, engine, QStringLiteral("없는낱말"), QString(), SearchOptions()));
+        benchmark::DoNotOptimize(
+            EditorSearch(*editor, engine, QStringLiteral("없는낱말"), QString(), SearchOptions()));
     }
 }
 BENCHMARK(BM_FindToTheEndWithoutMatch)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -157,7 +161,8 @@ void BM_RegexFindToTheEndWithoutMatch(benchmark::State& state) {
     SynEditRegexSearch engine;
     for (auto _ : state) {
         editor->SetCaretY(1);
-        benchmark::DoNotOptimize(EditorSearch(*editor, engine, QStringLiteral("x{3}y+"), QString(), SearchOptions()));
+        benchmark::DoNotOptimize(
+            EditorSearch(*editor, engine, QStringLiteral("x{3}y+"), QString(), SearchOptions()));
     }
 }
 BENCHMARK(BM_RegexFindToTheEndWithoutMatch)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -32,8 +32,10 @@ BENCHMARK_CAPTURE(BM_LoadDictionary, ko, "ko")->Unit(benchmark::kMillisecond)->I
 BENCHMARK_CAPTURE(BM_LoadDictionary, en_US, "en_US")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LookupKorean(benchmark::State& state) {
-    static HunspellDictionary dictionary(Folder + QStringLiteral("ko.aff"), Folder + QStringLiteral("ko.dic"));
-    const QStringList words = QString::fromUtf8("한글과 섞인 문장입니다 이 글은 작성중입니다 맞춤법 검사와 찾기 바꾸기를 시험합니다 한국오")
+    static HunspellDictionary dictionary(Folder + QStringLiteral("ko.aff"),
+                                         Folder + QStringLiteral("ko.dic"));
+    const QStringList words = QString::fromUtf8("한글과 섞인 문장입니다 이 글은 작성중입니다 "
+                                                "맞춤법 검사와 찾기 바꾸기를 시험합니다 한국오")
                                   .split(u' ');
     qsizetype i = 0;
     for (auto _ : state)

@@ -14,9 +14,9 @@
 
 namespace {
 
-const QString FileFilter = QStringLiteral(
-    "TeX files (*.TeX *.tex);;Log files (*.Log *.log);;Style files (*.sty);;"
-    "class files (*.cls);;All files (*)");
+const QString FileFilter =
+    QStringLiteral("TeX files (*.TeX *.tex);;Log files (*.Log *.log);;Style files (*.sty);;"
+                   "class files (*.cls);;All files (*)");
 
 } // namespace
 
@@ -50,8 +50,9 @@ void TEditor_F::OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) 
                                      .arg(Name, file.errorString())
                                      .toStdString());
     const QByteArray bytes = file.readAll();
-    const TextCodec::Decoded decoded =
-        !EucKrMode && TextCodec::IsUtf8(bytes) ? TextCodec::LoadUtf8(bytes) : TextCodec::LoadGeneral(bytes);
+    const TextCodec::Decoded decoded = !EucKrMode && TextCodec::IsUtf8(bytes)
+                                           ? TextCodec::LoadUtf8(bytes)
+                                           : TextCodec::LoadGeneral(bytes);
     CurrentEditor()->LoadText(decoded);
     if (!decoded.lossless)
         MessageBoxes::Warning(
@@ -63,8 +64,8 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
     TSynEdit* editor = CurrentEditor();
     const QString current = CurrentFileName();
     const QString initial = FileExists(current) ? current : QString();
-    const QString name = CommonDialogs::GetSaveFileName(this, QStringLiteral("Save file"), FileFilter,
-                                                        QStringLiteral("tex"), initial);
+    const QString name = CommonDialogs::GetSaveFileName(this, QStringLiteral("Save file"),
+                                                        FileFilter, QStringLiteral("tex"), initial);
     if (name.isEmpty())
         return false;
 
@@ -76,9 +77,10 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
         bytes = TextCodec::EncodeCp949(editor->SavedText(), &unrepresentable);
         if (unrepresentable > 0 &&
             !CommonDialogs::AskProceed(
-                this, QStringLiteral("%1 character(s) cannot be written in EUC-KR and would be saved "
-                                     "as \"?\". Save anyway?")
-                          .arg(unrepresentable)))
+                this,
+                QStringLiteral("%1 character(s) cannot be written in EUC-KR and would be saved "
+                               "as \"?\". Save anyway?")
+                    .arg(unrepresentable)))
             return false;
     }
 

@@ -1,6 +1,6 @@
 // Find, find again, replace and regular-expression find in the active tab.
-#include "Editor_U.h"
 #include "EditorSearch.h"
+#include "Editor_U.h"
 #include "SearchEngines.h"
 #include "TFindDialog.h"
 #include "TSynEdit.h"
@@ -39,16 +39,21 @@ void TEditor_F::CreateSearch() {
     ReplaceDialog->setObjectName(QStringLiteral("ReplaceDialog"));
     RegExDialog = new TFindDialog(false, QStringLiteral("Regular expression"), this);
     RegExDialog->setObjectName(QStringLiteral("RegExDialog"));
-    connect(FindDialog, &TFindDialog::OnFind, this, [this] { Guarded([this] { FindDialogFind(); }); });
-    connect(ReplaceDialog, &TFindDialog::OnFind, this, [this] { Guarded([this] { ReplaceDialogReplace(); }); });
-    connect(ReplaceDialog, &TFindDialog::OnReplace, this, [this] { Guarded([this] { ReplaceDialogReplace(); }); });
-    connect(RegExDialog, &TFindDialog::OnFind, this, [this] { Guarded([this] { RegExDialogFind(); }); });
+    connect(FindDialog, &TFindDialog::OnFind, this,
+            [this] { Guarded([this] { FindDialogFind(); }); });
+    connect(ReplaceDialog, &TFindDialog::OnFind, this,
+            [this] { Guarded([this] { ReplaceDialogReplace(); }); });
+    connect(ReplaceDialog, &TFindDialog::OnReplace, this,
+            [this] { Guarded([this] { ReplaceDialogReplace(); }); });
+    connect(RegExDialog, &TFindDialog::OnFind, this,
+            [this] { Guarded([this] { RegExDialogFind(); }); });
 }
 
 void TEditor_F::menFindClick(QAction* Sender) {
     if (Sender == Action(QStringLiteral("menFind"))) {
         TSynEdit* editor = CurrentEditor();
-        if (editor->HasSelection() && editor->SelectionStart().line == editor->SelectionEnd().line) {
+        if (editor->HasSelection() &&
+            editor->SelectionStart().line == editor->SelectionEnd().line) {
             FindDialog->SetFindText(editor->selectedText());
         } else {
             const QString text = editor->LineText(editor->CaretY() - 1);
@@ -62,11 +67,14 @@ void TEditor_F::FindDialogFind() {
     TSynEdit* editor = CurrentEditor();
     editor->SearchEngine = SynEditSearch_.get();
     const SearchOptions options = fromDialog(FindDialog->GetOptions());
-    if (EditorSearch(*editor, *editor->SearchEngine, FindDialog->FindText(), QString(), options) == 0)
+    if (EditorSearch(*editor, *editor->SearchEngine, FindDialog->FindText(), QString(), options) ==
+        0)
         collapseSelection(*editor, options.backwards);
 }
 
-void TEditor_F::menSearchandRepalceClick() { ReplaceDialog->Execute(); }
+void TEditor_F::menSearchandRepalceClick() {
+    ReplaceDialog->Execute();
+}
 
 void TEditor_F::ReplaceDialogReplace() {
     TSynEdit* editor = CurrentEditor();
@@ -79,13 +87,14 @@ void TEditor_F::ReplaceDialogReplace() {
         options.replaceAll = pressed & TFindDialog::frReplaceAll;
         options.selectedOnly = editor->HasSelection();
     }
-    if (EditorSearch(*editor, *editor->SearchEngine, ReplaceDialog->FindText(), ReplaceDialog->ReplaceText(),
-                     options) == 0)
+    if (EditorSearch(*editor, *editor->SearchEngine, ReplaceDialog->FindText(),
+                     ReplaceDialog->ReplaceText(), options) == 0)
         collapseSelection(*editor, options.backwards);
 }
 
 void TEditor_F::menRegexClick() {
-    RegExDialog->SetOptions(TFindDialog::frDown | TFindDialog::frHideMatchCase | TFindDialog::frHideWholeWord);
+    RegExDialog->SetOptions(TFindDialog::frDown | TFindDialog::frHideMatchCase |
+                            TFindDialog::frHideWholeWord);
     RegExDialog->Execute();
 }
 

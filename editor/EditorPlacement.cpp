@@ -14,9 +14,13 @@ namespace {
 
 constexpr int MoveEndMs = 200;
 
-bool windowManagerMovesWindows() { return QGuiApplication::platformName() == u"xcb"; }
+bool windowManagerMovesWindows() {
+    return QGuiApplication::platformName() == u"xcb";
+}
 
-SnapRect toSnap(const QRect& r) { return {r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
+SnapRect toSnap(const QRect& r) {
+    return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
 
 } // namespace
 
@@ -41,10 +45,12 @@ void TEditor_F::moveEvent(QMoveEvent* event) {
 
 void TEditor_F::MoveEnded() {
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-    const SnapGrab grab = GrabAt({grabCursor_.x(), grabCursor_.y()}, {grabTopLeft_.x(), grabTopLeft_.y()}, toSnap(work));
+    const SnapGrab grab = GrabAt({grabCursor_.x(), grabCursor_.y()},
+                                 {grabTopLeft_.x(), grabTopLeft_.y()}, toSnap(work));
     const QRect frame = frameGeometry();
     const QPoint cursor = QCursor::pos();
-    const SnapRect snapped = SnapMove(toSnap(frame), grab, {cursor.x(), cursor.y()}, frame.width(), frame.height());
+    const SnapRect snapped =
+        SnapMove(toSnap(frame), grab, {cursor.x(), cursor.y()}, frame.width(), frame.height());
     if (snapped.left == frame.left() && snapped.top == frame.top())
         return;
     movingBySnap_ = true;

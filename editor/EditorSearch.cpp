@@ -42,7 +42,8 @@ int EditorSearch(TSynEdit& editor, TextSearchEngine& engine, const QString& find
         end = {b.line, b.column};
     } else {
         const int caretLine = editor.CaretY() - 1;
-        const Pos caret{caretLine, qMin<qsizetype>(editor.CaretX() - 1, lineText(editor, caretLine).size())};
+        const Pos caret{caretLine,
+                        qMin<qsizetype>(editor.CaretX() - 1, lineText(editor, caretLine).size())};
         const int last = editor.lines() - 1;
         if (o.backwards) {
             start = {0, 0};
@@ -120,7 +121,8 @@ int EditorSearch(TSynEdit& editor, TextSearchEngine& engine, const QString& find
     editor.setWrapMode(QsciScintilla::WrapNone);
     editor.beginUndoAction();
     editor.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, a, b);
-    editor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(bytes.size()), bytes.constData());
+    editor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(bytes.size()),
+                         bytes.constData());
     editor.endUndoAction();
     editor.setWrapMode(wrap);
     const qsizetype caretAt = o.backwards ? firstReplaced : lastReplacedEnd;

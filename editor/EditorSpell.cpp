@@ -28,11 +28,13 @@ void TEditor_F::MenuSpeller(QAction* Sender) {
 }
 
 bool TEditor_F::LoadSpeller(TSynSpellCheck*& slot, const QString& name) {
-    const QString dic = ExpandFileName(driver_->DictionaryFolder() + u'/' + name + QStringLiteral(".dic"));
+    const QString dic =
+        ExpandFileName(driver_->DictionaryFolder() + u'/' + name + QStringLiteral(".dic"));
     if (!FileExists(dic))
         return false;
     slot = new TSynSpellCheck(this);
-    slot->setObjectName(name == u"ko" ? QStringLiteral("SpellerkoKR") : QStringLiteral("SpellerenUS"));
+    slot->setObjectName(name == u"ko" ? QStringLiteral("SpellerkoKR")
+                                      : QStringLiteral("SpellerenUS"));
     if (&slot == &SpellerkoKR)
         slot->UnderlineStyle = TSynSpellCheck::usCorelWordPerfect;
     slot->DictionaryPath = QFileInfo(dic).absolutePath();
@@ -93,7 +95,8 @@ void TEditor_F::PopupMenuOnEditPopup() {
         connect(item, &QAction::triggered, this, [this, item] { SuggestionItemClick(item); });
     }
     if (n < 0)
-        PopupMenuOnEdit->addAction(QStringLiteral("Error when make suggestions\rat hunspell_suggest_free"));
+        PopupMenuOnEdit->addAction(
+            QStringLiteral("Error when make suggestions\rat hunspell_suggest_free"));
 }
 
 void TEditor_F::SuggestionItemClick(QAction* item) {

@@ -166,12 +166,14 @@ void TEditor_F::CreateMenus() {
                 action->setProperty("imageIndex", item.image);
             }
             if (item.command)
-                connect(action, &QAction::triggered, this, [this, command = item.command] { Guarded(command); });
+                connect(action, &QAction::triggered, this,
+                        [this, command = item.command] { Guarded(command); });
             else
                 action->setEnabled(false);
         }
     };
-    const auto addMenu = [this, &append](const char* name, const char* caption, std::initializer_list<Item> items) {
+    const auto addMenu = [this, &append](const char* name, const char* caption,
+                                         std::initializer_list<Item> items) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(caption));
         menu->setObjectName(QString::fromUtf8(name));
         append(menu, items);
@@ -182,62 +184,96 @@ void TEditor_F::CreateMenus() {
         return [this, item] { MenuRavoltDoClick(Action(QString::fromUtf8(item))); };
     };
 
-    QMenu* fileMenu = addMenu("pdmenuFileNew", "&File", {
-        {"menuNewFile", "New File", QKeySequence(Qt::CTRL | Qt::Key_N), 0, [this] { NewTab(); }},
-    });
+    QMenu* fileMenu = addMenu("pdmenuFileNew", "&File",
+                              {
+                                  {"menuNewFile", "New File", QKeySequence(Qt::CTRL | Qt::Key_N), 0,
+                                   [this] { NewTab(); }},
+                              });
     QMenu* newAs = fileMenu->addMenu(QStringLiteral("New as"));
     newAs->setObjectName(QStringLiteral("New"));
     QAction* xvelmont = newAs->addAction(QStringLiteral("xvelmont"));
     xvelmont->setObjectName(QStringLiteral("menuXvelmont"));
-    connect(xvelmont, &QAction::triggered, this, [this] { Guarded([this] { menuXvelmontClick(); }); });
+    connect(xvelmont, &QAction::triggered, this,
+            [this] { Guarded([this] { menuXvelmontClick(); }); });
     QAction* beamer = newAs->addAction(QStringLiteral("Beamer"));
     beamer->setObjectName(QStringLiteral("menuBeamer"));
     beamer->setEnabled(false);
-    newAs->addAction(QStringLiteral("New File at New Tab"))->setObjectName(QStringLiteral("NewFileatNewTab1"));
-    append(fileMenu, {
-        {"N3", "-", {}, -1, none},
-        {"menuOpen", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), 1, [this] { OpenFile(QString(), false, true); }},
-        {"menuSaveUTF8", "&Save (UTF-8)", QKeySequence(Qt::CTRL | Qt::Key_S), 2, [this] { SaveCurrentFile(true); }},
-        {"MenuCloseFile", "Close File", {}, -1, [this] { CloseCurrentTab(); }},
-        {"N2", "-", {}, -1, none},
-        {"menuOpenEUCKR", " Open (EUC-KR)", {}, -1, [this] { OpenFile(QString(), true, true); }},
-        {"menuSaveEucKR", " Save (EUC-KR)", {}, -1, [this] { SaveCurrentFile(false); }},
-        {"N4", "-", {}, -1, none},
-        {"MenuPrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), 3, [this] { PrintCurrentFile(); }},
-        {"N1", "-", {}, -1, none},
-        {"MenuExit", "e&Xit", {}, -1, [this] { close(); }},
-    });
-    addMenu("Edit1", "&Edit", {
-        {"menuCopy", "&Copy", {}, 4, [this] { CurrentEditor()->copy(); }},
-        {"menuPaste", "&Paste", {}, 5, [this] { CurrentEditor()->paste(); }},
-        {"menuUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), 6, [this] { CurrentEditor()->undo(); }},
-        {"menuRedo", "Redo", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z), 7, [this] { CurrentEditor()->redo(); }},
-        {"N6", "-", {}, -1, none},
-        {"menFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), 8, [this] { menFindClick(Action(QStringLiteral("menFind"))); }},
-        {"menSearchAgain", "&Search again", QKeySequence(Qt::Key_F3), -1, [this] { menFindClick(Action(QStringLiteral("menSearchAgain"))); }},
-        {"menSearchandRepalce", "&Repalce", QKeySequence(Qt::CTRL | Qt::Key_R), 9, [this] { menSearchandRepalceClick(); }},
-        {"N7", "-", {}, -1, none},
-        {"menRegex", "Regular expression", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), -1, [this] { menRegexClick(); }},
-    });
-    QMenu* options = addMenu("Options1", "&Options", {
-        {"MenuSpellerkoKR", "Speller ko_KR", {}, -1, [this] { MenuSpeller(Action(QStringLiteral("MenuSpellerkoKR"))); }},
-        {"MenuSpellerenUS", "Speller en_US", {}, -1, [this] { MenuSpeller(Action(QStringLiteral("MenuSpellerenUS"))); }},
-        {"N8", "-", {}, -1, none},
-        {"menuFont", "&Font", {}, -1, [this] { menuFontClick(); }},
-    });
+    newAs->addAction(QStringLiteral("New File at New Tab"))
+        ->setObjectName(QStringLiteral("NewFileatNewTab1"));
+    append(fileMenu,
+           {
+               {"N3", "-", {}, -1, none},
+               {"menuOpen", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), 1,
+                [this] { OpenFile(QString(), false, true); }},
+               {"menuSaveUTF8", "&Save (UTF-8)", QKeySequence(Qt::CTRL | Qt::Key_S), 2,
+                [this] { SaveCurrentFile(true); }},
+               {"MenuCloseFile", "Close File", {}, -1, [this] { CloseCurrentTab(); }},
+               {"N2", "-", {}, -1, none},
+               {"menuOpenEUCKR",
+                " Open (EUC-KR)",
+                {},
+                -1,
+                [this] { OpenFile(QString(), true, true); }},
+               {"menuSaveEucKR", " Save (EUC-KR)", {}, -1, [this] { SaveCurrentFile(false); }},
+               {"N4", "-", {}, -1, none},
+               {"MenuPrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), 3,
+                [this] { PrintCurrentFile(); }},
+               {"N1", "-", {}, -1, none},
+               {"MenuExit", "e&Xit", {}, -1, [this] { close(); }},
+           });
+    addMenu("Edit1", "&Edit",
+            {
+                {"menuCopy", "&Copy", {}, 4, [this] { CurrentEditor()->copy(); }},
+                {"menuPaste", "&Paste", {}, 5, [this] { CurrentEditor()->paste(); }},
+                {"menuUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), 6,
+                 [this] { CurrentEditor()->undo(); }},
+                {"menuRedo", "Redo", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z), 7,
+                 [this] { CurrentEditor()->redo(); }},
+                {"N6", "-", {}, -1, none},
+                {"menFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), 8,
+                 [this] { menFindClick(Action(QStringLiteral("menFind"))); }},
+                {"menSearchAgain", "&Search again", QKeySequence(Qt::Key_F3), -1,
+                 [this] { menFindClick(Action(QStringLiteral("menSearchAgain"))); }},
+                {"menSearchandRepalce", "&Repalce", QKeySequence(Qt::CTRL | Qt::Key_R), 9,
+                 [this] { menSearchandRepalceClick(); }},
+                {"N7", "-", {}, -1, none},
+                {"menRegex", "Regular expression", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F),
+                 -1, [this] { menRegexClick(); }},
+            });
+    QMenu* options =
+        addMenu("Options1", "&Options",
+                {
+                    {"MenuSpellerkoKR",
+                     "Speller ko_KR",
+                     {},
+                     -1,
+                     [this] { MenuSpeller(Action(QStringLiteral("MenuSpellerkoKR"))); }},
+                    {"MenuSpellerenUS",
+                     "Speller en_US",
+                     {},
+                     -1,
+                     [this] { MenuSpeller(Action(QStringLiteral("MenuSpellerenUS"))); }},
+                    {"N8", "-", {}, -1, none},
+                    {"menuFont", "&Font", {}, -1, [this] { menuFontClick(); }},
+                });
     for (const char* speller : {"MenuSpellerkoKR", "MenuSpellerenUS"})
         options->findChild<QAction*>(QString::fromUtf8(speller))->setCheckable(true);
-    addMenu("View1", "Ravolt", {
-        {"MenuRavoltQuickView", "&Quick view", QKeySequence(Qt::Key_F5), 10, build("MenuRavoltQuickView")},
-        {"MenuRavoltCompileOnce", "Compile Once", QKeySequence(Qt::Key_F6), 11, build("MenuRavoltCompileOnce")},
-        {"MenuRavoltViewPDF", "view PDF", QKeySequence(Qt::Key_F7), 12, build("MenuRavoltViewPDF")},
-        {"menuRavoltFin", "Finalize", QKeySequence(Qt::Key_F8), 13, build("menuRavoltFin")},
-        {"N5", "-", {}, -1, none},
-        {"MenuRavoltFontcache", "font caching", {}, -1, none},
-    });
-    addMenu("Help1", "&Help", {
-        {"menuAbout", "About", {}, -1, [this] { menuAboutClick(); }},
-    });
+    addMenu("View1", "Ravolt",
+            {
+                {"MenuRavoltQuickView", "&Quick view", QKeySequence(Qt::Key_F5), 10,
+                 build("MenuRavoltQuickView")},
+                {"MenuRavoltCompileOnce", "Compile Once", QKeySequence(Qt::Key_F6), 11,
+                 build("MenuRavoltCompileOnce")},
+                {"MenuRavoltViewPDF", "view PDF", QKeySequence(Qt::Key_F7), 12,
+                 build("MenuRavoltViewPDF")},
+                {"menuRavoltFin", "Finalize", QKeySequence(Qt::Key_F8), 13, build("menuRavoltFin")},
+                {"N5", "-", {}, -1, none},
+                {"MenuRavoltFontcache", "font caching", {}, -1, none},
+            });
+    addMenu("Help1", "&Help",
+            {
+                {"menuAbout", "About", {}, -1, [this] { menuAboutClick(); }},
+            });
 }
 
 QAction* TEditor_F::Action(const QString& name) const {
@@ -257,14 +293,22 @@ void TEditor_F::CreateToolBar() {
         int separatorWidth;
     };
     const Button buttons[] = {
-        {"ToolButton1", "menuNewFile", 0},       {"ToolButton2", "menuOpen", 0},
-        {"ToolButton3", "menuSaveUTF8", 0},      {"ToolButton4", "MenuPrint", 0},
-        {"ToolButton5", nullptr, 13},            {"ToolButton6", "menuCopy", 0},
-        {"ToolButton7", "menuPaste", 0},         {"ToolButton8", "menuUndo", 0},
-        {"ToolButton9", "menuRedo", 0},          {"ToolButton11", nullptr, 12},
-        {"ToolButton10", "menFind", 0},          {"ToolButton12", "menSearchandRepalce", 0},
-        {"ToolButton17", nullptr, 14},           {"ToolButton13", "MenuRavoltQuickView", 0},
-        {"ToolButton14", "MenuRavoltCompileOnce", 0}, {"ToolButton15", "MenuRavoltViewPDF", 0},
+        {"ToolButton1", "menuNewFile", 0},
+        {"ToolButton2", "menuOpen", 0},
+        {"ToolButton3", "menuSaveUTF8", 0},
+        {"ToolButton4", "MenuPrint", 0},
+        {"ToolButton5", nullptr, 13},
+        {"ToolButton6", "menuCopy", 0},
+        {"ToolButton7", "menuPaste", 0},
+        {"ToolButton8", "menuUndo", 0},
+        {"ToolButton9", "menuRedo", 0},
+        {"ToolButton11", nullptr, 12},
+        {"ToolButton10", "menFind", 0},
+        {"ToolButton12", "menSearchandRepalce", 0},
+        {"ToolButton17", nullptr, 14},
+        {"ToolButton13", "MenuRavoltQuickView", 0},
+        {"ToolButton14", "MenuRavoltCompileOnce", 0},
+        {"ToolButton15", "MenuRavoltViewPDF", 0},
         {"ToolButton16", "menuRavoltFin", 0},
     };
     for (const Button& b : buttons) {
@@ -348,13 +392,16 @@ void TEditor_F::FirstInstanceStart(const QStringList& parameters) {
 
 void TEditor_F::EnableSpellerItems() {
     const QString folder = driver_->DictionaryFolder();
-    Action(QStringLiteral("MenuSpellerkoKR"))->setEnabled(FileExists(folder + QStringLiteral("/ko.dic")));
-    Action(QStringLiteral("MenuSpellerenUS"))->setEnabled(FileExists(folder + QStringLiteral("/en_US.dic")));
+    Action(QStringLiteral("MenuSpellerkoKR"))
+        ->setEnabled(FileExists(folder + QStringLiteral("/ko.dic")));
+    Action(QStringLiteral("MenuSpellerenUS"))
+        ->setEnabled(FileExists(folder + QStringLiteral("/en_US.dic")));
 }
 
 void TEditor_F::ApplyEditorFont() {
     const IniFile ini(driver_->IniFileName());
-    const QString name = ini.ReadString(QStringLiteral("Ravolt"), QStringLiteral("EditorFontName"), QString());
+    const QString name =
+        ini.ReadString(QStringLiteral("Ravolt"), QStringLiteral("EditorFontName"), QString());
     const int size = ini.ReadInteger(QStringLiteral("Ravolt"), QStringLiteral("EditorFontSize"), 0);
     QFont font(name.isEmpty() ? QStringLiteral("gulimche") : name);
     font.setPointSize(size > 0 ? size : 11);
@@ -507,7 +554,8 @@ bool TEditor_F::MaybeSaveCurrent() {
     const QString name = CurrentFileName();
     const QString shown = name.isEmpty() || name == ListOutOfStep ? QStringLiteral("This text")
                                                                   : QFileInfo(name).fileName();
-    switch (CommonDialogs::AskSaveChanges(this, shown + QStringLiteral(" has unsaved changes. Save them?"))) {
+    switch (CommonDialogs::AskSaveChanges(
+        this, shown + QStringLiteral(" has unsaved changes. Save them?"))) {
     case CommonDialogs::SaveAnswer::Save:
         return SaveCurrentFile(true);
     case CommonDialogs::SaveAnswer::Discard:
@@ -544,7 +592,8 @@ void TEditor_F::PrintCurrentFile() {
     printer.setWrapMode(QsciScintilla::WrapWord);
     int from = -1;
     int to = -1;
-    if (static_cast<QPrinter&>(printer).printRange() == QPrinter::Selection && editor->HasSelection()) {
+    if (static_cast<QPrinter&>(printer).printRange() == QPrinter::Selection &&
+        editor->HasSelection()) {
         int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
         editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
         from = lineFrom;
@@ -574,7 +623,9 @@ QString TEditor_F::AboutText() const {
         "  and TeX Live with XeLaTeX and latexmk, which do the typesetting.");
 }
 
-void TEditor_F::menuAboutClick() { MessageBoxes::Information(AboutText()); }
+void TEditor_F::menuAboutClick() {
+    MessageBoxes::Information(AboutText());
+}
 
 // --- Window events -----------------------------------------------------------------
 

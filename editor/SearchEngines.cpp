@@ -5,7 +5,9 @@
 
 #include <stdexcept>
 
-bool IsSearchWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+bool IsSearchWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
 
 bool SynEditSearch::Prepare(const QString& findText, bool matchCase, bool wholeWord, QString*) {
     find_ = findText;
@@ -14,7 +16,8 @@ bool SynEditSearch::Prepare(const QString& findText, bool matchCase, bool wholeW
     return true;
 }
 
-std::vector<LineMatch> SynEditSearch::Matches(const QString& line, qsizetype from, qsizetype to) const {
+std::vector<LineMatch> SynEditSearch::Matches(const QString& line, qsizetype from,
+                                              qsizetype to) const {
     std::vector<LineMatch> found;
     if (find_.isEmpty())
         return found;
@@ -22,9 +25,8 @@ std::vector<LineMatch> SynEditSearch::Matches(const QString& line, qsizetype fro
     qsizetype at = from;
     while ((at = view.indexOf(find_, at, case_)) >= 0) {
         const qsizetype end = at + find_.size();
-        const bool bounded = !wholeWord_ ||
-                             ((at == 0 || !IsSearchWordChar(line[at - 1])) &&
-                              (end >= line.size() || !IsSearchWordChar(line[end])));
+        const bool bounded = !wholeWord_ || ((at == 0 || !IsSearchWordChar(line[at - 1])) &&
+                                             (end >= line.size() || !IsSearchWordChar(line[end])));
         if (bounded) {
             found.push_back({at, find_.size()});
             at = end;
@@ -53,8 +55,9 @@ bool SynEditRegexSearch::Prepare(const QString& findText, bool, bool, QString* e
     compiled_.reset();
     int code = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* re = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(findText.utf16()), PCRE2_SIZE(findText.size()),
-                                   PCRE2_CASELESS | PCRE2_UTF | PCRE2_UCP, &code, &offset, nullptr);
+    pcre2_code* re =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(findText.utf16()), PCRE2_SIZE(findText.size()),
+                      PCRE2_CASELESS | PCRE2_UTF | PCRE2_UCP, &code, &offset, nullptr);
     if (!re) {
         PCRE2_UCHAR message[256];
         pcre2_get_error_message(code, message, 256);
@@ -72,7 +75,8 @@ bool SynEditRegexSearch::Prepare(const QString& findText, bool, bool, QString* e
     return true;
 }
 
-std::vector<LineMatch> SynEditRegexSearch::Matches(const QString& line, qsizetype from, qsizetype to) const {
+std::vector<LineMatch> SynEditRegexSearch::Matches(const QString& line, qsizetype from,
+                                                   qsizetype to) const {
     std::vector<LineMatch> found;
     if (!compiled_)
         return found;
@@ -81,8 +85,9 @@ std::vector<LineMatch> SynEditRegexSearch::Matches(const QString& line, qsizetyp
     while (at <= to) {
         // The subject ends at "to" so that a match stays in the range; "$" still
         // means the end of the line only when "to" is the line's end.
-        const int rc = pcre2_match(compiled_->code, subject, PCRE2_SIZE(to), PCRE2_SIZE(at),
-                                   to < line.size() ? PCRE2_NOTEOL : 0, compiled_->data, compiled_->context);
+        const int rc =
+            pcre2_match(compiled_->code, subject, PCRE2_SIZE(to), PCRE2_SIZE(at),
+                        to < line.size() ? PCRE2_NOTEOL : 0, compiled_->data, compiled_->context);
         if (rc == PCRE2_ERROR_NOMATCH)
             break;
         if (rc < 0) {

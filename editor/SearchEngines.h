@@ -16,11 +16,13 @@ class TextSearchEngine {
 public:
     virtual ~TextSearchEngine() = default;
     // Takes the find text; false (with the engine's message) when it cannot be used.
-    virtual bool Prepare(const QString& findText, bool matchCase, bool wholeWord, QString* error) = 0;
+    virtual bool Prepare(const QString& findText, bool matchCase, bool wholeWord,
+                         QString* error) = 0;
     // Every match in line[from, to), left to right, none overlapping. A match may
     // be empty (a regular expression such as "^"); the next one starts after it.
     // Throws std::runtime_error when the engine gives up on the line.
-    virtual std::vector<LineMatch> Matches(const QString& line, qsizetype from, qsizetype to) const = 0;
+    virtual std::vector<LineMatch> Matches(const QString& line, qsizetype from,
+                                           qsizetype to) const = 0;
 };
 
 // Literal text, with match case and whole word (a match bounded by characters that
@@ -28,7 +30,8 @@ public:
 class SynEditSearch : public TextSearchEngine {
 public:
     bool Prepare(const QString& findText, bool matchCase, bool wholeWord, QString* error) override;
-    std::vector<LineMatch> Matches(const QString& line, qsizetype from, qsizetype to) const override;
+    std::vector<LineMatch> Matches(const QString& line, qsizetype from,
+                                   qsizetype to) const override;
 
 private:
     QString find_;
@@ -44,7 +47,8 @@ public:
     SynEditRegexSearch();
     ~SynEditRegexSearch() override;
     bool Prepare(const QString& findText, bool matchCase, bool wholeWord, QString* error) override;
-    std::vector<LineMatch> Matches(const QString& line, qsizetype from, qsizetype to) const override;
+    std::vector<LineMatch> Matches(const QString& line, qsizetype from,
+                                   qsizetype to) const override;
 
     static constexpr unsigned MatchLimit = 5'000'000;
 

@@ -9,7 +9,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TFindDialog::TFindDialog(bool withReplace, const QString& title, QWidget* parent) : QDialog(parent) {
+TFindDialog::TFindDialog(bool withReplace, const QString& title, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(title);
     setModal(false);
     find_ = new QLineEdit(this);
@@ -64,9 +65,15 @@ TFindDialog::TFindDialog(bool withReplace, const QString& title, QWidget* parent
     SetOptions(frDown);
 }
 
-QString TFindDialog::FindText() const { return find_->text(); }
-void TFindDialog::SetFindText(const QString& text) { find_->setText(text); }
-QString TFindDialog::ReplaceText() const { return replaceText_ ? replaceText_->text() : QString(); }
+QString TFindDialog::FindText() const {
+    return find_->text();
+}
+void TFindDialog::SetFindText(const QString& text) {
+    find_->setText(text);
+}
+QString TFindDialog::ReplaceText() const {
+    return replaceText_ ? replaceText_->text() : QString();
+}
 void TFindDialog::SetReplaceText(const QString& text) {
     if (replaceText_)
         replaceText_->setText(text);

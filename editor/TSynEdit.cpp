@@ -22,7 +22,9 @@ QString lineWithoutBreak(const QsciScintilla& editor, int line) {
     return text;
 }
 
-int utf8Length(const QString& text) { return int(text.toUtf8().size()); }
+int utf8Length(const QString& text) {
+    return int(text.toUtf8().size());
+}
 
 // QScintilla's accessible text interface counts the characters from the start of
 // the text on every repaint after an edit (about 30 ms a keystroke at the end of a
@@ -36,7 +38,8 @@ QAccessibleInterface* plainEditorAccessible(const QString&, QObject* object) {
 
 } // namespace
 
-TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent), highlighter_(new TeXHighlighter(this)) {
+TSynEdit::TSynEdit(QWidget* parent)
+    : QsciScintilla(parent), highlighter_(new TeXHighlighter(this)) {
     static const bool accessibleInstalled = [] {
         QAccessible::installFactory(plainEditorAccessible);
         return true;
@@ -106,7 +109,9 @@ void TSynEdit::updateGutterWidth() {
     setMarginWidth(0, QString(qMax(2, digits) + 1, u'9'));
 }
 
-QString TSynEdit::LineText(int line) const { return lineWithoutBreak(*this, line); }
+QString TSynEdit::LineText(int line) const {
+    return lineWithoutBreak(*this, line);
+}
 
 TSynEdit::CharPos TSynEdit::CharPosAt(long bytePosition) const {
     const int line = int(SendScintilla(SCI_LINEFROMPOSITION, bytePosition));
@@ -120,9 +125,13 @@ long TSynEdit::BytePosOf(CharPos pos) const {
            long(QStringView(LineText(pos.line)).left(pos.column).toUtf8().size());
 }
 
-TSynEdit::CharPos TSynEdit::SelectionStart() const { return CharPosAt(SendScintilla(SCI_GETSELECTIONSTART)); }
+TSynEdit::CharPos TSynEdit::SelectionStart() const {
+    return CharPosAt(SendScintilla(SCI_GETSELECTIONSTART));
+}
 
-TSynEdit::CharPos TSynEdit::SelectionEnd() const { return CharPosAt(SendScintilla(SCI_GETSELECTIONEND)); }
+TSynEdit::CharPos TSynEdit::SelectionEnd() const {
+    return CharPosAt(SendScintilla(SCI_GETSELECTIONEND));
+}
 
 bool TSynEdit::HasSelection() const {
     return SendScintilla(SCI_GETSELECTIONSTART) != SendScintilla(SCI_GETSELECTIONEND);
@@ -138,16 +147,21 @@ int TSynEdit::CaretX() const {
     return int(CharPosAt(SendScintilla(SCI_GETCURRENTPOS)).column + virtualSpace) + 1;
 }
 
-int TSynEdit::CaretY() const { return int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS))) + 1; }
+int TSynEdit::CaretY() const {
+    return int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS))) + 1;
+}
 
-int TSynEdit::LineCount() const { return lines(); }
+int TSynEdit::LineCount() const {
+    return lines();
+}
 
 void TSynEdit::moveCaret(int line, int column) {
     line = std::clamp(line, 1, std::max(1, lines()));
     column = std::max(column, 1);
     const QString text = lineWithoutBreak(*this, line - 1);
     const int chars = std::min(column - 1, int(text.size()));
-    const long position = SendScintilla(SCI_POSITIONFROMLINE, line - 1) + utf8Length(text.left(chars));
+    const long position =
+        SendScintilla(SCI_POSITIONFROMLINE, line - 1) + utf8Length(text.left(chars));
     SendScintilla(SCI_SETSELECTION, position, position);
     const long virtualSpace = column - 1 - chars;
     SendScintilla(SCI_SETSELECTIONNCARETVIRTUALSPACE, 0UL, virtualSpace);
@@ -155,9 +169,13 @@ void TSynEdit::moveCaret(int line, int column) {
     SendScintilla(SCI_SCROLLCARET);
 }
 
-void TSynEdit::SetCaretX(int column) { moveCaret(CaretY(), column); }
+void TSynEdit::SetCaretX(int column) {
+    moveCaret(CaretY(), column);
+}
 
-void TSynEdit::SetCaretY(int line) { moveCaret(line, CaretX()); }
+void TSynEdit::SetCaretY(int line) {
+    moveCaret(line, CaretX());
+}
 
 void TSynEdit::LoadText(const TextCodec::Decoded& text) {
     const bool wasModified = Modified();
@@ -181,9 +199,13 @@ void TSynEdit::ClearAll() {
     lineBreak_ = TextCodec::LineBreak::CrLf;
 }
 
-QString TSynEdit::SavedText() const { return TextCodec::JoinLines(text(), lineBreak_); }
+QString TSynEdit::SavedText() const {
+    return TextCodec::JoinLines(text(), lineBreak_);
+}
 
-bool TSynEdit::Modified() const { return forcedModified_ || isModified(); }
+bool TSynEdit::Modified() const {
+    return forcedModified_ || isModified();
+}
 
 void TSynEdit::SetModified(bool modified) {
     forcedModified_ = modified;
@@ -295,7 +317,9 @@ void TSynEdit::AddPainter(SpellPainter* painter) {
         painters_.append(painter);
 }
 
-void TSynEdit::RemovePainter(SpellPainter* painter) { painters_.removeAll(painter); }
+void TSynEdit::RemovePainter(SpellPainter* painter) {
+    painters_.removeAll(painter);
+}
 
 void TSynEdit::paintEvent(QPaintEvent* event) {
     QsciScintilla::paintEvent(event);

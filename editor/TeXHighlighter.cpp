@@ -17,13 +17,20 @@ QString TeXHighlighter::description(int style) const {
 
 QColor TeXHighlighter::defaultColor(int style) const {
     switch (static_cast<TeXToken>(style)) {
-    case TeXToken::Comment: return QColor(0x00, 0x80, 0x00);
-    case TeXToken::ControlSequence: return QColor(0x00, 0x00, 0xC0);
-    case TeXToken::Brace: return QColor(0x80, 0x00, 0x00);
-    case TeXToken::Bracket: return QColor(0x80, 0x40, 0x00);
-    case TeXToken::MathMode: return QColor(0xA0, 0x00, 0xA0);
-    case TeXToken::Symbol: return QColor(0x80, 0x00, 0x80);
-    default: return QColor(Qt::black);
+    case TeXToken::Comment:
+        return QColor(0x00, 0x80, 0x00);
+    case TeXToken::ControlSequence:
+        return QColor(0x00, 0x00, 0xC0);
+    case TeXToken::Brace:
+        return QColor(0x80, 0x00, 0x00);
+    case TeXToken::Bracket:
+        return QColor(0x80, 0x40, 0x00);
+    case TeXToken::MathMode:
+        return QColor(0xA0, 0x00, 0xA0);
+    case TeXToken::Symbol:
+        return QColor(0x80, 0x00, 0x80);
+    default:
+        return QColor(Qt::black);
     }
 }
 
@@ -42,7 +49,8 @@ void TeXHighlighter::styleText(int start, int end) {
     QByteArray text(to - from + 1, '\0');
     sci->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, from, to, text.data());
     QByteArray styles(to - from, '\0');
-    StyleTeX(text.constData(), std::size_t(to - from), reinterpret_cast<std::uint8_t*>(styles.data()));
+    StyleTeX(text.constData(), std::size_t(to - from),
+             reinterpret_cast<std::uint8_t*>(styles.data()));
     startStyling(from);
     sci->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, styles.size(), styles.constData());
 }

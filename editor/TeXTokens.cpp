@@ -2,20 +2,30 @@
 
 namespace {
 
-bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isLetter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 } // namespace
 
 QString TeXTokenName(TeXToken token) {
     switch (token) {
-    case TeXToken::Text: return QStringLiteral("Text");
-    case TeXToken::Comment: return QStringLiteral("Comment");
-    case TeXToken::ControlSequence: return QStringLiteral("ControlSequence");
-    case TeXToken::Brace: return QStringLiteral("Brace");
-    case TeXToken::Bracket: return QStringLiteral("Bracket");
-    case TeXToken::MathMode: return QStringLiteral("MathMode");
-    case TeXToken::Symbol: return QStringLiteral("Symbol");
-    case TeXToken::Space: return QStringLiteral("Space");
+    case TeXToken::Text:
+        return QStringLiteral("Text");
+    case TeXToken::Comment:
+        return QStringLiteral("Comment");
+    case TeXToken::ControlSequence:
+        return QStringLiteral("ControlSequence");
+    case TeXToken::Brace:
+        return QStringLiteral("Brace");
+    case TeXToken::Bracket:
+        return QStringLiteral("Bracket");
+    case TeXToken::MathMode:
+        return QStringLiteral("MathMode");
+    case TeXToken::Symbol:
+        return QStringLiteral("Symbol");
+    case TeXToken::Space:
+        return QStringLiteral("Space");
     }
     return {};
 }
@@ -68,11 +78,29 @@ void StyleTeX(const char* text, std::size_t length, std::uint8_t* styles) {
         } else {
             TeXToken kind = TeXToken::Text;
             switch (c) {
-            case '{': case '}': kind = TeXToken::Brace; break;
-            case '[': case ']': kind = TeXToken::Bracket; break;
-            case '&': case '#': case '^': case '_': case '~': kind = TeXToken::Symbol; break;
-            case ' ': case '\t': case '\n': case '\r': kind = TeXToken::Space; break;
-            default: break;
+            case '{':
+            case '}':
+                kind = TeXToken::Brace;
+                break;
+            case '[':
+            case ']':
+                kind = TeXToken::Bracket;
+                break;
+            case '&':
+            case '#':
+            case '^':
+            case '_':
+            case '~':
+                kind = TeXToken::Symbol;
+                break;
+            case ' ':
+            case '\t':
+            case '\n':
+            case '\r':
+                kind = TeXToken::Space;
+                break;
+            default:
+                break;
             }
             styles[i++] = static_cast<std::uint8_t>(kind);
         }

@@ -9,7 +9,9 @@
 namespace TextCodec {
 namespace {
 
-bool isCont(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
+bool isCont(unsigned char c) {
+    return c >= 0x80 && c <= 0xBF;
+}
 
 // Length of the well-formed UTF-8 sequence at i, or 0.
 int sequenceLength(const QByteArray& b, qsizetype i) {
@@ -143,10 +145,10 @@ Decoded SplitLines(const QString& raw) {
         }
     }
     out.text = text;
-    out.lineBreak = ls ? LineBreak::LineSeparator
-                  : (cr && !lf) ? LineBreak::Cr
-                  : (lf && !cr) ? LineBreak::Lf
-                                : LineBreak::CrLf;
+    out.lineBreak = ls            ? LineBreak::LineSeparator
+                    : (cr && !lf) ? LineBreak::Cr
+                    : (lf && !cr) ? LineBreak::Lf
+                                  : LineBreak::CrLf;
     return out;
 }
 
@@ -161,8 +163,10 @@ Decoded LoadUtf8(const QByteArray& bytes) {
 Decoded LoadGeneral(const QByteArray& bytes) {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         bool lossless = true;
-        Decoded out = SplitLines(decodeUtf16(
-            bytes.mid(2), bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, &lossless));
+        Decoded out = SplitLines(decodeUtf16(bytes.mid(2),
+                                             bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                                          : QStringDecoder::Utf16BE,
+                                             &lossless));
         out.lossless = lossless;
         return out;
     }
@@ -176,8 +180,8 @@ Decoded LoadGeneral(const QByteArray& bytes) {
 
 QString JoinLines(const QString& text, LineBreak lineBreak) {
     const QString eol = lineBreak == LineBreak::CrLf ? QStringLiteral("\r\n")
-                      : lineBreak == LineBreak::Lf   ? QStringLiteral("\n")
-                      : lineBreak == LineBreak::Cr   ? QStringLiteral("\r")
+                        : lineBreak == LineBreak::Lf ? QStringLiteral("\n")
+                        : lineBreak == LineBreak::Cr ? QStringLiteral("\r")
                                                      : QString(QChar(0x2028));
     QString out;
     out.reserve(text.size() + text.size() / 40);
@@ -199,7 +203,9 @@ QString JoinLines(const QString& text, LineBreak lineBreak) {
     return out;
 }
 
-QByteArray EncodeUtf8WithMark(const QString& text) { return "\xEF\xBB\xBF" + text.toUtf8(); }
+QByteArray EncodeUtf8WithMark(const QString& text) {
+    return "\xEF\xBB\xBF" + text.toUtf8();
+}
 
 QByteArray EncodeCp949(const QString& text, int* unrepresentable) {
     Iconv cd("CP949", "UTF-8");

@@ -13,7 +13,7 @@ namespace TextCodec {
 enum class LineBreak { CrLf, Lf, Cr, LineSeparator };
 
 struct Decoded {
-    QString text;       // lines joined by "\n"
+    QString text; // lines joined by "\n"
     LineBreak lineBreak = LineBreak::CrLf;
     bool lossless = true; // false: some bytes did not decode and were replaced
 };

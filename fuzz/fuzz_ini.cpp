@@ -17,9 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ini.ReadString(QStringLiteral("TeXSystem"), QStringLiteral("userDefinedPDFViewer"), QString());
     ini.ReadBool(QStringLiteral("TeXSystem"), QStringLiteral("PDFCloseWhenMakePDF"), true);
     ini.ReadInteger(QStringLiteral("Ravolt"), QStringLiteral("EditorFontSize"), 0);
-    ini.WriteString(QStringLiteral("TeXSystem"), QStringLiteral("userDefinedPDFViewer"), QStringLiteral("x"));
-    if (IniFile(path).ReadString(QStringLiteral("TeXSystem"), QStringLiteral("userDefinedPDFViewer"), QString()) !=
-        QStringLiteral("x"))
+    ini.WriteString(QStringLiteral("TeXSystem"), QStringLiteral("userDefinedPDFViewer"),
+                    QStringLiteral("x"));
+    if (IniFile(path).ReadString(QStringLiteral("TeXSystem"),
+                                 QStringLiteral("userDefinedPDFViewer"),
+                                 QString()) != QStringLiteral("x"))
         __builtin_trap(); // a value written must read back
     return 0;
 }

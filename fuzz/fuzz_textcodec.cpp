@@ -7,7 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
         const bool utf8 = TextCodec::IsUtf8(bytes);
-        const TextCodec::Decoded decoded = utf8 ? TextCodec::LoadUtf8(bytes) : TextCodec::LoadGeneral(bytes);
+        const TextCodec::Decoded decoded =
+            utf8 ? TextCodec::LoadUtf8(bytes) : TextCodec::LoadGeneral(bytes);
         const QString saved = TextCodec::JoinLines(decoded.text, decoded.lineBreak);
         const TextCodec::Decoded again = TextCodec::LoadUtf8(TextCodec::EncodeUtf8WithMark(saved));
         if (decoded.lossless && again.text != TextCodec::SplitLines(saved).text)

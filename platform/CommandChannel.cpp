@@ -101,9 +101,13 @@ CommandServer::CommandServer(Handler handler, QObject* parent)
     connect(server_, &QLocalServer::newConnection, this, &CommandServer::acceptConnections);
 }
 
-CommandServer::~CommandServer() { server_->close(); }
+CommandServer::~CommandServer() {
+    server_->close();
+}
 
-QString CommandServer::Path() const { return server_->fullServerName(); }
+QString CommandServer::Path() const {
+    return server_->fullServerName();
+}
 
 bool CommandServer::Listen(const QString& caption) {
     const QString path = CommandChannel::SocketPath(caption);

@@ -17,7 +17,9 @@ Answerers& answerers() {
 
 } // namespace
 
-void SetAnswerers(Answerers a) { answerers() = std::move(a); }
+void SetAnswerers(Answerers a) {
+    answerers() = std::move(a);
+}
 
 QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter) {
     if (answerers().fileName)
@@ -79,7 +81,8 @@ bool AskProceed(QWidget* parent, const QString& text) {
     if (answerers().proceed)
         return answerers().proceed(text);
     return QMessageBox::warning(parent, QCoreApplication::applicationName(), text,
-                                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
+                                QMessageBox::Ok | QMessageBox::Cancel,
+                                QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 } // namespace CommonDialogs

@@ -21,7 +21,9 @@ QByteArray u32(std::uint32_t value) {
 
 DdeClientConv::DdeClientConv() = default;
 
-DdeClientConv::~DdeClientConv() { CloseLink(); }
+DdeClientConv::~DdeClientConv() {
+    CloseLink();
+}
 
 QString DdeClientConv::SocketPath(const QString& service, const QString& topic) {
     const QString folder = RuntimeFolder();

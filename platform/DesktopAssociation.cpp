@@ -22,7 +22,8 @@ QString DefaultDesktopEntry(const QString& mimeType) {
         return {};
     QProcess query;
     query.setStandardInputFile(QProcess::nullDevice());
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), mimeType});
     if (!query.waitForFinished(10000)) {
         query.kill();
         query.waitForFinished();

@@ -30,4 +30,6 @@ std::unique_ptr<InstanceLock> InstanceLock::Create(const QString& name) {
     return std::unique_ptr<InstanceLock>(new InstanceLock(fd));
 }
 
-InstanceLock::~InstanceLock() { ::close(fd_); }
+InstanceLock::~InstanceLock() {
+    ::close(fd_);
+}

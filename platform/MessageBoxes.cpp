@@ -36,10 +36,14 @@ bool logToFile(Kind kind, const QString& text) {
 
 QString KindName(Kind kind) {
     switch (kind) {
-    case Kind::Plain: return QStringLiteral("plain");
-    case Kind::Information: return QStringLiteral("information");
-    case Kind::Warning: return QStringLiteral("warning");
-    case Kind::Error: return QStringLiteral("error");
+    case Kind::Plain:
+        return QStringLiteral("plain");
+    case Kind::Information:
+        return QStringLiteral("information");
+    case Kind::Warning:
+        return QStringLiteral("warning");
+    case Kind::Error:
+        return QStringLiteral("error");
     }
     return {};
 }
@@ -53,10 +57,18 @@ void Show(Kind kind, const QString& text) {
         return;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (kind) {
-    case Kind::Plain: icon = QMessageBox::NoIcon; break;
-    case Kind::Information: icon = QMessageBox::Information; break;
-    case Kind::Warning: icon = QMessageBox::Warning; break;
-    case Kind::Error: icon = QMessageBox::Critical; break;
+    case Kind::Plain:
+        icon = QMessageBox::NoIcon;
+        break;
+    case Kind::Information:
+        icon = QMessageBox::Information;
+        break;
+    case Kind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case Kind::Error:
+        icon = QMessageBox::Critical;
+        break;
     }
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
@@ -65,8 +77,12 @@ void Show(Kind kind, const QString& text) {
     box.exec();
 }
 
-void SetParentWindow(QWidget* window) { parentWindow() = window; }
+void SetParentWindow(QWidget* window) {
+    parentWindow() = window;
+}
 
-void SetAnswerer(Answerer a) { answerer() = std::move(a); }
+void SetAnswerer(Answerer a) {
+    answerer() = std::move(a);
+}
 
 } // namespace MessageBoxes

@@ -14,9 +14,15 @@ enum class Kind { Plain, Information, Warning, Error };
 
 void Show(Kind kind, const QString& text);
 
-inline void Information(const QString& text) { Show(Kind::Information, text); }
-inline void Warning(const QString& text) { Show(Kind::Warning, text); }
-inline void Error(const QString& text) { Show(Kind::Error, text); }
+inline void Information(const QString& text) {
+    Show(Kind::Information, text);
+}
+inline void Warning(const QString& text) {
+    Show(Kind::Warning, text);
+}
+inline void Error(const QString& text) {
+    Show(Kind::Error, text);
+}
 
 // The window boxes are shown over (the main window, once it exists).
 void SetParentWindow(QWidget* window);

@@ -8,13 +8,16 @@
 
 QList<RunningProcess> RunningProcesses() {
     QList<RunningProcess> all;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         bool ok = false;
         const pid_t pid = entry.toInt(&ok);
         if (!ok)
             continue;
-        QString name = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/") + entry + QStringLiteral("/exe"))).fileName();
+        QString name = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/") + entry +
+                                                      QStringLiteral("/exe")))
+                           .fileName();
         if (name.isEmpty()) {
             QFile comm(QStringLiteral("/proc/") + entry + QStringLiteral("/comm"));
             if (comm.open(QIODevice::ReadOnly))
@@ -26,4 +29,6 @@ QList<RunningProcess> RunningProcesses() {
     return all;
 }
 
-bool EndProcess(pid_t pid) { return ::kill(pid, SIGTERM) == 0; }
+bool EndProcess(pid_t pid) {
+    return ::kill(pid, SIGTERM) == 0;
+}

@@ -30,7 +30,8 @@ QString AsciiLower(const QString& text) {
 }
 
 bool PathContains(const QString& path, const QString& upperWord) {
-    const QString full = path.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    const QString full =
+        path.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(path));
     return AsciiUpper(full).contains(upperWord);
 }
 
@@ -44,6 +45,8 @@ QString DefaultApplicationTitle(const QString& executablePath) {
     return name;
 }
 
-QString LockName(const QString& title) { return AsciiLower(title); }
+QString LockName(const QString& title) {
+    return AsciiLower(title);
+}
 
 } // namespace ProgramIdentity

@@ -24,7 +24,8 @@ QString ResolveProgram(const QString& program, const QProcessEnvironment& enviro
         return {};
     if (program.contains(u'/'))
         return QFileInfo(program).isFile() ? QFileInfo(program).absoluteFilePath() : QString();
-    const QStringList path = environment.value(QStringLiteral("PATH")).split(u':', Qt::SkipEmptyParts);
+    const QStringList path =
+        environment.value(QStringLiteral("PATH")).split(u':', Qt::SkipEmptyParts);
     return QStandardPaths::findExecutable(program, path);
 }
 
@@ -46,7 +47,9 @@ QProcess* prepare(const ProgramStart& start, QObject* parent = nullptr) {
     return process;
 }
 
-bool shownOnConsole(const ProgramStart& start) { return start.shown && start.console; }
+bool shownOnConsole(const ProgramStart& start) {
+    return start.shown && start.console;
+}
 
 } // namespace
 

@@ -50,5 +50,4 @@ struct CapturedOutput {
     int startError = 0; // errno of a failed start (2: no such program)
 };
 CapturedOutput CaptureProgramOutput(const QString& commandLine,
-                                    const QProcessEnvironment& environment,
-                                    int timeoutMs = 60000);
+                                    const QProcessEnvironment& environment, int timeoutMs = 60000);

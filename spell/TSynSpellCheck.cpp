@@ -112,8 +112,8 @@ void TSynSpellCheck::PaintLines(QPainter& painter, const QRect& area) {
     const long rowsFrom = firstVisible + area.top() / qMax(1L, lineHeight);
     const long rowsTo = firstVisible + area.bottom() / qMax(1L, lineHeight) + 1;
     const long firstLine = sci->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, rowsFrom);
-    const long lastLine = qMin<long>(sci->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, rowsTo),
-                                     sci->lines() - 1);
+    const long lastLine = qMin<long>(
+        sci->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, rowsTo), sci->lines() - 1);
 
     for (long line = firstLine; line <= lastLine; ++line) {
         QString text = sci->text(int(line));
@@ -134,15 +134,19 @@ void TSynSpellCheck::PaintLines(QPainter& painter, const QRect& area) {
             }
             const long start = byteAt;
             const long end = start + text.mid(span.start, span.length()).toUtf8().size();
-            const int x0 = int(sci->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, start));
+            const int x0 =
+                int(sci->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, start));
             if (x0 > area.right())
                 break;
             const QString kind = editor_->TokenKindAt(int(start));
             if ((kind.isEmpty() || CheckAttribs.contains(kind)) &&
                 !WordIsKnown(text.mid(span.start, span.length()))) {
-                const int y = int(sci->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, start));
-                const int yEnd = int(sci->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, end));
-                int x1 = int(sci->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, end));
+                const int y =
+                    int(sci->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, start));
+                const int yEnd =
+                    int(sci->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, end));
+                int x1 =
+                    int(sci->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, end));
                 if (yEnd != y) // a word wrapped over rows: underline to the row's end
                     x1 = sci->viewport()->width();
                 const int top = y + int(lineHeight) - 3;

@@ -4,8 +4,7 @@
 
 namespace {
 
-template <typename Inside>
-WordSpan runAround(const QString& line, qsizetype caret, Inside inside) {
+template <typename Inside> WordSpan runAround(const QString& line, qsizetype caret, Inside inside) {
     if (caret < 0 || caret >= line.size() || !inside(line[caret]))
         return {caret, caret};
     qsizetype start = caret;

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QTest>
 
-inline QString s(const char* text) { return QString::fromUtf8(text); }
+inline QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 inline QByteArray readAll(const QString& path) {
     QFile f(path);

@@ -1,5 +1,4 @@
 // The build menu end to end in the real window with the real TeX Live.
-#include "TestSupport.h"
 #include "CommonDialogs.h"
 #include "ConsoleDock.h"
 #include "Editor_U.h"
@@ -7,6 +6,7 @@
 #include "ProcessLife.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +27,6 @@ QString pdfText(const QString& pdf) {
     text.waitForFinished();
     return QString::fromUtf8(text.readAllStandardOutput());
 }
-
 
 } // namespace
 
@@ -55,7 +54,8 @@ private slots:
         QVERIFY(QFile::link(s(TESTS_TOOLS "/record"), bin + s("/xdg-open")));
         qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
         qputenv("RECORD_LOG", QFile::encodeName(tmp.filePath(s("viewer.log"))));
-        MessageBoxes::SetAnswerer([this](MessageBoxes::Kind, const QString& text) { boxes << text; });
+        MessageBoxes::SetAnswerer(
+            [this](MessageBoxes::Kind, const QString& text) { boxes << text; });
         CommonDialogs::Answerers answerers;
         answerers.fileName = [this](const QString&, const QString&) {
             return saveAs.isEmpty() ? QString() : saveAs.takeFirst();
@@ -89,7 +89,8 @@ private slots:
         trigger("MenuRavoltCompileOnce");
         QVERIFY(boxes.isEmpty());
         const QString pdf = tmp.filePath(s("한글 폴더/템플릿.pdf"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdf) && pdfText(pdf).contains(s("작성중입니다")), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdf) && pdfText(pdf).contains(s("작성중입니다")),
+                                 60000);
         QVERIFY(pdfText(pdf).contains(s("이 글은 PelRavolt에서 작성중입니다.")));
         QVERIFY(window->ConsolePages()->Pages()->count() >= 1);
     }
@@ -110,7 +111,8 @@ private slots:
         const auto viewed = [&] {
             QFile log(tmp.filePath(s("viewer.log")));
             return log.open(QIODevice::ReadOnly) &&
-                   QString::fromUtf8(log.readAll()).contains(s("arg=[") + tmp.filePath(s("한글 폴더/템플릿.pdf")) + s("]"));
+                   QString::fromUtf8(log.readAll())
+                       .contains(s("arg=[") + tmp.filePath(s("한글 폴더/템플릿.pdf")) + s("]"));
         };
         QTRY_VERIFY_WITH_TIMEOUT(viewed(), 10000);
         editor->undo();
@@ -123,18 +125,23 @@ private slots:
         window->OpenFile(file, false, false);
         trigger("menuRavoltFin");
         const QString pdf = tmp.filePath(s("final/report.pdf"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tmp.filePath(s("final/report.fdb_latexmk"))) && QFile::exists(pdf), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tmp.filePath(s("final/report.fdb_latexmk"))) &&
+                                     QFile::exists(pdf),
+                                 60000);
         QTRY_VERIFY_WITH_TIMEOUT(pdfText(pdf).contains(s("최종 빌드")), 30000);
     }
 
     void aChapterBuildsItsMainFile() {
         const QString main = tmp.filePath(s("thesis/thesis.tex"));
-        writeFile(main, "\\documentclass{xvelmont}\\begin{document}\\input{chap/a}\\end{document}\n");
-        writeFile(tmp.filePath(s("thesis/chap/a.tex")), "%PROJECTMAIN = ../thesis.tex\n장 본문입니다.\n");
+        writeFile(main,
+                  "\\documentclass{xvelmont}\\begin{document}\\input{chap/a}\\end{document}\n");
+        writeFile(tmp.filePath(s("thesis/chap/a.tex")),
+                  "%PROJECTMAIN = ../thesis.tex\n장 본문입니다.\n");
         window->OpenFile(tmp.filePath(s("thesis/chap/a.tex")), false, false);
         trigger("MenuRavoltCompileOnce");
         const QString pdf = tmp.filePath(s("thesis/thesis.pdf"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdf) && pdfText(pdf).contains(s("장 본문입니다")), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdf) && pdfText(pdf).contains(s("장 본문입니다")),
+                                 60000);
         QVERIFY(!QFile::exists(tmp.filePath(s("thesis/chap/a.pdf"))));
         QCOMPARE(window->Driver().WorkDir, tmp.filePath(s("thesis")));
     }

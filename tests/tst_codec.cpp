@@ -51,23 +51,34 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<LineBreak>("lineBreak");
         QTest::addColumn<bool>("lossless");
-        QTest::newRow("UTF-8 mark skipped") << QByteArray("\xEF\xBB\xBF\\a\r\nb") << true << s("\\a\nb") << LineBreak::CrLf << true;
-        QTest::newRow("general: UTF-8 mark") << QByteArray("\xEF\xBB\xBFx\n") << false << s("x\n") << LineBreak::Lf << true;
-        QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE\x5C\x00\x5C\xD5\x0A\x00", 8) << false << s("\\한\n") << LineBreak::Lf << true;
-        QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\xD5\x5C\x00\x0D", 6) << false << s("한\n") << LineBreak::Cr << true;
+        QTest::newRow("UTF-8 mark skipped")
+            << QByteArray("\xEF\xBB\xBF\\a\r\nb") << true << s("\\a\nb") << LineBreak::CrLf << true;
+        QTest::newRow("general: UTF-8 mark")
+            << QByteArray("\xEF\xBB\xBFx\n") << false << s("x\n") << LineBreak::Lf << true;
+        QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE\x5C\x00\x5C\xD5\x0A\x00", 8) << false
+                                   << s("\\한\n") << LineBreak::Lf << true;
+        QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\xD5\x5C\x00\x0D", 6) << false
+                                   << s("한\n") << LineBreak::Cr << true;
         QTest::newRow("code page 949, backslash kept, UHC")
-            << QByteArray("\\section{") + Hangul949 + Ttom949 + "}\r\n" << false << s("\\section{한글똠}\n") << LineBreak::CrLf << true;
+            << QByteArray("\\section{") + Hangul949 + Ttom949 + "}\r\n"
+            << false << s("\\section{한글똠}\n") << LineBreak::CrLf << true;
         QTest::newRow("949 with a cut-off lead byte")
-            << Hangul949 + QByteArray("\xC7") << false << s("한글\uFFFD") << LineBreak::CrLf << false;
-        QTest::newRow("ASCII through the general load") << QByteArray("a\nb") << false << s("a\nb") << LineBreak::Lf << true;
-        QTest::newRow("U+2028 wins") << s("a\u2028b\r\nc").toUtf8() << true << s("a\nb\nc") << LineBreak::LineSeparator << true;
-        QTest::newRow("mixed CR and LF is CR LF") << QByteArray("a\rb\nc") << true << s("a\nb\nc") << LineBreak::CrLf << true;
-        QTest::newRow("no line break is CR LF") << QByteArray("a") << true << s("a") << LineBreak::CrLf << true;
+            << Hangul949 + QByteArray("\xC7") << false << s("한글\uFFFD") << LineBreak::CrLf
+            << false;
+        QTest::newRow("ASCII through the general load")
+            << QByteArray("a\nb") << false << s("a\nb") << LineBreak::Lf << true;
+        QTest::newRow("U+2028 wins") << s("a\u2028b\r\nc").toUtf8() << true << s("a\nb\nc")
+                                     << LineBreak::LineSeparator << true;
+        QTest::newRow("mixed CR and LF is CR LF")
+            << QByteArray("a\rb\nc") << true << s("a\nb\nc") << LineBreak::CrLf << true;
+        QTest::newRow("no line break is CR LF")
+            << QByteArray("a") << true << s("a") << LineBreak::CrLf << true;
         QTest::newRow("empty") << QByteArray() << false << QString() << LineBreak::CrLf << true;
         QTest::newRow("UTF-16 with an unpaired surrogate")
-            << QByteArray("\xFE\xFF\xDB\xFF\x00\x61", 6) << false << s("\uFFFDa") << LineBreak::CrLf << false;
-        QTest::newRow("invalid UTF-8 after the mark")
-            << QByteArray("\xEF\xBB\xBFok\xFF") << true << s("ok\uFFFD") << LineBreak::CrLf << false;
+            << QByteArray("\xFE\xFF\xDB\xFF\x00\x61", 6) << false << s("\uFFFDa") << LineBreak::CrLf
+            << false;
+        QTest::newRow("invalid UTF-8 after the mark") << QByteArray("\xEF\xBB\xBFok\xFF") << true
+                                                      << s("ok\uFFFD") << LineBreak::CrLf << false;
     }
     void loads() {
         QFETCH(QByteArray, bytes);
@@ -75,14 +86,16 @@ private slots:
         QFETCH(QString, text);
         QFETCH(LineBreak, lineBreak);
         QFETCH(bool, lossless);
-        const TextCodec::Decoded d = utf8Load ? TextCodec::LoadUtf8(bytes) : TextCodec::LoadGeneral(bytes);
+        const TextCodec::Decoded d =
+            utf8Load ? TextCodec::LoadUtf8(bytes) : TextCodec::LoadGeneral(bytes);
         QCOMPARE(d.text, text);
         QCOMPARE(d.lineBreak, lineBreak);
         QCOMPARE(d.lossless, lossless);
     }
 
     void oddUtf16IsAnError() {
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, TextCodec::LoadGeneral(QByteArray("\xFF\xFE\x41", 3)));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 TextCodec::LoadGeneral(QByteArray("\xFF\xFE\x41", 3)));
     }
 
     void roundTrips_data() {
@@ -105,7 +118,8 @@ private slots:
 
     void cp949Encoding() {
         int bad = -1;
-        QCOMPARE(TextCodec::EncodeCp949(s("\\section{한글똠}"), &bad), QByteArray("\\section{") + Hangul949 + Ttom949 + "}");
+        QCOMPARE(TextCodec::EncodeCp949(s("\\section{한글똠}"), &bad),
+                 QByteArray("\\section{") + Hangul949 + Ttom949 + "}");
         QCOMPARE(bad, 0);
         QCOMPARE(TextCodec::EncodeCp949(s("a😀b€"), &bad), QByteArray("a?b\xA2\xE6"));
         QCOMPARE(bad, 1);

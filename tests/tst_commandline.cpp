@@ -1,9 +1,9 @@
 // The start's rules that need no window: the command line, the command frame and the
 // program's identity.
-#include "TestSupport.h"
 #include "CommandFrame.h"
 #include "CommandLine.h"
 #include "ProgramIdentity.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,6 @@
 using CommandLine::Message;
 using Messages = std::vector<Message>;
 Q_DECLARE_METATYPE(Messages)
-
 
 class TestCommandLine : public QObject {
     Q_OBJECT
@@ -68,7 +67,8 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<Messages>("caret");
         const QString d = dir.path() + u'/';
-        QTest::newRow("no parameters opens an empty name") << QStringList() << QString() << Messages{};
+        QTest::newRow("no parameters opens an empty name")
+            << QStringList() << QString() << Messages{};
         QTest::newRow("-L10 before the file is an option, not the file")
             << QStringList{s("-L10"), s("file.tex")} << d + s("file.tex") << Messages{{3, s("10")}};
         QTest::newRow("only the first file is opened")
@@ -118,17 +118,16 @@ private slots:
             << QByteArray::fromHex("01000000010000000500000061620063") + QByteArray(1, '\0')
             << int(Parse::Complete) << QByteArray("ab");
         QTest::newRow("short header") << good.left(6) << int(Parse::NeedMore) << QByteArray();
-        QTest::newRow("short text") << good.left(good.size() - 1) << int(Parse::NeedMore)
-                                    << QByteArray();
-        QTest::newRow("zero-less text")
-            << QByteArray::fromHex("0100000001000000020000006162") << int(Parse::Malformed)
-            << QByteArray();
+        QTest::newRow("short text")
+            << good.left(good.size() - 1) << int(Parse::NeedMore) << QByteArray();
+        QTest::newRow("zero-less text") << QByteArray::fromHex("0100000001000000020000006162")
+                                        << int(Parse::Malformed) << QByteArray();
         QTest::newRow("cbData zero") << QByteArray::fromHex("010000000100000000000000")
                                      << int(Parse::Malformed) << QByteArray();
         QTest::newRow("oversized") << QByteArray::fromHex("0100000001000000FFFF0100")
                                    << int(Parse::Malformed) << QByteArray();
-        QTest::newRow("unknown kind") << QByteArray::fromHex("09000000") << int(Parse::Malformed)
-                                      << QByteArray();
+        QTest::newRow("unknown kind")
+            << QByteArray::fromHex("09000000") << int(Parse::Malformed) << QByteArray();
         QTest::newRow("show") << CommandFrame::EncodeSimple(CommandFrame::Kind::Show)
                               << int(Parse::Complete) << QByteArray();
     }
@@ -146,7 +145,8 @@ private slots:
     }
 
     void largestFrameFits() {
-        const QByteArray text(CommandFrame::MaxFrameSize - CommandFrame::CopyDataHeaderSize - 1, 'x');
+        const QByteArray text(CommandFrame::MaxFrameSize - CommandFrame::CopyDataHeaderSize - 1,
+                              'x');
         const QByteArray frame = CommandFrame::EncodeCopyData(1, text);
         QCOMPARE(frame.size(), CommandFrame::MaxFrameSize);
         CommandFrame::Request request;
@@ -163,8 +163,8 @@ private slots:
         QTest::addColumn<bool>("frontEnd");
         QTest::addColumn<bool>("texLive");
         QTest::addColumn<QString>("title");
-        QTest::newRow("installed") << s("/usr/lib/texlive-pelravolt/PelRavolt") << true << true
-                                   << s("Pelravolt");
+        QTest::newRow("installed")
+            << s("/usr/lib/texlive-pelravolt/PelRavolt") << true << true << s("Pelravolt");
         QTest::newRow("extension cut at the first dot")
             << s("/opt/PELRAVOLT.Main.exe") << true << false << s("Pelravolt");
         QTest::newRow("name in a folder, any case")

@@ -1,10 +1,10 @@
 // Shown runs in the main window's console: live output, input to the program, pages
 // kept after the run.
-#include "TestSupport.h"
 #include "ConsoleDock.h"
 #include "Editor_U.h"
 #include "ProcessLife.h"
 #include "TTeX_U.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 
 class TestConsole : public QObject {
     Q_OBJECT
@@ -100,7 +99,8 @@ private slots:
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start(100);
-        tex.RunToolShown(s("tex"), s("xelatex"), s(" -interaction=nonstopmode ") + s("\"한글 문서.tex\""), true);
+        tex.RunToolShown(s("tex"), s("xelatex"),
+                         s(" -interaction=nonstopmode ") + s("\"한글 문서.tex\""), true);
         qputenv("PATH", path);
         QVERIFY(QFile::exists(docs + s("/한글 문서.pdf")));
         QTabWidget* pages = window.ConsolePages()->Pages();

@@ -1,9 +1,9 @@
 // The driver's current document: SetCurrentFile with the main-project marker, and
 // the path rules every command line uses.
-#include "TestSupport.h"
 #include "PathText.h"
 #include "SafeGuard.h"
 #include "TTeX_U.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,28 +46,33 @@ private slots:
         QTest::addColumn<QString>("edited");
         const QString d = dir.path() + u'/';
         const QString thesis = d + s("thesis.tex");
-        QTest::newRow("marker on line 1") << s("chap/a.tex") << thesis << s("thesis") << d + s("chap/a.tex");
+        QTest::newRow("marker on line 1")
+            << s("chap/a.tex") << thesis << s("thesis") << d + s("chap/a.tex");
         QTest::newRow("marker on line 2 of a two-line file, any case")
             << s("chap/line2.tex") << thesis << s("thesis") << d + s("chap/line2.tex");
         QTest::newRow("marker on line 3 is ignored")
-            << s("chap/line3.tex") << d + s("chap/line3.tex") << s("line3") << d + s("chap/line3.tex");
-        QTest::newRow("second marker wins")
-            << s("chap/both.tex") << d + s("chap/other.tex") << s("other") << d + s("chap/both.tex");
+            << s("chap/line3.tex") << d + s("chap/line3.tex") << s("line3")
+            << d + s("chap/line3.tex");
+        QTest::newRow("second marker wins") << s("chap/both.tex") << d + s("chap/other.tex")
+                                            << s("other") << d + s("chap/both.tex");
         QTest::newRow("quoted value keeps its quotes and is not found")
-            << s("chap/quoted.tex") << d + s("chap/quoted.tex") << s("quoted") << d + s("chap/quoted.tex");
+            << s("chap/quoted.tex") << d + s("chap/quoted.tex") << s("quoted")
+            << d + s("chap/quoted.tex");
         QTest::newRow("marker naming a missing file")
-            << s("chap/missing.tex") << d + s("chap/missing.tex") << s("missing") << d + s("chap/missing.tex");
+            << s("chap/missing.tex") << d + s("chap/missing.tex") << s("missing")
+            << d + s("chap/missing.tex");
         QTest::newRow("value starts after the first =")
             << s("chap/afterfirst.tex") << d + s("chap/b PROJECTMAIN=main.tex")
             << s("b PROJECTMAIN=main") << d + s("chap/afterfirst.tex");
-        QTest::newRow("CR LF lines") << s("chap/crlf.tex") << thesis << s("thesis") << d + s("chap/crlf.tex");
+        QTest::newRow("CR LF lines")
+            << s("chap/crlf.tex") << thesis << s("thesis") << d + s("chap/crlf.tex");
         QTest::newRow("empty file") << s("chap/empty.tex") << d + s("chap/empty.tex") << s("empty")
                                     << d + s("chap/empty.tex");
         QTest::newRow("blank in the name: only EditedFileName is quoted")
             << d + s("my docs/my paper.tex") << d + s("my docs/my paper.tex") << s("my paper")
             << u'"' + d + s("my docs/my paper.tex") + u'"';
-        QTest::newRow("last extension only") << d + s("a.b.tex") << d + s("a.b.tex") << s("a.b")
-                                             << d + s("a.b.tex");
+        QTest::newRow("last extension only")
+            << d + s("a.b.tex") << d + s("a.b.tex") << s("a.b") << d + s("a.b.tex");
         QTest::newRow("Hangul") << d + s("한글/문서.tex") << d + s("한글/문서.tex") << s("문서")
                                 << d + s("한글/문서.tex");
     }
@@ -90,7 +95,8 @@ private slots:
     void noUsableFileKeepsPdfAndFolder() {
         QDir::setCurrent(dir.path());
         TTeX tex;
-        QVERIFY(tex.FileName.isEmpty() && tex.PdfFileName.isEmpty() && tex.EditedFileName.isEmpty());
+        QVERIFY(tex.FileName.isEmpty() && tex.PdfFileName.isEmpty() &&
+                tex.EditedFileName.isEmpty());
         tex.SetCurrentFile(s("chap/a.tex"));
         const QString folder = QDir::currentPath();
         for (const QString& name : {QString(), s("nothing.tex"), dir.path() + s("/chap")}) {
@@ -116,7 +122,8 @@ private slots:
         writeFile(dir.path() + s("/view/toPdf.tex"), "%PROJECTMAIN=out.pdf\n");
         TTeX tex;
         tex.SetCurrentFile(dir.path() + s("/thesis.tex"));
-        for (const QString& name : {dir.path() + s("/view/out.pdf"), dir.path() + s("/view/toPdf.tex")}) {
+        for (const QString& name :
+             {dir.path() + s("/view/out.pdf"), dir.path() + s("/view/toPdf.tex")}) {
             tex.SetCurrentFile(name);
             QCOMPARE(tex.FileName, dir.path() + s("/thesis.tex"));
             QCOMPARE(tex.PdfFileName, dir.path() + s("/thesis.pdf"));

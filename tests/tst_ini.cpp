@@ -1,12 +1,11 @@
 // The INI file: reading as the Windows profile functions do, and writing without
 // touching a byte it does not have to.
-#include "TestSupport.h"
 #include "IniFile.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
 
 class TestIni : public QObject {
     Q_OBJECT
@@ -18,16 +17,23 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value"); // "<missing>" when absent
-        const QByteArray base = "[Ravolt]\r\nEditorFontName = 나눔고딕코딩 \r\nEditorFontSize=12\r\n";
-        QTest::newRow("blanks trimmed, UTF-8") << base << s("Ravolt") << s("EditorFontName") << s("나눔고딕코딩");
-        QTest::newRow("names without regard to case") << base << s("RAVOLT") << s("editorfontsize") << s("12");
+        const QByteArray base =
+            "[Ravolt]\r\nEditorFontName = 나눔고딕코딩 \r\nEditorFontSize=12\r\n";
+        QTest::newRow("blanks trimmed, UTF-8")
+            << base << s("Ravolt") << s("EditorFontName") << s("나눔고딕코딩");
+        QTest::newRow("names without regard to case")
+            << base << s("RAVOLT") << s("editorfontsize") << s("12");
         QTest::newRow("missing key") << base << s("Ravolt") << s("Nothing") << s("<missing>");
-        QTest::newRow("missing section") << base << s("TeXSystem") << s("EditorFontSize") << s("<missing>");
+        QTest::newRow("missing section")
+            << base << s("TeXSystem") << s("EditorFontSize") << s("<missing>");
         QTest::newRow("double quotes removed once")
             << QByteArray("[a]\nk=\"\"x y\"\"\n") << s("a") << s("k") << s("\"x y\"");
-        QTest::newRow("single quotes removed") << QByteArray("[a]\nk= 'x' \n") << s("a") << s("k") << s("x");
-        QTest::newRow("unmatched quote kept") << QByteArray("[a]\nk=\"x\n") << s("a") << s("k") << s("\"x");
-        QTest::newRow("value after the first =") << QByteArray("[a]\nk=b=c\n") << s("a") << s("k") << s("b=c");
+        QTest::newRow("single quotes removed")
+            << QByteArray("[a]\nk= 'x' \n") << s("a") << s("k") << s("x");
+        QTest::newRow("unmatched quote kept")
+            << QByteArray("[a]\nk=\"x\n") << s("a") << s("k") << s("\"x");
+        QTest::newRow("value after the first =")
+            << QByteArray("[a]\nk=b=c\n") << s("a") << s("k") << s("b=c");
         QTest::newRow("first of duplicate keys")
             << QByteArray("[a]\nk=1\nK=2\n") << s("a") << s("k") << s("1");
         QTest::newRow("first of duplicate sections only")
@@ -36,7 +42,8 @@ private slots:
             << QByteArray("garbage\n[a\nnoequals\n=v\nk=3") << s("a") << s("k") << s("3");
         QTest::newRow("key before any section is not in one")
             << QByteArray("k=1\n[a]\n") << s("a") << s("k") << s("<missing>");
-        QTest::newRow("LF and lone CR lines") << QByteArray("[a]\rj=1\rk=2\n") << s("a") << s("k") << s("2");
+        QTest::newRow("LF and lone CR lines")
+            << QByteArray("[a]\rj=1\rk=2\n") << s("a") << s("k") << s("2");
         QTest::newRow("empty value") << QByteArray("[a]\nk=\n") << s("a") << s("k") << QString();
         QTest::newRow("2,047 characters at most")
             << QByteArray("[a]\nk=" + QByteArray(3000, 'v') + "\n") << s("a") << s("k")
@@ -90,12 +97,14 @@ private slots:
             << QByteArray() << s("TeXSystem") << s("PDFCloseWhenMakePDF") << s("1")
             << QByteArray("[TeXSystem]\r\nPDFCloseWhenMakePDF=1\r\n");
         QTest::newRow("in place, the rest byte for byte")
-            << QByteArray("; note\r\n[TeXSystem]\r\n  userDefinedPDFViewer = old ; x\r\nB=2\r\n[Other]\r\nk=v")
+            << QByteArray("; note\r\n[TeXSystem]\r\n  userDefinedPDFViewer = old ; "
+                          "x\r\nB=2\r\n[Other]\r\nk=v")
             << s("texsystem") << s("USERDEFINEDPDFVIEWER") << s("evince")
-            << QByteArray("; note\r\n[TeXSystem]\r\n  userDefinedPDFViewer =evince\r\nB=2\r\n[Other]\r\nk=v");
+            << QByteArray("; note\r\n[TeXSystem]\r\n  userDefinedPDFViewer "
+                          "=evince\r\nB=2\r\n[Other]\r\nk=v");
         QTest::newRow("appended at the end of its section, LF kept")
-            << QByteArray("[TeXSystem]\nA=1\n\n[Other]\nk=v\n") << s("TeXSystem") << s("B") << s("2")
-            << QByteArray("[TeXSystem]\nA=1\nB=2\n\n[Other]\nk=v\n");
+            << QByteArray("[TeXSystem]\nA=1\n\n[Other]\nk=v\n") << s("TeXSystem") << s("B")
+            << s("2") << QByteArray("[TeXSystem]\nA=1\nB=2\n\n[Other]\nk=v\n");
         QTest::newRow("appended to the last section without a final break")
             << QByteArray("[a]\r\nx=1") << s("a") << s("y") << s("2")
             << QByteArray("[a]\r\nx=1\r\ny=2\r\n");

@@ -1,12 +1,12 @@
 // The single-instance rule and the hand-off, with the program itself run as real
 // processes next to a first instance (or a bare listener) in this test.
-#include "TestSupport.h"
 #include "CommandChannel.h"
 #include "Editor_U.h"
 #include "InstanceLock.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
 #include "TSynEdit.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +41,8 @@ struct RawClient {
         return QTest::qWaitFor([&] { return socket.bytesAvailable() >= 4; }, 5000);
     }
     bool closedByPeer(int ms = 5000) {
-        return QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, ms);
+        return QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; },
+                               ms);
     }
 };
 
@@ -53,8 +54,9 @@ class TestInstance : public QObject {
     QTemporaryDir docs;
     QList<Box> boxes;
 
-    std::unique_ptr<QProcess> start(const QStringList& arguments,
-                                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    std::unique_ptr<QProcess>
+    start(const QStringList& arguments,
+          const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
         auto process = std::make_unique<QProcess>();
         process->setProgram(s(PELRAVOLT_EXE));
         process->setArguments(arguments);
@@ -71,7 +73,8 @@ class TestInstance : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(runtime.isValid() && docs.isValid());
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         qputenv("PELRAVOLT_MESSAGE_LOG", QFile::encodeName(runtime.filePath(s("boxes.log"))));
         MessageBoxes::SetAnswerer([this](MessageBoxes::Kind kind, const QString& text) {
@@ -158,7 +161,8 @@ private slots:
         QCOMPARE(boxes[0].text, s("PelRavolt received undefined windows Message"));
 
         // The same connection goes on serving.
-        client.send(CommandFrame::EncodeCopyData(1, QFile::encodeName(docs.filePath(s("file.tex")))));
+        client.send(
+            CommandFrame::EncodeCopyData(1, QFile::encodeName(docs.filePath(s("file.tex")))));
         QVERIFY(client.replied());
         QCOMPARE(window.CurrentFileName(), docs.filePath(s("file.tex")));
 
@@ -246,7 +250,8 @@ private slots:
 
         RawClient client;
         QVERIFY(client.open(CommandChannel::SocketPath(s("Text viewer for Ravolt"))));
-        client.send(CommandFrame::EncodeCopyData(1, QFile::encodeName(docs.filePath(s("file.tex")))));
+        client.send(
+            CommandFrame::EncodeCopyData(1, QFile::encodeName(docs.filePath(s("file.tex")))));
         client.send(CommandFrame::EncodeCopyData(3, "7"));
         QVERIFY(QTest::qWaitFor([&] { return client.socket.bytesAvailable() >= 8; }, 5000));
         QCOMPARE(window.CurrentFileName(), docs.filePath(s("file.tex")));

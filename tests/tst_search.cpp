@@ -1,6 +1,5 @@
 // Find, replace and regular-expression find, driven through the dialogs' buttons on
 // a real editor.
-#include "TestSupport.h"
 #include "CommonDialogs.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
@@ -8,6 +7,7 @@
 #include "SearchEngines.h"
 #include "TFindDialog.h"
 #include "TSynEdit.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QFile>
@@ -16,7 +16,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-
 
 class TestSearch : public QObject {
     Q_OBJECT
@@ -38,7 +37,10 @@ class TestSearch : public QObject {
     QString selection() {
         if (!editor()->HasSelection())
             return QStringLiteral("none @%1:%2").arg(editor()->CaretY()).arg(editor()->CaretX());
-        return QStringLiteral("[%1] @%2:%3").arg(editor()->selectedText()).arg(editor()->CaretY()).arg(editor()->CaretX());
+        return QStringLiteral("[%1] @%2:%3")
+            .arg(editor()->selectedText())
+            .arg(editor()->CaretY())
+            .arg(editor()->CaretX());
     }
     void find(const char* what, TFindDialog::Options options = TFindDialog::frDown) {
         window->FindDialog->SetFindText(s(what));
@@ -56,7 +58,8 @@ class TestSearch : public QObject {
         window->Action(s("menRegex"))->trigger();
         window->RegExDialog->SetFindText(s(pattern));
         if (!down)
-            window->RegExDialog->SetOptions(TFindDialog::frHideMatchCase | TFindDialog::frHideWholeWord);
+            window->RegExDialog->SetOptions(TFindDialog::frHideMatchCase |
+                                            TFindDialog::frHideWholeWord);
         QTest::mouseClick(window->RegExDialog->FindNextButton(), Qt::LeftButton);
     }
 
@@ -115,9 +118,11 @@ private slots:
             << s("ab ab\nab") << 1 << 3 << s("ab") << down
             << QStringList{s("[ab] @1:6"), s("[ab] @2:3"), s("none @2:3")};
         QTest::newRow("backwards, then no earlier match: caret at its start")
-            << s("ab ab") << 1 << 6 << s("ab") << 0 << QStringList{s("[ab] @1:4"), s("[ab] @1:1"), s("none @1:1")};
+            << s("ab ab") << 1 << 6 << s("ab") << 0
+            << QStringList{s("[ab] @1:4"), s("[ab] @1:1"), s("none @1:1")};
         QTest::newRow("case matters only with match case")
-            << s("Ab ab") << 1 << 1 << s("ab") << int(down | TFindDialog::frMatchCase) << QStringList{s("[ab] @1:6")};
+            << s("Ab ab") << 1 << 1 << s("ab") << int(down | TFindDialog::frMatchCase)
+            << QStringList{s("[ab] @1:6")};
         QTest::newRow("whole word at line start and end")
             << s("ab abc ab\nxab ab") << 1 << 1 << s("ab") << int(down | TFindDialog::frWholeWord)
             << QStringList{s("[ab] @1:3"), s("[ab] @1:10"), s("[ab] @2:7"), s("none @2:7")};
@@ -126,8 +131,8 @@ private slots:
             << QStringList{s("[ab] @1:12")};
         QTest::newRow("Hangul and emoji before the match")
             << s("한글😀 찾기") << 1 << 1 << s("찾기") << down << QStringList{s("[찾기] @1:8")};
-        QTest::newRow("empty find text finds nothing") << s("ab") << 1 << 1 << QString() << down
-                                                       << QStringList{s("none @1:1")};
+        QTest::newRow("empty find text finds nothing")
+            << s("ab") << 1 << 1 << QString() << down << QStringList{s("none @1:1")};
     }
     void findNext() {
         QFETCH(QString, textIn);
@@ -184,7 +189,8 @@ private slots:
         regex("f(o)+$");
         QCOMPARE(selection(), s("[foo] @1:8"));
 
-        window->RegExDialog->SetOptions(TFindDialog::frHideMatchCase | TFindDialog::frHideWholeWord);
+        window->RegExDialog->SetOptions(TFindDialog::frHideMatchCase |
+                                        TFindDialog::frHideWholeWord);
         window->Action(s("menRegex"))->trigger(); // always reopens going down
         QVERIFY(window->RegExDialog->GetOptions() & TFindDialog::frDown);
 
@@ -231,13 +237,17 @@ private slots:
     void engineKeptPerEditor() {
         text("x");
         regex("x");
-        QCOMPARE(editor()->SearchEngine, static_cast<TextSearchEngine*>(window->SynEditRegexSearch_.get()));
+        QCOMPARE(editor()->SearchEngine,
+                 static_cast<TextSearchEngine*>(window->SynEditRegexSearch_.get()));
         window->Action(s("menuNewFile"))->trigger();
-        QCOMPARE(editor()->SearchEngine, static_cast<TextSearchEngine*>(window->SynEditRegexSearch_.get()));
+        QCOMPARE(editor()->SearchEngine,
+                 static_cast<TextSearchEngine*>(window->SynEditRegexSearch_.get()));
         find("x");
-        QCOMPARE(editor()->SearchEngine, static_cast<TextSearchEngine*>(window->SynEditSearch_.get()));
+        QCOMPARE(editor()->SearchEngine,
+                 static_cast<TextSearchEngine*>(window->SynEditSearch_.get()));
         window->PageControl()->setCurrentIndex(0);
-        QCOMPARE(editor()->SearchEngine, static_cast<TextSearchEngine*>(window->SynEditRegexSearch_.get()));
+        QCOMPARE(editor()->SearchEngine,
+                 static_cast<TextSearchEngine*>(window->SynEditRegexSearch_.get()));
     }
 };
 

@@ -1,5 +1,4 @@
 // The spellers with the real Hunspell dictionaries, in the real window.
-#include "TestSupport.h"
 #include "CharClasses.h"
 #include "CommonDialogs.h"
 #include "Editor_U.h"
@@ -7,6 +6,7 @@
 #include "ProcessLife.h"
 #include "TSynEdit.h"
 #include "TSynSpellCheck.h"
+#include "TestSupport.h"
 #include "WordRules.h"
 
 #include <QAction>
@@ -89,7 +89,8 @@ private slots:
         for (QChar c : s("한é\\"))
             QCOMPARE(IsIdentChar(c), false);
         QVERIFY(IsWordBreakChar(u'\\'));
-        QVERIFY(!IsWordBreakChar(u'한') && !IsWordBreakChar(QChar(0xE9)) && !IsWordBreakChar(QChar(0x7F)));
+        QVERIFY(!IsWordBreakChar(u'한') && !IsWordBreakChar(QChar(0xE9)) &&
+                !IsWordBreakChar(QChar(0x7F)));
     }
 
     void wordRules_data() {
@@ -98,12 +99,17 @@ private slots:
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("korean");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("ASCII joined to Hangul, caret on ASCII") << s("abc한글 x") << 1 << s("abc") << s("abc한글") << s("abc한글");
-        QTest::newRow("caret on the Hangul") << s("abc한글 x") << 4 << QString() << s("abc한글") << s("abc한글");
-        QTest::newRow("after a word, on a blank") << s("word next") << 4 << QString() << QString() << s("word");
+        QTest::newRow("ASCII joined to Hangul, caret on ASCII")
+            << s("abc한글 x") << 1 << s("abc") << s("abc한글") << s("abc한글");
+        QTest::newRow("caret on the Hangul")
+            << s("abc한글 x") << 4 << QString() << s("abc한글") << s("abc한글");
+        QTest::newRow("after a word, on a blank")
+            << s("word next") << 4 << QString() << QString() << s("word");
         QTest::newRow("at the line's end") << s("word") << 4 << QString() << QString() << s("word");
-        QTest::newRow("digits and underscore") << s("a_1b2,") << 2 << s("a_1b2") << s("a_1b2") << s("a_1b2");
-        QTest::newRow("backslash breaks") << s("\\section") << 3 << s("section") << s("section") << s("section");
+        QTest::newRow("digits and underscore")
+            << s("a_1b2,") << 2 << s("a_1b2") << s("a_1b2") << s("a_1b2");
+        QTest::newRow("backslash breaks")
+            << s("\\section") << 3 << s("section") << s("section") << s("section");
         QTest::newRow("apostrophe breaks") << s("don't") << 1 << s("don") << s("don") << s("don");
     }
     void wordRules() {

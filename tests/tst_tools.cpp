@@ -1,12 +1,12 @@
 // Running outside programs, the settings, and the distribution's stand-ins, seen by
 // recording programs of our own first on PATH, and by the real TeX Live.
-#include "TestSupport.h"
 #include "DesktopAssociation.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
 #include "Programs.h"
 #include "TTeX_U.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,7 +17,6 @@
 #include <QTimer>
 
 namespace {
-
 
 // One run seen by the recorder.
 struct Run {
@@ -42,7 +41,8 @@ class TestTools : public QObject {
         QList<Run> all;
         if (!f.open(QIODevice::ReadOnly))
             return all;
-        for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        for (const QString& line :
+             QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
             const QString value = line.section(u'=', 1);
             if (line.startsWith(u"program="))
                 all.append(Run{value, {}, {}, {}, false});
@@ -67,7 +67,8 @@ class TestTools : public QObject {
     std::unique_ptr<TTeX> driver(const QString& programFile = QString()) {
         auto tex = std::make_unique<TTeX>();
         tex->DistFolder.clear(); // the recorders stand first on PATH
-        tex->ProgramFile = programFile.isEmpty() ? tmp.filePath(s("prog/texlive/PelRavolt")) : programFile;
+        tex->ProgramFile =
+            programFile.isEmpty() ? tmp.filePath(s("prog/texlive/PelRavolt")) : programFile;
         return tex;
     }
 
@@ -108,7 +109,8 @@ private slots:
         QTest::newRow("no document: .tex") << QString() << s("tex") << s(".tex 파일이 없습니다.");
         QTest::newRow("extension keeps its case")
             << s("/my paper.tex") << s("Log") << s("/my paper.Log 파일이 없습니다.");
-        QTest::newRow("pdf in any case is PdfFileName") << s("/my paper.tex") << s("Pdf") << QString();
+        QTest::newRow("pdf in any case is PdfFileName")
+            << s("/my paper.tex") << s("Pdf") << QString();
         QTest::newRow("tex present") << s("/my paper.tex") << s("tex") << QString();
     }
     void runToolNeedsItsInput() {
@@ -139,7 +141,8 @@ private slots:
         QCOMPARE(all.size(), 1);
         QCOMPARE(all[0].program, s("xelatex"));
         QCOMPARE(all[0].cwd, docs);
-        QCOMPARE(all[0].args, (QStringList{s("--shell-escape"), s("-file-line-error"), s("my paper.tex")}));
+        QCOMPARE(all[0].args,
+                 (QStringList{s("--shell-escape"), s("-file-line-error"), s("my paper.tex")}));
         QCOMPARE(all[0].stdinState, s("closed"));
         QVERIFY(all[0].ended);
     }
@@ -147,9 +150,10 @@ private slots:
     void argumentsAreNeverShellText() {
         auto tex = driver();
         tex->SetCurrentFile(docs + s("/my paper.tex"));
-        tex->RunAndWait(s("xelatex"), s("\"$(touch pwned)\" `id` *.tex \"a \\\"b\\\" c\" ;|&"), false);
-        QCOMPARE(runs().value(0).args,
-                 (QStringList{s("$(touch pwned)"), s("`id`"), s("*.tex"), s("a \"b\" c"), s(";|&")}));
+        tex->RunAndWait(s("xelatex"), s("\"$(touch pwned)\" `id` *.tex \"a \\\"b\\\" c\" ;|&"),
+                        false);
+        QCOMPARE(runs().value(0).args, (QStringList{s("$(touch pwned)"), s("`id`"), s("*.tex"),
+                                                    s("a \"b\" c"), s(";|&")}));
         QVERIFY(!QFile::exists(docs + s("/pwned")));
     }
 
@@ -157,7 +161,8 @@ private slots:
         auto tex = driver();
         tex->SetCurrentFile(docs + s("/my paper.tex"));
         tex->WaitForTools = true;
-        tex->RunToolShown(s("pdf"), s("pdfopen"), s("--file ") + QuotePath(tex->PdfFileName), false);
+        tex->RunToolShown(s("pdf"), s("pdfopen"), s("--file ") + QuotePath(tex->PdfFileName),
+                          false);
         QCOMPARE(runs().size(), 1);
         QVERIFY(runs()[0].ended);
         QCOMPARE(runs()[0].args, (QStringList{s("--file"), docs + s("/my paper.pdf")}));
@@ -198,14 +203,16 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("box");
-        QTest::newRow("standard output") << s("bash -c \"printf 'out\\n'\"") << s("out\n") << QString();
+        QTest::newRow("standard output")
+            << s("bash -c \"printf 'out\\n'\"") << s("out\n") << QString();
         QTest::newRow("standard error") << s("bash -c \"printf err >&2\"") << s("err") << QString();
         QTest::newRow("nothing") << s("true") << QString() << QString();
-        QTest::newRow("a zero byte ends its piece") << s("bash -c \"printf 'ab\\0cd'\"") << s("ab") << QString();
+        QTest::newRow("a zero byte ends its piece")
+            << s("bash -c \"printf 'ab\\0cd'\"") << s("ab") << QString();
         QTest::newRow("only its own 512-byte piece")
             << s("bash -c \"printf '%0512d\\0yz' 0\"") << QString(512, u'0') << QString();
-        QTest::newRow("no such program") << s("no-such-program-here --x") << QString()
-                                         << s("CreateProcess() failed: 2");
+        QTest::newRow("no such program")
+            << s("no-such-program-here --x") << QString() << s("CreateProcess() failed: 2");
     }
     void captureOutput() {
         QFETCH(QString, command);
@@ -219,15 +226,17 @@ private slots:
     }
 
     void captureOutputOfAProgramThatNeverEnds() {
-        const CapturedOutput captured = CaptureProgramOutput(
-            s("bash -c \"printf started; sleep 60\""), QProcessEnvironment::systemEnvironment(), 1000);
+        const CapturedOutput captured =
+            CaptureProgramOutput(s("bash -c \"printf started; sleep 60\""),
+                                 QProcessEnvironment::systemEnvironment(), 1000);
         QCOMPARE(captured.output, QByteArray("started"));
     }
 
     void readTeXSystemCreatesTheIniAndAsksKpsewhichOnce() {
         writeFile(bin + s("/kpsewhich"),
                   "#!/bin/sh\necho kpsewhich >>\"$RECORD_LOG\"\n"
-                  "case \"$1\" in *PATH) printf '  /etc/fonts\\n';; *FILE) printf 'fonts.conf\\r\\n';; esac\n",
+                  "case \"$1\" in *PATH) printf '  /etc/fonts\\n';; *FILE) printf "
+                  "'fonts.conf\\r\\n';; esac\n",
                   true);
         auto tex = driver(tmp.filePath(s("prog/tl/PelRavolt"))); // neither RAVOLT... rule below
         const QString ini = tmp.filePath(s("config/Ravolt/Ravolt.ini"));
@@ -237,7 +246,8 @@ private slots:
         QCOMPARE(QFile(ini).exists(), true);
         QFile f(ini);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("[TeXSystem]\r\nuserDefinedPDFViewer=\r\nPDFCloseWhenMakePDF=1\r\n"));
+        QCOMPARE(f.readAll(),
+                 QByteArray("[TeXSystem]\r\nuserDefinedPDFViewer=\r\nPDFCloseWhenMakePDF=1\r\n"));
         QCOMPARE(system.userDefinedPDFViewer, QString());
         QVERIFY(system.PDFCloseWhenMakePDF);
         QCOMPARE(tex->FontsConfPath, s("/etc/fonts/fonts.conf"));
@@ -255,7 +265,8 @@ private slots:
         TTeXSystem system;
         tex->ReadTeXSystem(system);
         QCOMPARE(tex->FontsConfPath, s("/"));
-        QCOMPARE(boxes, (QStringList{s("CreateProcess() failed: 2"), s("CreateProcess() failed: 2")}));
+        QCOMPARE(boxes,
+                 (QStringList{s("CreateProcess() failed: 2"), s("CreateProcess() failed: 2")}));
         tex->ReadTeXSystem(system);
         QCOMPARE(boxes.size(), 2);
         qputenv("PATH", path);
@@ -269,14 +280,25 @@ private slots:
         QTest::addColumn<QString>("viewer");
         const QString plain = s("/opt/prog/Editor");
         QTest::newRow("path says TeX Live whatever the INI says")
-            << s("/opt/TeXLive-x/Editor") << QByteArray("[TeXSystem]\nInstalledSystem=MiKTeX\n") << true << true << QString();
-        QTest::newRow("texlive in the INI") << plain << QByteArray("[texsystem]\ninstalledsystem=texlive\n") << true << true << QString();
-        QTest::newRow("TeX Live with a blank is not") << plain << QByteArray("[TeXSystem]\nInstalledSystem=TeX Live\n") << false << true << QString();
-        QTest::newRow("close 0") << plain << QByteArray("[TeXSystem]\nPDFCloseWhenMakePDF=0\nuserDefinedPDFViewer=\"/opt/my viewer/foxit\"\n")
+            << s("/opt/TeXLive-x/Editor") << QByteArray("[TeXSystem]\nInstalledSystem=MiKTeX\n")
+            << true << true << QString();
+        QTest::newRow("texlive in the INI")
+            << plain << QByteArray("[texsystem]\ninstalledsystem=texlive\n") << true << true
+            << QString();
+        QTest::newRow("TeX Live with a blank is not")
+            << plain << QByteArray("[TeXSystem]\nInstalledSystem=TeX Live\n") << false << true
+            << QString();
+        QTest::newRow("close 0") << plain
+                                 << QByteArray("[TeXSystem]\nPDFCloseWhenMakePDF="
+                                               "0\nuserDefinedPDFViewer=\"/opt/my viewer/foxit\"\n")
                                  << false << false << s("/opt/my viewer/foxit");
-        QTest::newRow("close 2") << plain << QByteArray("[TeXSystem]\nPDFCloseWhenMakePDF=2\n") << false << true << QString();
-        QTest::newRow("close false") << plain << QByteArray("[TeXSystem]\nPDFCloseWhenMakePDF=false\n") << false << true << QString();
-        QTest::newRow("close empty") << plain << QByteArray("[TeXSystem]\nPDFCloseWhenMakePDF=\n") << false << true << QString();
+        QTest::newRow("close 2") << plain << QByteArray("[TeXSystem]\nPDFCloseWhenMakePDF=2\n")
+                                 << false << true << QString();
+        QTest::newRow("close false")
+            << plain << QByteArray("[TeXSystem]\nPDFCloseWhenMakePDF=false\n") << false << true
+            << QString();
+        QTest::newRow("close empty") << plain << QByteArray("[TeXSystem]\nPDFCloseWhenMakePDF=\n")
+                                     << false << true << QString();
     }
     void settings() {
         QFETCH(QString, programFile);
@@ -316,10 +338,12 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString p = tmp.filePath(s("inst"));
         const QString user = tmp.filePath(s("config/Ravolt/Ravolt.ini"));
-        QTest::newRow("RAVOLT: beside the program") << p + s("/PelRavolt") << p + s("/PelRavolt.ini") << p + s("/PelRavolt.ini");
+        QTest::newRow("RAVOLT: beside the program")
+            << p + s("/PelRavolt") << p + s("/PelRavolt.ini") << p + s("/PelRavolt.ini");
         QTest::newRow("RAVOLT, missing: the user's") << p + s("/PelRavolt") << QString() << user;
-        QTest::newRow("other: plugins/config") << p + s("/Editor.bin") << p + s("/plugins/config/Ravolt.ini")
-                                               << p + s("/plugins/config/Ravolt.ini");
+        QTest::newRow("other: plugins/config")
+            << p + s("/Editor.bin") << p + s("/plugins/config/Ravolt.ini")
+            << p + s("/plugins/config/Ravolt.ini");
         QTest::newRow("RAVOLT never looks at plugins/config")
             << p + s("/PelRavolt") << p + s("/plugins/config/Ravolt.ini") << user;
     }
@@ -342,9 +366,11 @@ private slots:
         QCOMPARE(tex->DictionaryFolder(), root + s("/a/b/../../TeXWorks/lib/dictionaries/"));
         QDir().mkpath(root + s("/a/b/hunspell"));
         QCOMPARE(tex->DictionaryFolder(), root + s("/a/b/hunspell/"));
-        writeFile(tex->IniFileName(), "[Ravolt]\nEditorDictionaryPath=" + QFile::encodeName(root) + "/nothing\n");
+        writeFile(tex->IniFileName(),
+                  "[Ravolt]\nEditorDictionaryPath=" + QFile::encodeName(root) + "/nothing\n");
         QCOMPARE(tex->DictionaryFolder(), root + s("/a/b/hunspell/"));
-        writeFile(tex->IniFileName(), "[Ravolt]\nEditorDictionaryPath=" + QFile::encodeName(root) + "/TeXWorks\n");
+        writeFile(tex->IniFileName(),
+                  "[Ravolt]\nEditorDictionaryPath=" + QFile::encodeName(root) + "/TeXWorks\n");
         QCOMPARE(tex->DictionaryFolder(), root + s("/TeXWorks"));
     }
 
@@ -352,8 +378,8 @@ private slots:
         const QString viewer = tmp.filePath(s("apps/my viewer/sumatrapdf"));
         writeFile(viewer, "#!/bin/sh\n", true);
         writeFile(tmp.filePath(s("data/applications/fakeviewer.desktop")),
-                  "[Desktop Entry]\nType=Application\nName=Fake\nExec=\"" + QFile::encodeName(viewer) +
-                      "\" %f\nMimeType=application/pdf;\n");
+                  "[Desktop Entry]\nType=Application\nName=Fake\nExec=\"" +
+                      QFile::encodeName(viewer) + "\" %f\nMimeType=application/pdf;\n");
         writeFile(tmp.filePath(s("config/mimeapps.list")),
                   "[Default Applications]\napplication/pdf=fakeviewer.desktop\n");
         auto tex = driver();
@@ -363,9 +389,12 @@ private slots:
         QProcess associate;
         associate.start(s(PELRAVOLT_DIST "/associate"), {s(".pdf")});
         QVERIFY(associate.waitForFinished());
-        QCOMPARE(QString::fromUtf8(associate.readAllStandardOutput()),
-                 s(".pdf=application/pdf\napplication/pdf=fakeviewer.desktop\nfakeviewer.desktop=") + viewer + u'\n');
-        QVERIFY(tex->CaptureOutput(s(PELRAVOLT_DIST "/associate .pdf")).toUpper().contains(u"SUMATRA"));
+        QCOMPARE(
+            QString::fromUtf8(associate.readAllStandardOutput()),
+            s(".pdf=application/pdf\napplication/pdf=fakeviewer.desktop\nfakeviewer.desktop=") +
+                viewer + u'\n');
+        QVERIFY(
+            tex->CaptureOutput(s(PELRAVOLT_DIST "/associate .pdf")).toUpper().contains(u"SUMATRA"));
     }
 
     void pdfopenHandsTheFileToTheDesktopAndReturns() {
@@ -373,7 +402,8 @@ private slots:
         auto tex = driver();
         tex->DistFolder = s(PELRAVOLT_DIST);
         tex->SetCurrentFile(docs + s("/my paper.tex"));
-        tex->RunTool(s("pdf"), s("pdfopen"), s("--file ") + QuotePath(tex->PdfFileName), true, false);
+        tex->RunTool(s("pdf"), s("pdfopen"), s("--file ") + QuotePath(tex->PdfFileName), true,
+                     false);
         QVERIFY(QTest::qWaitFor([&] { return !runs().isEmpty(); }, 5000));
         QCOMPARE(runs()[0].program, s("xdg-open"));
         QCOMPARE(runs()[0].args, QStringList{docs + s("/my paper.pdf")});
@@ -390,7 +420,8 @@ private slots:
         auto tex = driver();
         tex->DistFolder = s(PELRAVOLT_DIST);
         tex->SetCurrentFile(folder + s("/두 줄.tex"));
-        tex->RunTool(s("tex"), s("veskltxmk"), s(" -pdfxe  -silent -f ") + QuotePath(tex->BaseName), true, false);
+        tex->RunTool(s("tex"), s("veskltxmk"), s(" -pdfxe  -silent -f ") + QuotePath(tex->BaseName),
+                     true, false);
         QVERIFY2(QFile::exists(tex->PdfFileName), qPrintable(tex->PdfFileName));
         QProcess text;
         text.start(s("pdftotext"), {tex->PdfFileName, s("-")});

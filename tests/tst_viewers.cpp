@@ -1,10 +1,10 @@
 // Builds and viewers as the driver starts them: the exact texts of the command lines
 // (seen by recording programs first on PATH) and of the DDE commands (seen by a DDE
 // server of our own).
-#include "TestSupport.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
 #include "TTeX_U.h"
+#include "TestSupport.h"
 #include "ToolCommands.h"
 
 #include <QDir>
@@ -17,7 +17,6 @@
 #include <csignal>
 
 namespace {
-
 
 QStringList lines(const QString& path) {
     QFile f(path);
@@ -78,12 +77,14 @@ private slots:
         qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(s("data"))));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath(s("run"))));
         QDir().mkpath(tmp.filePath(s("run")));
-        QFile::setPermissions(tmp.filePath(s("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(tmp.filePath(s("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         writeFile(docs + s("/my_paper.tex"), "x");
         writeFile(docs + s("/my_paper.pdf"), "%PDF");
         writeFile(docs + s("/my paper.tex"), "x");
         writeFile(docs + s("/chap/a.tex"), "%PROJECTMAIN=../my_paper.tex\n");
-        MessageBoxes::SetAnswerer([this](MessageBoxes::Kind, const QString& text) { boxes << text; });
+        MessageBoxes::SetAnswerer(
+            [this](MessageBoxes::Kind, const QString& text) { boxes << text; });
     }
     void init() {
         boxes.clear();
@@ -97,16 +98,23 @@ private slots:
     void texts() {
         QCOMPARE(EngineOptions(false, true), s(" --shell-escape  -file-line-error "));
         QCOMPARE(EngineOptions(true, false), s(" -shell --shell-escape  -file-line-error "));
-        QCOMPARE(EngineOptions(true, true), s(" -shell --shell-escape  -file-line-error  -synctex=-1 "));
+        QCOMPARE(EngineOptions(true, true),
+                 s(" -shell --shell-escape  -file-line-error  -synctex=-1 "));
         QCOMPARE(FinalBuildArguments(s("my_paper")), s(" -pdfxe  -silent -f -pv my_paper"));
-        QCOMPARE(ForwardSearchCommand(s("/doc/main.pdf"), ForwardSearchSourceName(s("/doc/chap/a.tex"), s("/doc/main.pdf")), 12, 0),
+        QCOMPARE(ForwardSearchCommand(
+                     s("/doc/main.pdf"),
+                     ForwardSearchSourceName(s("/doc/chap/a.tex"), s("/doc/main.pdf")), 12, 0),
                  s("[ForwardSearch(\"/doc/main.pdf\",\"chap/a.tex\",12,0,0,1)]"));
-        QCOMPARE(ForwardSearchSourceName(s("\"/my doc/a.tex\""), s("/my doc/a.pdf")), s("\"a.tex\""));
-        QCOMPARE(ForwardSearchSourceName(s("/other/b.tex"), s("/doc/a.pdf")), s("\"/other/b.tex\""));
-        QCOMPARE(InverseSearchOptions(s("\"/usr/bin/pelravolt\" \"%S\" -L%d")),
-                 s(" -reuse-instance -inverse-search \"\\\"/usr/bin/pelravolt\\\" \\\"%f\\\" -L%l\""));
+        QCOMPARE(ForwardSearchSourceName(s("\"/my doc/a.tex\""), s("/my doc/a.pdf")),
+                 s("\"a.tex\""));
+        QCOMPARE(ForwardSearchSourceName(s("/other/b.tex"), s("/doc/a.pdf")),
+                 s("\"/other/b.tex\""));
+        QCOMPARE(
+            InverseSearchOptions(s("\"/usr/bin/pelravolt\" \"%S\" -L%d")),
+            s(" -reuse-instance -inverse-search \"\\\"/usr/bin/pelravolt\\\" \\\"%f\\\" -L%l\""));
         QCOMPARE(InverseSearchOptions(QString()), QString());
-        QCOMPARE(AdobeCloseCommand(s("/my docs/a.pdf")), s("[DocOpen(/my docs/a.pdf)][DocClose(/my docs/a.pdf)]"));
+        QCOMPARE(AdobeCloseCommand(s("/my docs/a.pdf")),
+                 s("[DocOpen(/my docs/a.pdf)][DocClose(/my docs/a.pdf)]"));
     }
 
     void engineOptions_data() {
@@ -115,16 +123,21 @@ private slots:
         QTest::addColumn<QByteArray>("association");
         QTest::addColumn<QStringList>("expected");
         const QStringList base{s("xelatex"), s("--shell-escape"), s("-file-line-error")};
-        const QStringList live{s("xelatex"), s("-shell"), s("--shell-escape"), s("-file-line-error")};
+        const QStringList live{s("xelatex"), s("-shell"), s("--shell-escape"),
+                               s("-file-line-error")};
         QTest::newRow("not TeX Live, never SyncTeX, no associate")
-            << false << QByteArray("[TeXSystem]\nuserDefinedPDFViewer=/opt/SumatraPDF/SumatraPDF.exe\n") << QByteArray()
-            << base + QStringList{s("my_paper.tex")};
+            << false
+            << QByteArray("[TeXSystem]\nuserDefinedPDFViewer=/opt/SumatraPDF/SumatraPDF.exe\n")
+            << QByteArray() << base + QStringList{s("my_paper.tex")};
         QTest::newRow("TeX Live with SumatraPDF configured: no associate")
-            << true << QByteArray("[TeXSystem]\nuserDefinedPDFViewer=/opt/SumatraPDF/SumatraPDF.exe\n") << QByteArray()
-            << live + QStringList{s("-synctex=-1"), s("my_paper.tex")};
+            << true
+            << QByteArray("[TeXSystem]\nuserDefinedPDFViewer=/opt/SumatraPDF/SumatraPDF.exe\n")
+            << QByteArray() << live + QStringList{s("-synctex=-1"), s("my_paper.tex")};
         QTest::newRow("TeX Live, associate names SumatraPDF")
-            << true << QByteArray() << QByteArray(".pdf=application/pdf\\nx=/opt/SumatraPDF/sumatrapdf\\n")
-            << QStringList{s("associate"), s(".pdf")} + live + QStringList{s("-synctex=-1"), s("my_paper.tex")};
+            << true << QByteArray()
+            << QByteArray(".pdf=application/pdf\\nx=/opt/SumatraPDF/sumatrapdf\\n")
+            << QStringList{s("associate"), s(".pdf")} + live +
+                   QStringList{s("-synctex=-1"), s("my_paper.tex")};
         QTest::newRow("TeX Live, associate names another viewer")
             << true << QByteArray() << QByteArray(".pdf=application/pdf\\n")
             << QStringList{s("associate"), s(".pdf")} + live + QStringList{s("my_paper.tex")};
@@ -138,12 +151,14 @@ private slots:
         auto tex = driver(texLive, ini);
         tex->SetCurrentFile(docs + s("/my_paper.tex"));
         tex->Compile();
-        QVERIFY(QTest::qWaitFor([&] {
-            QStringList all;
-            for (const QStringList& r : runs())
-                all += r;
-            return all == expected;
-        }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QStringList all;
+                for (const QStringList& r : runs())
+                    all += r;
+                return all == expected;
+            },
+            5000));
     }
 
     void quotedBaseNameAndWaitForTools() {
@@ -151,7 +166,8 @@ private slots:
         tex->SetCurrentFile(docs + s("/my paper.tex"));
         tex->WaitForTools = true; // Compile Once during Quick view is waited for
         tex->Compile();
-        QCOMPARE(runs(), (QList<QStringList>{{s("xelatex"), s("--shell-escape"), s("-file-line-error"), s("my paper.tex")}}));
+        QCOMPARE(runs(), (QList<QStringList>{{s("xelatex"), s("--shell-escape"),
+                                              s("-file-line-error"), s("my paper.tex")}}));
     }
 
     void finalBuild() {
@@ -159,15 +175,18 @@ private slots:
         tex->SetCurrentFile(docs + s("/my_paper.tex"));
         tex->WaitForTools = true;
         tex->FinalBuild();
-        QCOMPARE(runs(), (QList<QStringList>{{s("veskltxmk"), s("-pdfxe"), s("-silent"), s("-f"), s("-pv"), s("my_paper")}}));
+        QCOMPARE(runs(), (QList<QStringList>{{s("veskltxmk"), s("-pdfxe"), s("-silent"), s("-f"),
+                                              s("-pv"), s("my_paper")}}));
         QVERIFY(lines(log).contains(s("cwd=") + docs));
 
         QFile::remove(log);
         tex->SetCurrentFile(docs + s("/my paper.tex"));
         tex->FinalBuild();
-        QCOMPARE(boxes, QStringList{s("입력하신 파일 이름중에 빈 칸이 있습니다.\r\n"
-                                      "최종컴파일(veskltxmk)는 파일이름중에 빈 칸이 있으면 오동작을 하므로,\r\n"
-                                      "이름을 바꿔주시길 바랍니다.")});
+        QCOMPARE(
+            boxes,
+            QStringList{s("입력하신 파일 이름중에 빈 칸이 있습니다.\r\n"
+                          "최종컴파일(veskltxmk)는 파일이름중에 빈 칸이 있으면 오동작을 하므로,\r\n"
+                          "이름을 바꿔주시길 바랍니다.")});
         QVERIFY(runs().isEmpty());
     }
 
@@ -192,8 +211,10 @@ private slots:
         QTest::addColumn<QByteArray>("viewer");
         QTest::addColumn<QStringList>("expected");
         const QString pdf = docs + s("/my_paper.pdf");
-        QTest::newRow("pdfopen, hidden") << QByteArray() << QStringList{s("pdfopen"), s("--file"), pdf};
-        QTest::newRow("Foxit") << QByteArray("FoxitReader") << QStringList{s("FoxitReader"), s("-NoRegister"), pdf};
+        QTest::newRow("pdfopen, hidden")
+            << QByteArray() << QStringList{s("pdfopen"), s("--file"), pdf};
+        QTest::newRow("Foxit") << QByteArray("FoxitReader")
+                               << QStringList{s("FoxitReader"), s("-NoRegister"), pdf};
         QTest::newRow("another viewer") << QByteArray("okular") << QStringList{s("okular"), pdf};
     }
     void viewing() {
@@ -201,7 +222,10 @@ private slots:
         QFETCH(QStringList, expected);
         if (!viewer.isEmpty())
             QFile::link(s(TESTS_TOOLS "/record"), bin + u'/' + QString::fromUtf8(viewer));
-        auto tex = driver(false, "[TeXSystem]\nuserDefinedPDFViewer=" + (viewer.isEmpty() ? QByteArray() : QFile::encodeName(bin) + '/' + viewer) + "\n");
+        auto tex = driver(
+            false, "[TeXSystem]\nuserDefinedPDFViewer=" +
+                       (viewer.isEmpty() ? QByteArray() : QFile::encodeName(bin) + '/' + viewer) +
+                       "\n");
         tex->SetCurrentFile(docs + s("/my_paper.tex"));
         tex->WaitForTools = true;
         tex->ViewOutput(3, 0);
@@ -219,34 +243,39 @@ private slots:
         QVERIFY(QFile::link(s(DDE_SERVER), viewer));
         qputenv("DDE_SERVICE", "sumatra");
         qputenv("DDE_TOPIC", "control");
-        auto tex = driver(true, "[TeXSystem]\nuserDefinedPDFViewer=" + QFile::encodeName(viewer) + "\n");
+        auto tex =
+            driver(true, "[TeXSystem]\nuserDefinedPDFViewer=" + QFile::encodeName(viewer) + "\n");
         tex->SetCurrentFile(docs + s("/chap/a.tex"));
         tex->ViewOutput(12, 0);
         QStringList got = lines(ddeLog);
         QCOMPARE(got.size(), 2);
         QVERIFY(got[0].startsWith(s("started ")));
         QCOMPARE(got[0].section(u' ', 2), QString());
-        QCOMPARE(got[1], s("execute [ForwardSearch(\"") + docs + s("/my_paper.pdf\",\"chap/a.tex\",12,0,0,1)]"));
+        QCOMPARE(got[1], s("execute [ForwardSearch(\"") + docs +
+                             s("/my_paper.pdf\",\"chap/a.tex\",12,0,0,1)]"));
 
         // A running viewer is talked to directly; TEXEDIT only matters when it starts.
         tex->SetCurrentFile(docs + s("/my_paper.tex"));
         tex->ViewOutput(40, 0);
         QCOMPARE(lines(ddeLog).size(), 3);
-        QCOMPARE(lines(ddeLog)[2], s("execute [ForwardSearch(\"") + docs + s("/my_paper.pdf\",\"my_paper.tex\",40,0,0,1)]"));
+        QCOMPARE(lines(ddeLog)[2], s("execute [ForwardSearch(\"") + docs +
+                                       s("/my_paper.pdf\",\"my_paper.tex\",40,0,0,1)]"));
 
         killDdeServers();
         qputenv("TEXEDIT", "pelravolt \"%s\" -L%d");
         tex->ViewOutput(7, 0);
         got = lines(ddeLog);
         QCOMPARE(got.size(), 2);
-        QCOMPARE(got[0].section(u' ', 2), s("-reuse-instance|-inverse-search|pelravolt \"%f\" -L%l"));
+        QCOMPARE(got[0].section(u' ', 2),
+                 s("-reuse-instance|-inverse-search|pelravolt \"%f\" -L%l"));
         killDdeServers();
     }
 
     void sumatraUnreachable() {
         killDdeServers();
         QVERIFY(QFile::link(s(TESTS_TOOLS "/record"), bin + s("/not-sumatra-server")));
-        auto tex = driver(true, "[TeXSystem]\nuserDefinedPDFViewer=" + QFile::encodeName(bin) + "/not-sumatra-server\n");
+        auto tex = driver(true, "[TeXSystem]\nuserDefinedPDFViewer=" + QFile::encodeName(bin) +
+                                    "/not-sumatra-server\n");
         tex->SetCurrentFile(docs + s("/my_paper.tex"));
         tex->ViewOutput(1, 0);
         QCOMPARE(boxes, QStringList{s("Cannot connect to sumatraPDF")});
@@ -259,8 +288,10 @@ private slots:
         QDir().mkpath(QFileInfo(reader).absolutePath());
         QVERIFY(QFile::link(s(DDE_SERVER), reader));
         writeFile(tmp.filePath(s("data/applications/acro.desktop")),
-                  "[Desktop Entry]\nType=Application\nName=Acro\nExec=" + QFile::encodeName(reader) + " %f\n");
-        writeFile(tmp.filePath(s("config/mimeapps.list")), "[Default Applications]\napplication/pdf=acro.desktop\n");
+                  "[Desktop Entry]\nType=Application\nName=Acro\nExec=" +
+                      QFile::encodeName(reader) + " %f\n");
+        writeFile(tmp.filePath(s("config/mimeapps.list")),
+                  "[Default Applications]\napplication/pdf=acro.desktop\n");
         qputenv("DDE_SERVICE", "acroview");
         qputenv("DDE_TOPIC", "control");
         auto tex = driver(false, QByteArray());
@@ -291,7 +322,8 @@ private slots:
         a.start(foxit, {s("30")});
         b.start(bystander, {s("30")});
         QVERIFY(a.waitForStarted() && b.waitForStarted());
-        auto tex = driver(false, "[TeXSystem]\nuserDefinedPDFViewer=/opt/Foxit Reader/Foxit Reader\n");
+        auto tex =
+            driver(false, "[TeXSystem]\nuserDefinedPDFViewer=/opt/Foxit Reader/Foxit Reader\n");
         tex->SetCurrentFile(docs + s("/my_paper.tex"));
         tex->ToolAction(3);
         QVERIFY(a.waitForFinished(5000));
@@ -303,7 +335,8 @@ private slots:
     }
 
     void quickViewAlwaysClearsTheForcedWait() {
-        auto tex = driver(false, "[TeXSystem]\nuserDefinedPDFViewer=Ravolt\nPDFCloseWhenMakePDF=0\n");
+        auto tex =
+            driver(false, "[TeXSystem]\nuserDefinedPDFViewer=Ravolt\nPDFCloseWhenMakePDF=0\n");
         tex->SetCurrentFile(docs + s("/my_paper.tex"));
         tex->BuildAndView(5, 0);
         QVERIFY(!tex->WaitForTools);

@@ -1,10 +1,10 @@
 // The main window driven offscreen through its menus, keys and dialogs.
-#include "TestSupport.h"
 #include "CommonDialogs.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
 #include "TSynEdit.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +22,6 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
-
 
 class TestWindow : public QObject {
     Q_OBJECT
@@ -52,14 +51,16 @@ private slots:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(s("config"))));
         QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        MessageBoxes::SetAnswerer([this](MessageBoxes::Kind, const QString& text) { boxes << text; });
+        MessageBoxes::SetAnswerer(
+            [this](MessageBoxes::Kind, const QString& text) { boxes << text; });
         CommonDialogs::Answerers answerers;
         answerers.fileName = [this](const QString&, const QString&) {
             return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
         };
         answerers.saveChanges = [this](const QString& text) {
             questions << text;
-            return saveAnswers.isEmpty() ? CommonDialogs::SaveAnswer::Cancel : saveAnswers.takeFirst();
+            return saveAnswers.isEmpty() ? CommonDialogs::SaveAnswer::Cancel
+                                         : saveAnswers.takeFirst();
         };
         answerers.proceed = [this](const QString& text) {
             questions << text;
@@ -99,19 +100,32 @@ private slots:
             const char *name, *caption, *keys;
             int image;
         } rows[] = {
-            {"menuNewFile", "New File", "Ctrl+N", 0},        {"menuOpen", "&Open", "Ctrl+O", 1},
-            {"menuSaveUTF8", "&Save (UTF-8)", "Ctrl+S", 2},  {"MenuCloseFile", "Close File", "", -1},
-            {"menuOpenEUCKR", " Open (EUC-KR)", "", -1},     {"menuSaveEucKR", " Save (EUC-KR)", "", -1},
-            {"MenuPrint", "&Print", "Ctrl+P", 3},            {"MenuExit", "e&Xit", "", -1},
-            {"menuCopy", "&Copy", "", 4},                    {"menuPaste", "&Paste", "", 5},
-            {"menuUndo", "&Undo", "Ctrl+Z", 6},              {"menuRedo", "Redo", "Ctrl+Shift+Z", 7},
-            {"menFind", "&Find", "Ctrl+F", 8},               {"menSearchAgain", "&Search again", "F3", -1},
-            {"menSearchandRepalce", "&Repalce", "Ctrl+R", 9}, {"menRegex", "Regular expression", "Ctrl+Shift+F", -1},
-            {"MenuSpellerkoKR", "Speller ko_KR", "", -1},    {"MenuSpellerenUS", "Speller en_US", "", -1},
-            {"menuFont", "&Font", "", -1},                   {"MenuRavoltQuickView", "&Quick view", "F5", 10},
-            {"MenuRavoltCompileOnce", "Compile Once", "F6", 11}, {"MenuRavoltViewPDF", "view PDF", "F7", 12},
-            {"menuRavoltFin", "Finalize", "F8", 13},         {"MenuRavoltFontcache", "font caching", "", -1},
-            {"menuAbout", "About", "", -1},                  {"menuXvelmont", "xvelmont", "", -1},
+            {"menuNewFile", "New File", "Ctrl+N", 0},
+            {"menuOpen", "&Open", "Ctrl+O", 1},
+            {"menuSaveUTF8", "&Save (UTF-8)", "Ctrl+S", 2},
+            {"MenuCloseFile", "Close File", "", -1},
+            {"menuOpenEUCKR", " Open (EUC-KR)", "", -1},
+            {"menuSaveEucKR", " Save (EUC-KR)", "", -1},
+            {"MenuPrint", "&Print", "Ctrl+P", 3},
+            {"MenuExit", "e&Xit", "", -1},
+            {"menuCopy", "&Copy", "", 4},
+            {"menuPaste", "&Paste", "", 5},
+            {"menuUndo", "&Undo", "Ctrl+Z", 6},
+            {"menuRedo", "Redo", "Ctrl+Shift+Z", 7},
+            {"menFind", "&Find", "Ctrl+F", 8},
+            {"menSearchAgain", "&Search again", "F3", -1},
+            {"menSearchandRepalce", "&Repalce", "Ctrl+R", 9},
+            {"menRegex", "Regular expression", "Ctrl+Shift+F", -1},
+            {"MenuSpellerkoKR", "Speller ko_KR", "", -1},
+            {"MenuSpellerenUS", "Speller en_US", "", -1},
+            {"menuFont", "&Font", "", -1},
+            {"MenuRavoltQuickView", "&Quick view", "F5", 10},
+            {"MenuRavoltCompileOnce", "Compile Once", "F6", 11},
+            {"MenuRavoltViewPDF", "view PDF", "F7", 12},
+            {"menuRavoltFin", "Finalize", "F8", 13},
+            {"MenuRavoltFontcache", "font caching", "", -1},
+            {"menuAbout", "About", "", -1},
+            {"menuXvelmont", "xvelmont", "", -1},
             {"menuBeamer", "Beamer", "", -1},
         };
         for (const auto& r : rows)
@@ -126,7 +140,9 @@ private slots:
         QVERIFY(action);
         QCOMPARE(action->text(), caption);
         QCOMPARE(action->shortcut().toString(), keys);
-        QCOMPARE(action->property("imageIndex").isValid() ? action->property("imageIndex").toInt() : -1, image);
+        QCOMPARE(action->property("imageIndex").isValid() ? action->property("imageIndex").toInt()
+                                                          : -1,
+                 image);
         if (image >= 0)
             QCOMPARE(action->icon().actualSize(QSize(22, 22)), QSize(22, 22));
         const bool disabled = name == u"MenuRavoltFontcache" || name == u"menuBeamer";
@@ -142,11 +158,13 @@ private slots:
             if (!action->isSeparator())
                 hints << w->toolTip();
         }
-        QCOMPARE(order.join(u' '), s("ToolButton1 ToolButton2 ToolButton3 ToolButton4 ToolButton5 ToolButton6 "
-                                     "ToolButton7 ToolButton8 ToolButton9 ToolButton11 ToolButton10 ToolButton12 "
-                                     "ToolButton17 ToolButton13 ToolButton14 ToolButton15 ToolButton16"));
-        QCOMPARE(hints.join(u'|'), s("New File|Open|Save (UTF-8)|Print|Copy|Paste|Undo|Redo|Find|Repalce|"
-                                     "Quick view|Compile Once|view PDF|Finalize"));
+        QCOMPARE(order.join(u' '),
+                 s("ToolButton1 ToolButton2 ToolButton3 ToolButton4 ToolButton5 ToolButton6 "
+                   "ToolButton7 ToolButton8 ToolButton9 ToolButton11 ToolButton10 ToolButton12 "
+                   "ToolButton17 ToolButton13 ToolButton14 ToolButton15 ToolButton16"));
+        QCOMPARE(hints.join(u'|'),
+                 s("New File|Open|Save (UTF-8)|Print|Copy|Paste|Undo|Redo|Find|Repalce|"
+                   "Quick view|Compile Once|view PDF|Finalize"));
     }
 
     void tabs() {
@@ -260,11 +278,13 @@ private slots:
         QTest::newRow("EUC-KR stays EUC-KR")
             << QByteArray("\\section{\xC7\xD1\xB1\xDB}\r\n\x8C\x63\r\n") << true << false
             << QByteArray("\\section{\xC7\xD1\xB1\xDB}\r\n\x8C\x63\r\n");
-        QTest::newRow("EUC-KR saved as UTF-8")
-            << QByteArray("\xC7\xD1\r\n") << true << true << QByteArray("\xEF\xBB\xBF") + s("한\r\n").toUtf8();
+        QTest::newRow("EUC-KR saved as UTF-8") << QByteArray("\xC7\xD1\r\n") << true << true
+                                               << QByteArray("\xEF\xBB\xBF") + s("한\r\n").toUtf8();
         QTest::newRow("UTF-16 through the UTF-8 command")
-            << QByteArray("\xFF\xFE\x5C\xD5\x0D\x00", 6) << false << true << QByteArray("\xEF\xBB\xBF") + s("한\r").toUtf8();
-        QTest::newRow("ASCII saved in EUC-KR") << QByteArray("a \nb") << false << false << QByteArray("a\nb");
+            << QByteArray("\xFF\xFE\x5C\xD5\x0D\x00", 6) << false << true
+            << QByteArray("\xEF\xBB\xBF") + s("한\r").toUtf8();
+        QTest::newRow("ASCII saved in EUC-KR")
+            << QByteArray("a \nb") << false << false << QByteArray("a\nb");
     }
     void encodingsRoundTrip() {
         QFETCH(QByteArray, file);
@@ -347,7 +367,8 @@ private slots:
             QCOMPARE(readAll(file), QByteArray("old contents\n"));
             QVERIFY(editor()->Modified());
             QCOMPARE(window->CurrentFileName(), QString());
-            QCOMPARE(QDir(tmp.path()).entryList({s(".keep.tex*")}, QDir::Hidden | QDir::Files), QStringList());
+            QCOMPARE(QDir(tmp.path()).entryList({s(".keep.tex*")}, QDir::Hidden | QDir::Files),
+                     QStringList());
         }
 
         // The next save dialog starts without a name; a missing folder fails too.

@@ -7,7 +7,9 @@
 
 namespace {
 
-QByteArray trimmed(const QByteArray& text) { return text.trimmed(); }
+QByteArray trimmed(const QByteArray& text) {
+    return text.trimmed();
+}
 
 // "[name]" lines: the name between the bracket and the closing bracket.
 bool sectionName(const QByteArray& line, QByteArray& name) {
@@ -60,7 +62,8 @@ QList<IniFile::Line> IniFile::lines() const {
     return all;
 }
 
-IniFile::Found IniFile::find(const QList<Line>& all, const QString& section, const QString& key) const {
+IniFile::Found IniFile::find(const QList<Line>& all, const QString& section,
+                             const QString& key) const {
     Found found;
     for (qsizetype i = 0; i < all.size(); ++i) {
         const QByteArray line = bytes_.mid(all[i].start, all[i].end - all[i].start);
@@ -87,7 +90,8 @@ bool IniFile::ValueExists(const QString& section, const QString& key) const {
     return find(lines(), section, key).keyLine >= 0;
 }
 
-QString IniFile::ReadString(const QString& section, const QString& key, const QString& fallback) const {
+QString IniFile::ReadString(const QString& section, const QString& key,
+                            const QString& fallback) const {
     const QList<Line> all = lines();
     const Found found = find(all, section, key);
     if (found.keyLine < 0)
@@ -115,7 +119,7 @@ QByteArray IniFile::lineBreak() const {
     const qsizetype cr = bytes_.indexOf('\r');
     if (cr >= 0 && (lf < 0 || cr < lf))
         return cr + 1 < bytes_.size() && bytes_[cr + 1] == '\n' ? QByteArrayLiteral("\r\n")
-                                                                 : QByteArrayLiteral("\r");
+                                                                : QByteArrayLiteral("\r");
     if (lf >= 0)
         return QByteArrayLiteral("\n");
     return QByteArrayLiteral("\r\n");
@@ -136,7 +140,10 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
         qsizetype after = last.end;
         // After the last line's own break, or with a break of its own at the end.
         if (after < bytes_.size()) {
-            after += (bytes_[after] == '\r' && after + 1 < bytes_.size() && bytes_[after + 1] == '\n') ? 2 : 1;
+            after +=
+                (bytes_[after] == '\r' && after + 1 < bytes_.size() && bytes_[after + 1] == '\n')
+                    ? 2
+                    : 1;
             bytes_.insert(after, keyValue + eol);
         } else {
             bytes_.append(eol + keyValue + eol);

@@ -44,9 +44,9 @@ private:
         qsizetype end; // before the line break
     };
     struct Found {
-        qsizetype sectionLine = -1;  // index of the "[section]" line
-        qsizetype lastLine = -1;     // last non-blank line of the section
-        qsizetype keyLine = -1;      // the key's line
+        qsizetype sectionLine = -1; // index of the "[section]" line
+        qsizetype lastLine = -1;    // last non-blank line of the section
+        qsizetype keyLine = -1;     // the key's line
     };
     QList<Line> lines() const;
     Found find(const QList<Line>& all, const QString& section, const QString& key) const;

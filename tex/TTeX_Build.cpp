@@ -14,10 +14,11 @@ bool TTeX::refusesDocument(const QString& path) {
         reason = QStringLiteral("its name begins with \"-\"");
     if (reason.isEmpty())
         return false;
-    MessageBoxes::Warning(QStringLiteral("%1\r\ncannot be built or shown: %2, which would change what "
-                                         "the command line of the TeX tools or the viewer does.\r\n"
-                                         "Please rename the file or its folder.")
-                              .arg(path, reason));
+    MessageBoxes::Warning(
+        QStringLiteral("%1\r\ncannot be built or shown: %2, which would change what "
+                       "the command line of the TeX tools or the viewer does.\r\n"
+                       "Please rename the file or its folder.")
+            .arg(path, reason));
     return true;
 }
 
@@ -36,7 +37,8 @@ void TTeX::Compile() {
     }
     TTeXSystem system;
     ReadTeXSystem(system);
-    const QString options = EngineOptions(system.IsTeXLive, system.IsTeXLive && SumatraIsPdfViewer());
+    const QString options =
+        EngineOptions(system.IsTeXLive, system.IsTeXLive && SumatraIsPdfViewer());
     RunToolShown(QStringLiteral("tex"), QStringLiteral("xelatex"),
                  options + QuotePath(BaseName + QStringLiteral(".tex")), false);
     bringToFront();
@@ -66,7 +68,8 @@ void TTeX::FinalBuild() {
                                              "오동작을 하므로,\r\n"
                                              "이름을 바꿔주시길 바랍니다."));
     } else if (!refusesDocument(FileName)) {
-        RunToolShown(QStringLiteral("tex"), QStringLiteral("veskltxmk"), FinalBuildArguments(BaseName), false);
+        RunToolShown(QStringLiteral("tex"), QStringLiteral("veskltxmk"),
+                     FinalBuildArguments(BaseName), false);
     }
     bringToFront();
 }

@@ -14,8 +14,7 @@ QProcessEnvironment TTeX::ToolEnvironment() const {
         env.insert(QStringLiteral("PATH"), DistFolder + (path.isEmpty() ? QString() : u':' + path));
         // The trailing ":" keeps TeX's own search path after ours.
         const QString texInputs = env.value(QStringLiteral("TEXINPUTS"));
-        env.insert(QStringLiteral("TEXINPUTS"),
-                   DistFolder + QStringLiteral("/tex//:") + texInputs);
+        env.insert(QStringLiteral("TEXINPUTS"), DistFolder + QStringLiteral("/tex//:") + texInputs);
     }
     return env;
 }
@@ -27,8 +26,8 @@ void TTeX::bringToFront() {
 
 void TTeX::RunTool(const QString& ext, const QString& program, const QString& args, bool wait,
                    bool show) {
-    const QString needed = ext.toUpper() == u"PDF" ? PdfFileName
-                                                   : ChangeFileExt(FileName, u'.' + ext);
+    const QString needed =
+        ext.toUpper() == u"PDF" ? PdfFileName : ChangeFileExt(FileName, u'.' + ext);
     if (!FileExists(needed))
         MessageBoxes::Warning(needed + QStringLiteral(" 파일이 없습니다."));
     else
@@ -36,7 +35,8 @@ void TTeX::RunTool(const QString& ext, const QString& program, const QString& ar
     bringToFront();
 }
 
-void TTeX::RunToolShown(const QString& ext, const QString& program, const QString& args, bool wait) {
+void TTeX::RunToolShown(const QString& ext, const QString& program, const QString& args,
+                        bool wait) {
     RunTool(ext, program, args, wait, true);
 }
 

@@ -51,7 +51,8 @@ public:
     // --- Running outside programs.
     // Starts program on the current document when the input it needs (the document
     // with extension ext, or the PDF for "pdf") exists; otherwise warns.
-    void RunTool(const QString& ext, const QString& program, const QString& args, bool wait, bool show);
+    void RunTool(const QString& ext, const QString& program, const QString& args, bool wait,
+                 bool show);
     void RunToolShown(const QString& ext, const QString& program, const QString& args, bool wait);
     void LaunchTool(const QString& program, const QString& args, bool wait, bool show);
     void RunAndWait(const QString& program, const QString& args, bool show);

@@ -16,7 +16,9 @@ namespace {
 const QString Sumatra = QStringLiteral("SUMATRA");
 
 // The registry value "Install_Dir" of SumatraPDF: Linux has no registry.
-QString sumatraInstallFolder() { return {}; }
+QString sumatraInstallFolder() {
+    return {};
+}
 
 } // namespace
 
@@ -97,10 +99,10 @@ QString TTeX::FindSumatra() {
 }
 
 void TTeX::SumatraForwardSearch(int line, int column) {
-    const QString command =
-        ForwardSearchCommand(PdfFileName, ForwardSearchSourceName(EditedFileName, PdfFileName), line, column);
-    const QString options =
-        InverseSearchOptions(QProcessEnvironment::systemEnvironment().value(QStringLiteral("TEXEDIT")));
+    const QString command = ForwardSearchCommand(
+        PdfFileName, ForwardSearchSourceName(EditedFileName, PdfFileName), line, column);
+    const QString options = InverseSearchOptions(
+        QProcessEnvironment::systemEnvironment().value(QStringLiteral("TEXEDIT")));
     DdeClientConv conversation;
     // Quoted, so that a viewer in a folder with a blank starts as one program.
     conversation.ServiceApplication = QuotePath(FindSumatra()) + options;

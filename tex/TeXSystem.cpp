@@ -48,7 +48,8 @@ QString TTeX::IniFileName() const {
 
 QString TTeX::DictionaryFolder() const {
     const QString configured =
-        IniFile(IniFileName()).ReadString(Ravolt, QStringLiteral("EditorDictionaryPath"), QString());
+        IniFile(IniFileName())
+            .ReadString(Ravolt, QStringLiteral("EditorDictionaryPath"), QString());
     if (!configured.isEmpty() && QFileInfo(configured).isDir())
         return configured;
     const QString programFolder = QFileInfo(ExpandFileName(ProgramFile)).absolutePath();
@@ -68,7 +69,8 @@ void TTeX::ReadTeXSystem(TTeXSystem& system) {
     const QString fileName = IniFileName();
     IniFile ini(fileName);
     const auto writeFailed = [&] {
-        return std::runtime_error(QStringLiteral("Unable to write to %1").arg(fileName).toStdString());
+        return std::runtime_error(
+            QStringLiteral("Unable to write to %1").arg(fileName).toStdString());
     };
     const auto writable = [&] {
         // The user's configuration folder is made on the first write; other places
@@ -80,9 +82,9 @@ void TTeX::ReadTeXSystem(TTeXSystem& system) {
     if (ProgramIdentity::PathContains(ProgramFile, QStringLiteral("TEXLIVE")))
         system.IsTeXLive = true;
     else
-        system.IsTeXLive = ProgramIdentity::AsciiUpper(ini.ReadString(
-                               TeXSystemSection, QStringLiteral("InstalledSystem"), QString())) ==
-                           u"TEXLIVE";
+        system.IsTeXLive =
+            ProgramIdentity::AsciiUpper(ini.ReadString(
+                TeXSystemSection, QStringLiteral("InstalledSystem"), QString())) == u"TEXLIVE";
 
     const QString viewer = QStringLiteral("userDefinedPDFViewer");
     if (!ini.ValueExists(TeXSystemSection, viewer)) {
@@ -101,8 +103,10 @@ void TTeX::ReadTeXSystem(TTeXSystem& system) {
     system.PDFCloseWhenMakePDF = ini.ReadBool(TeXSystemSection, close, true);
 
     if (FontsConfPath.isEmpty()) {
-        const QString path = TrimBlanks(CaptureOutput(QStringLiteral("kpsewhich --var-value=FONTCONFIG_PATH")));
-        const QString file = TrimBlanks(CaptureOutput(QStringLiteral("kpsewhich --var-value=FONTCONFIG_FILE")));
+        const QString path =
+            TrimBlanks(CaptureOutput(QStringLiteral("kpsewhich --var-value=FONTCONFIG_PATH")));
+        const QString file =
+            TrimBlanks(CaptureOutput(QStringLiteral("kpsewhich --var-value=FONTCONFIG_FILE")));
         FontsConfPath = path + u'/' + file;
     }
 }

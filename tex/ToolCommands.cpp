@@ -36,7 +36,8 @@ QString ForwardSearchSourceName(const QString& editedFileName, const QString& pd
     return result;
 }
 
-QString ForwardSearchCommand(const QString& pdfFileName, const QString& sourceName, int line, int column) {
+QString ForwardSearchCommand(const QString& pdfFileName, const QString& sourceName, int line,
+                             int column) {
     QString pdf = pdfFileName;
     pdf = u'"' + pdf.remove(u'"').trimmed() + u'"';
     return QStringLiteral("[ForwardSearch(%1,%2,%3,%4,0,1)]")

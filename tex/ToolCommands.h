@@ -17,7 +17,8 @@ QString FinalBuildArguments(const QString& baseName);
 // double quotes. Both names may carry quotes of QuotePath, which are dropped.
 QString ForwardSearchSourceName(const QString& editedFileName, const QString& pdfFileName);
 
-QString ForwardSearchCommand(const QString& pdfFileName, const QString& sourceName, int line, int column);
+QString ForwardSearchCommand(const QString& pdfFileName, const QString& sourceName, int line,
+                             int column);
 
 // The inverse-search options SumatraPDF is started with for an editor command line
 // in TEXEDIT (%d becomes %l, %s becomes %f, quotes are escaped); empty without one.
