@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -15,11 +16,23 @@ namespace {
 
 constexpr int TabWidth = 8;
 
+// UTF-8 to text keeping a leading U+FEFF (QString::fromUtf8 drops it, which would
+// shift every column of a line that starts with one).
+QString decodeKeepingFeff(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
+
 QString lineWithoutBreak(const QsciScintilla& editor, int line) {
-    QString text = editor.text(line);
-    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
-        text.chop(1);
-    return text;
+    const long start = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(line));
+    const long end = editor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, long(line));
+    if (start < 0 || end <= start)
+        return {};
+    QByteArray bytes(end - start + 1, '\0');
+    editor.SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, start, end, bytes.data());
+    bytes.chop(1);
+    return decodeKeepingFeff(bytes);
 }
 
 int utf8Length(const QString& text) {
@@ -117,7 +130,7 @@ TSynEdit::CharPos TSynEdit::CharPosAt(long bytePosition) const {
     const int line = int(SendScintilla(SCI_LINEFROMPOSITION, bytePosition));
     const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, long(line));
     const QByteArray bytes = LineText(line).toUtf8();
-    return {line, QString::fromUtf8(bytes.left(bytePosition - lineStart)).size()};
+    return {line, decodeKeepingFeff(bytes.left(bytePosition - lineStart)).size()};
 }
 
 long TSynEdit::BytePosOf(CharPos pos) const {

@@ -58,7 +58,7 @@ public:
     CharPos CharPosAt(long bytePosition) const;
     long BytePosOf(CharPos pos) const;
     // The text of a line without its line break.
-    QString LineText(int line) const;
+    QString LineText(int line) const override;
     // Start and end of the selection (the caret's place when nothing is selected).
     CharPos SelectionStart() const;
     CharPos SelectionEnd() const;

@@ -48,7 +48,7 @@ int sequenceLength(const QByteArray& b, qsizetype i) {
 }
 
 QString decodeUtf8(const QByteArray& bytes, bool* lossless) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(bytes);
     if (lossless)
         *lossless = !decoder.hasError();
@@ -58,7 +58,7 @@ QString decodeUtf8(const QByteArray& bytes, bool* lossless) {
 QString decodeUtf16(const QByteArray& bytes, QStringDecoder::Encoding encoding, bool* lossless) {
     if (bytes.size() % 2 != 0)
         throw std::runtime_error("The UTF-16 file has an odd number of bytes.");
-    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(bytes);
     *lossless = !decoder.hasError();
     // Qt keeps unpaired surrogates, which no encoding can write back.

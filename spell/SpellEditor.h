@@ -21,6 +21,8 @@ public:
     virtual QsciScintilla* Scintilla() = 0;
     virtual void AddPainter(SpellPainter* painter) = 0;
     virtual void RemovePainter(SpellPainter* painter) = 0;
+    // The text of a line without its line break.
+    virtual QString LineText(int line) const = 0;
     // The highlighter's token kind at a byte position, or empty without highlighter.
     virtual QString TokenKindAt(int position) = 0;
 };

@@ -116,9 +116,7 @@ void TSynSpellCheck::PaintLines(QPainter& painter, const QRect& area) {
         sci->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, rowsTo), sci->lines() - 1);
 
     for (long line = firstLine; line <= lastLine; ++line) {
-        QString text = sci->text(int(line));
-        while (text.endsWith(u'\n') || text.endsWith(u'\r'))
-            text.chop(1);
+        const QString text = editor_->LineText(int(line));
         const long lineStart = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
         qsizetype p = 0;
         long byteAt = lineStart; // byte position of character p
