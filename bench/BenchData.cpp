@@ -1,6 +1,14 @@
 #include "BenchData.h"
 
+#include "MessageBoxes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 QByteArray KoreanTeX(qsizetype bytes, int lines) {
     const QByteArray samples[] = {
@@ -28,4 +36,20 @@ QByteArray KoreanTeX(qsizetype bytes, int lines) {
         out += line + '\n';
     }
     return out;
+}
+
+int RunBenchmarks(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QTemporaryDir folder;
+    const QString run = folder.filePath(QStringLiteral("run"));
+    QDir().mkpath(run);
+    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+    QApplication app(argc, argv);
+    MessageBoxes::SetAnswerer([](MessageBoxes::Kind, const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

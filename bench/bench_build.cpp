@@ -1,5 +1,6 @@
 // What the driver adds to XeLaTeX: Quick view against a bare xelatex run on the same
 // document, and Compile Once up to the start of xelatex.
+#include "BenchData.h"
 #include "MessageBoxes.h"
 #include "TTeX_U.h"
 
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -34,8 +36,8 @@ QString document() {
 std::unique_ptr<TTeX> driver(const char* viewer) {
     auto tex = std::make_unique<TTeX>();
     tex->ProgramFile = folder().filePath(QStringLiteral("texlive/PelRavolt"));
-    QDir().mkpath(folder().filePath(QStringLiteral("config/Ravolt")));
-    QFile ini(folder().filePath(QStringLiteral("config/Ravolt/Ravolt.ini")));
+    QDir().mkpath(QFileInfo(tex->IniFileName()).absolutePath());
+    QFile ini(tex->IniFileName());
     ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
     ini.write(QByteArray("[TeXSystem]\nuserDefinedPDFViewer=") + viewer +
               "\nPDFCloseWhenMakePDF=0\n");
@@ -81,12 +83,5 @@ BENCHMARK(BM_CompileOnceToXeLaTeXStart)->Unit(benchmark::kMillisecond)->Iteratio
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder().filePath(QStringLiteral("config"))));
-    QApplication app(argc, argv);
-    MessageBoxes::SetAnswerer([](MessageBoxes::Kind, const QString&) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -78,9 +78,12 @@ private slots:
             << QByteArray("\xFE\xFF\xDB\xFF\x00\x61", 6) << false << s("\uFFFDa") << LineBreak::CrLf
             << false;
         QTest::newRow("UTF-16 text starting with U+FEFF keeps it")
-            << QByteArray("\xFE\xFF\xFE\xFF\x00\x61", 6) << false << QString(QChar(0xFEFF)) + u'a' << LineBreak::CrLf << true;
+            << QByteArray("\xFE\xFF\xFE\xFF\x00\x61", 6) << false << QString(QChar(0xFEFF)) + u'a'
+            << LineBreak::CrLf << true;
         QTest::newRow("UTF-8 text starting with U+FEFF after the mark keeps it")
-            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << true << QString(QChar(0xFEFF)) + u'a' << LineBreak::CrLf << true;
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                          "a")
+            << true << QString(QChar(0xFEFF)) + u'a' << LineBreak::CrLf << true;
         QTest::newRow("invalid UTF-8 after the mark") << QByteArray("\xEF\xBB\xBFok\xFF") << true
                                                       << s("ok\uFFFD") << LineBreak::CrLf << false;
     }

@@ -66,9 +66,7 @@ class TestSearch : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(tmp.isValid());
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(s("config"))));
-        QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        usePrivateFolders(tmp.path());
         MessageBoxes::SetAnswerer([this](MessageBoxes::Kind, const QString& t) { boxes << t; });
         CommonDialogs::Answerers answerers;
         answerers.saveChanges = [](const QString&) { return CommonDialogs::SaveAnswer::Discard; };

@@ -48,9 +48,7 @@ class TestWindow : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(tmp.isValid());
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(s("config"))));
-        QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        usePrivateFolders(tmp.path());
         MessageBoxes::SetAnswerer(
             [this](MessageBoxes::Kind, const QString& text) { boxes << text; });
         CommonDialogs::Answerers answerers;
