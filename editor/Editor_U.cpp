@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
+#include "PdfViewer.h"
 #include "ProcessLife.h"
 #include "ProgramIdentity.h"
 #include "SearchEngines.h"
@@ -349,6 +350,15 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
             return;
         }
         ListenForCommands();
+        // A viewer that reports inverse search on D-Bus lands where a start with
+        // "FILE -L<line>" would.
+        SetInverseSearchHandler([this](const QString& file, int line) {
+            WMCopyData(CommandLine::OpenFileCode, file.toUtf8());
+            WMCopyData(CommandLine::CaretLineCode, QByteArray::number(line));
+            show();
+            raise();
+            activateWindow();
+        });
         try {
             FirstInstanceStart(parameters);
         } catch (const std::exception& e) {

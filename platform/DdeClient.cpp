@@ -4,6 +4,7 @@
 #include "Programs.h"
 #include "RuntimeFolder.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QThread>
@@ -15,6 +16,18 @@ QByteArray u32(std::uint32_t value) {
     char bytes[4];
     qToLittleEndian(value, bytes);
     return QByteArray(bytes, 4);
+}
+
+// Lets the window work for a moment when called on its thread; else just sleeps.
+void waitServicingWindow(int ms) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (ms > 0)
+            QThread::msleep(ms);
+    } else if (ms > 0) {
+        QThread::msleep(ms);
+    }
 }
 
 } // namespace
@@ -58,7 +71,7 @@ bool DdeClientConv::SetLink(const QString& service, const QString& topic) {
     while (!deadline.hasExpired()) {
         if (connectOnce(path))
             return true;
-        QThread::msleep(100);
+        waitServicingWindow(100);
     }
     return false;
 }
@@ -75,9 +88,13 @@ bool DdeClientConv::ExecuteMacro(const QByteArray& command, bool wait) {
         return false;
     if (!wait)
         return true;
+    const QDeadlineTimer deadline(10000);
     while (socket_->bytesAvailable() < 4) {
-        if (socket_->state() != QLocalSocket::ConnectedState || !socket_->waitForReadyRead(10000))
+        if (socket_->state() != QLocalSocket::ConnectedState || deadline.hasExpired())
             return false;
+        // Short waits, so that the window keeps painting while the server thinks.
+        if (!socket_->waitForReadyRead(10))
+            waitServicingWindow(0);
     }
     return qFromLittleEndian<std::uint32_t>(socket_->read(4).constData()) == 1;
 }

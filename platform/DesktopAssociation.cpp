@@ -1,12 +1,17 @@
 #include "DesktopAssociation.h"
 
+// GLib names struct members "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
 #include "Programs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace DesktopAssociation {
@@ -20,16 +25,19 @@ QString MimeTypeForName(const QString& name) {
 QString DefaultDesktopEntry(const QString& mimeType) {
     if (mimeType.isEmpty())
         return {};
-    QProcess query;
-    query.setStandardInputFile(QProcess::nullDevice());
-    query.start(QStringLiteral("xdg-mime"),
-                {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-    if (!query.waitForFinished(10000)) {
-        query.kill();
-        query.waitForFinished();
+    // GIO reads the same mimeapps.list files and desktop entries as xdg-mime, in the
+    // process and without its scripts.
+    gchar* contentType = g_content_type_from_mime_type(mimeType.toUtf8().constData());
+    if (!contentType)
         return {};
-    }
-    return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+    GAppInfo* app = g_app_info_get_default_for_type(contentType, FALSE);
+    g_free(contentType);
+    if (!app)
+        return {};
+    const char* id = g_app_info_get_id(app);
+    const QString entry = id ? QString::fromUtf8(id) : QString();
+    g_object_unref(app);
+    return entry;
 }
 
 QString DesktopEntryExec(const QString& desktopId) {

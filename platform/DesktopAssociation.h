@@ -3,8 +3,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
-// The desktop's file associations (xdg-mime and desktop entries), standing in for the
-// Windows file associations.
+// The desktop's file associations (mimeapps.list and desktop entries, read by GIO), standing in for
+// the Windows file associations.
 namespace DesktopAssociation {
 
 // MIME type of a file by its name, or of a bare extension such as ".pdf".

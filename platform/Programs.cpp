@@ -156,9 +156,13 @@ CapturedOutput CaptureProgramOutput(const QString& commandLine,
 
     QDeadlineTimer deadline(timeoutMs);
     char piece[512];
+    // On the window's thread the window keeps painting and taking keys meanwhile.
+    const bool serviceEvents = QCoreApplication::instance() &&
+                               QThread::currentThread() == QCoreApplication::instance()->thread();
     for (;;) {
         pollfd p{fds[0], POLLIN, 0};
-        const int ready = poll(&p, 1, int(qMin<qint64>(deadline.remainingTime(), 1000)));
+        const int slice = serviceEvents ? 10 : 1000;
+        const int ready = poll(&p, 1, int(qMin<qint64>(deadline.remainingTime(), slice)));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready == 0) {
@@ -166,6 +170,8 @@ CapturedOutput CaptureProgramOutput(const QString& commandLine,
                 kill(-pid, SIGKILL);
                 break;
             }
+            if (serviceEvents)
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
             continue;
         }
         const ssize_t got = read(fds[0], piece, sizeof piece);

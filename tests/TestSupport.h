@@ -37,3 +37,12 @@ inline void usePrivateFolders(const QString& root) {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
 }
+
+// Keeps the system's desktop entries (and so its default PDF viewer) out of the
+// program's sight; the system's MIME database stays in.
+inline void keepSystemDesktopEntriesOut(const QString& root) {
+    const QString data = root + QStringLiteral("/sysdata");
+    QDir().mkpath(data);
+    QFile::link(QStringLiteral("/usr/share/mime"), data + QStringLiteral("/mime"));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(data));
+}

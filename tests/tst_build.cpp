@@ -49,6 +49,7 @@ private slots:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(s("config"))));
         // The desktop's viewer is a recorder: nothing is shown on this machine.
+        keepSystemDesktopEntriesOut(tmp.path());
         const QString bin = tmp.filePath(s("bin"));
         QDir().mkpath(bin);
         QVERIFY(QFile::link(s(TESTS_TOOLS "/record"), bin + s("/xdg-open")));

@@ -87,9 +87,7 @@ private slots:
         qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(s("data"))));
         // The system's own desktop entries stay out of the association tests; its MIME
         // database stays in.
-        QDir().mkpath(tmp.filePath(s("sysdata")));
-        QVERIFY(QFile::link(s("/usr/share/mime"), tmp.filePath(s("sysdata/mime"))));
-        qputenv("XDG_DATA_DIRS", QFile::encodeName(tmp.filePath(s("sysdata"))));
+        keepSystemDesktopEntriesOut(tmp.path());
         writeFile(docs + s("/my paper.tex"), "\\documentclass{article}\n");
         writeFile(docs + s("/my paper.pdf"), "%PDF-1.4\n");
         MessageBoxes::SetAnswerer([this](MessageBoxes::Kind kind, const QString& text) {

@@ -8,6 +8,7 @@
 #include "ToolCommands.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -68,7 +69,8 @@ private slots:
         ddeLog = tmp.filePath(s("dde.log"));
         docs = tmp.filePath(s("my docs"));
         QDir().mkpath(bin);
-        for (const char* name : {"xelatex", "veskltxmk", "pdfopen", "xdg-open", "associate"})
+        for (const char* name : {"xelatex", "veskltxmk", "pdfopen", "xdg-open", "associate",
+                                 "zathura", "okular", "qpdfview", "evince", "mupdf", "FoxitReader"})
             QVERIFY(QFile::link(s(TESTS_TOOLS "/record"), bin + u'/' + s(name)));
         qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
         qputenv("RECORD_LOG", QFile::encodeName(log));
@@ -76,6 +78,10 @@ private slots:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(s("config"))));
         qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(s("data"))));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath(s("run"))));
+        keepSystemDesktopEntriesOut(tmp.path());
+        // No session bus: viewers are started, never asked over D-Bus, here.
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qunsetenv("DISPLAY");
         QDir().mkpath(tmp.filePath(s("run")));
         QFile::setPermissions(tmp.filePath(s("run")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -138,6 +144,21 @@ private slots:
             << QByteArray(".pdf=application/pdf\\nx=/opt/SumatraPDF/sumatrapdf\\n")
             << QStringList{s("associate"), s(".pdf")} + live +
                    QStringList{s("-synctex=-1"), s("my_paper.tex")};
+        QTest::newRow("TeX Live with zathura configured: no associate")
+            << true << QByteArray("[TeXSystem]\nuserDefinedPDFViewer=/usr/bin/zathura\n")
+            << QByteArray() << live + QStringList{s("-synctex=-1"), s("my_paper.tex")};
+        QTest::newRow("TeX Live, the desktop's viewer is Evince")
+            << true << QByteArray()
+            << QByteArray(".pdf=application/pdf\napplication/pdf=org.gnome.Evince.desktop\n")
+            << QStringList{s("associate"), s(".pdf")} + live +
+                   QStringList{s("-synctex=-1"), s("my_paper.tex")};
+        QTest::newRow("TeX Live, another viewer configured, Okular associated")
+            << true << QByteArray("[TeXSystem]\nuserDefinedPDFViewer=mupdf\n")
+            << QByteArray(".pdf=application/pdf\napplication/pdf=okular.desktop\n")
+            << QStringList{s("associate"), s(".pdf")} + live + QStringList{s("my_paper.tex")};
+        QTest::newRow("not TeX Live, zathura: never SyncTeX")
+            << false << QByteArray("[TeXSystem]\nuserDefinedPDFViewer=zathura\n") << QByteArray()
+            << base + QStringList{s("my_paper.tex")};
         QTest::newRow("TeX Live, associate names another viewer")
             << true << QByteArray() << QByteArray(".pdf=application/pdf\\n")
             << QStringList{s("associate"), s(".pdf")} + live + QStringList{s("my_paper.tex")};
@@ -215,13 +236,11 @@ private slots:
             << QByteArray() << QStringList{s("pdfopen"), s("--file"), pdf};
         QTest::newRow("Foxit") << QByteArray("FoxitReader")
                                << QStringList{s("FoxitReader"), s("-NoRegister"), pdf};
-        QTest::newRow("another viewer") << QByteArray("okular") << QStringList{s("okular"), pdf};
+        QTest::newRow("another viewer") << QByteArray("mupdf") << QStringList{s("mupdf"), pdf};
     }
     void viewing() {
         QFETCH(QByteArray, viewer);
         QFETCH(QStringList, expected);
-        if (!viewer.isEmpty())
-            QFile::link(s(TESTS_TOOLS "/record"), bin + u'/' + QString::fromUtf8(viewer));
         auto tex = driver(
             false, "[TeXSystem]\nuserDefinedPDFViewer=" +
                        (viewer.isEmpty() ? QByteArray() : QFile::encodeName(bin) + '/' + viewer) +
@@ -282,26 +301,42 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !runs().isEmpty(); }, 3000)); // it was started once
     }
 
-    void adobeClosesThePdfAndIsStartedWhenNeeded() {
+    void adobeCloseTalksOnlyToARunningServer() {
         killDdeServers();
         const QString reader = tmp.filePath(s("apps/acroread"));
         QDir().mkpath(QFileInfo(reader).absolutePath());
-        QVERIFY(QFile::link(s(DDE_SERVER), reader));
+        QFile::link(s(DDE_SERVER), reader);
         writeFile(tmp.filePath(s("data/applications/acro.desktop")),
                   "[Desktop Entry]\nType=Application\nName=Acro\nExec=" +
-                      QFile::encodeName(reader) + " %f\n");
+                      QFile::encodeName(reader) + " %f\nMimeType=application/pdf;\n");
         writeFile(tmp.filePath(s("config/mimeapps.list")),
                   "[Default Applications]\napplication/pdf=acro.desktop\n");
         qputenv("DDE_SERVICE", "acroview");
         qputenv("DDE_TOPIC", "control");
         auto tex = driver(false, QByteArray());
         tex->SetCurrentFile(docs + s("/my_paper.tex"));
+
+        // Nobody answers: nothing is started and the close returns at once.
+        QElapsedTimer clock;
+        clock.start();
+        tex->ToolAction(3);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QTest::qWait(300);
+        QVERIFY(lines(ddeLog).isEmpty());
+        QVERIFY(runs().isEmpty());
+
+        // A server that answers is sent the commands.
+        QProcess server;
+        server.start(reader, {});
+        QVERIFY(QTest::qWaitFor([&] { return !lines(ddeLog).isEmpty(); }, 5000));
         tex->ToolAction(3);
         const QStringList got = lines(ddeLog);
         QCOMPARE(got.size(), 2);
         const QString pdf = docs + s("/my_paper.pdf");
         QCOMPARE(got[1], s("execute [DocOpen(") + pdf + s(")][DocClose(") + pdf + s(")]"));
-        killDdeServers();
+        server.kill();
+        server.waitForFinished();
+        QFile::remove(ddeLog);
         QFile::remove(tmp.filePath(s("config/mimeapps.list")));
 
         // With the sibling front end's viewer nothing is closed.
@@ -309,6 +344,66 @@ private slots:
         ravolt->SetCurrentFile(docs + s("/my_paper.tex"));
         ravolt->ToolAction(3);
         QVERIFY(lines(ddeLog).isEmpty());
+    }
+
+    // The desktop's SyncTeX viewers, started as the driver starts them when no window
+    // shows the PDF yet: detached, in the PDF's folder, with the inverse-search
+    // command and the forward search from a chapter file.
+    void syncTeXViewersStarted_data() {
+        QTest::addColumn<QByteArray>("viewer");
+        QTest::addColumn<QStringList>("expected");
+        const QString pdf = docs + s("/my_paper.pdf");
+        const QString editor = s("'") + tmp.filePath(s("texlive/Prog")) + s("'");
+        QTest::newRow("zathura") << QByteArray("zathura")
+                                 << QStringList{s("zathura"),
+                                                s("-x"),
+                                                editor + s(" %{input} -L%{line}"),
+                                                s("--synctex-forward"),
+                                                s("12:0:chap/a.tex"),
+                                                s("--"),
+                                                pdf};
+        QTest::newRow("okular") << QByteArray("/usr/bin/okular")
+                                << QStringList{s("okular"),       s("--unique"),
+                                               s("--editor-cmd"), editor + s(" %f -L%l"),
+                                               s("--"),           pdf + s("#src:12 chap/a.tex")};
+        QTest::newRow("qpdfview") << QByteArray("qpdfview")
+                                  << QStringList{s("qpdfview"), s("--unique"),
+                                                 pdf + s("#src:chap/a.tex:12:0")};
+        QTest::newRow("evince without a session bus")
+            << QByteArray("Evince") << QStringList{s("evince"), s("--"), pdf};
+    }
+    void syncTeXViewersStarted() {
+        QFETCH(QByteArray, viewer);
+        QFETCH(QStringList, expected);
+        auto tex = driver(true, "[TeXSystem]\nuserDefinedPDFViewer=" + viewer + "\n");
+        tex->SetCurrentFile(docs + s("/chap/a.tex"));
+        tex->WaitForTools = true; // as in Quick view: a viewer is never waited for
+        QElapsedTimer clock;
+        clock.start();
+        tex->ViewOutput(12, 0);
+        QVERIFY(clock.elapsed() < 2000);
+        QVERIFY(QTest::qWaitFor([&] { return !runs().isEmpty(); }, 5000));
+        QCOMPARE(runs().size(), 1);
+        QCOMPARE(runs()[0], expected);
+        QVERIFY(lines(log).contains(s("cwd=") + docs));
+        QVERIFY(boxes.isEmpty());
+    }
+
+    void syncTeXViewerFromTheDesktopAndForAPdf() {
+        // No viewer configured: the desktop's default for PDF decides.
+        writeFile(tmp.filePath(s("data/applications/org.pwmt.zathura.desktop")),
+                  "[Desktop Entry]\nType=Application\nName=Zathura\nExec=zathura %U\n"
+                  "MimeType=application/pdf;\n");
+        writeFile(tmp.filePath(s("config/mimeapps.list")),
+                  "[Default Applications]\napplication/pdf=org.pwmt.zathura.desktop\n");
+        auto tex = driver(true, QByteArray());
+        // Opening a PDF shows it, without a source line.
+        tex->SetCurrentFile(docs + s("/my_paper.pdf"));
+        QVERIFY(QTest::qWaitFor([&] { return !runs().isEmpty(); }, 5000));
+        QCOMPARE(runs()[0].first(), s("zathura"));
+        QCOMPARE(runs()[0].mid(3), (QStringList{s("--"), docs + s("/my_paper.pdf")}));
+        QFile::remove(tmp.filePath(s("config/mimeapps.list")));
+        QFile::remove(tmp.filePath(s("data/applications/org.pwmt.zathura.desktop")));
     }
 
     void foxitProcessesAreEnded() {

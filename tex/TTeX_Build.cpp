@@ -1,6 +1,7 @@
 // The driver's builds: compiling with XeLaTeX, Quick view and the final build.
 #include "MessageBoxes.h"
 #include "PathText.h"
+#include "PdfViewer.h"
 #include "TTeX_U.h"
 #include "ToolCommands.h"
 
@@ -30,6 +31,17 @@ bool TTeX::SumatraIsPdfViewer() {
     return CaptureOutput(QStringLiteral("associate .pdf")).toUpper().contains(u"SUMATRA");
 }
 
+bool TTeX::ViewerReadsSyncTeX() {
+    TTeXSystem system;
+    ReadTeXSystem(system);
+    const QString& viewer = system.userDefinedPDFViewer;
+    if (viewer.toUpper().contains(u"SUMATRA") || SyncTeXViewerFor(viewer))
+        return true;
+    const QString association = CaptureOutput(QStringLiteral("associate .pdf"));
+    return association.toUpper().contains(u"SUMATRA") ||
+           (viewer.isEmpty() && SyncTeXViewerFor(association));
+}
+
 void TTeX::Compile() {
     if (refusesDocument(FileName)) {
         bringToFront();
@@ -38,7 +50,7 @@ void TTeX::Compile() {
     TTeXSystem system;
     ReadTeXSystem(system);
     const QString options =
-        EngineOptions(system.IsTeXLive, system.IsTeXLive && SumatraIsPdfViewer());
+        EngineOptions(system.IsTeXLive, system.IsTeXLive && ViewerReadsSyncTeX());
     RunToolShown(QStringLiteral("tex"), QStringLiteral("xelatex"),
                  options + QuotePath(BaseName + QStringLiteral(".tex")), false);
     bringToFront();

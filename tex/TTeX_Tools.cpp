@@ -16,6 +16,9 @@ QProcessEnvironment TTeX::ToolEnvironment() const {
         const QString texInputs = env.value(QStringLiteral("TEXINPUTS"));
         env.insert(QStringLiteral("TEXINPUTS"), DistFolder + QStringLiteral("/tex//:") + texInputs);
     }
+    // pdfopen gives a viewer it starts this program as the inverse-search editor.
+    if (!ProgramFile.isEmpty())
+        env.insert(QStringLiteral("PELRAVOLT_PROGRAM"), ProgramFile);
     return env;
 }
 

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class ConsoleHost;
+class PdfViewer;
 struct ProgramStart;
 
 // The settings read anew before each action.
@@ -68,6 +70,10 @@ public:
     // end and shows the PDF (forward search to line and column with SumatraPDF).
     void BuildAndView(int line, int column);
     bool SumatraIsPdfViewer();
+    // The PDF viewer reads SyncTeX data: SumatraPDF, or one of the desktop's viewers
+    // (zathura, Okular, qpdfview, Evince) configured or, with none configured,
+    // associated with PDF files.
+    bool ViewerReadsSyncTeX();
     // Hands the whole build to veskltxmk.
     void FinalBuild();
 
@@ -110,6 +116,12 @@ public:
 
 private:
     void bringToFront();
+    // The desktop viewer with SyncTeX support that shows PDFs: the configured one, or
+    // with none configured the desktop's default for PDF; null for any other.
+    std::unique_ptr<PdfViewer> syncTeXViewer(const TTeXSystem& system) const;
+    // Shows the PDF in that viewer (at line, when it is above 0); warns when the PDF
+    // is missing or the viewer cannot be started.
+    void showInViewer(PdfViewer& viewer, int line, int column);
     ProgramStart toolStart(const QString& program, const QString& args, bool show) const;
     // A document whose names would change what a command line does is refused with
     // a warning: a double quote in its path, or a base name starting with "-".

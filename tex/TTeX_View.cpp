@@ -1,7 +1,9 @@
 // The driver's viewer control: showing the PDF and getting the viewer out of the way.
 #include "DdeClient.h"
+#include "DesktopAssociation.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
+#include "PdfViewer.h"
 #include "ProcessList.h"
 #include "TTeX_U.h"
 #include "ToolCommands.h"
@@ -25,10 +27,44 @@ QString sumatraInstallFolder() {
 void TTeX::ViewOutput(int line, int column) {
     TTeXSystem system;
     ReadTeXSystem(system);
-    if (system.userDefinedPDFViewer.toUpper().contains(Sumatra))
+    if (system.userDefinedPDFViewer.toUpper().contains(Sumatra)) {
         SumatraForwardSearch(line, column);
-    else
+    } else if (const auto viewer = syncTeXViewer(system)) {
+        if (!refusesDocument(PdfFileName))
+            showInViewer(*viewer, line, column);
+        bringToFront();
+    } else {
         ToolAction(2);
+    }
+}
+
+std::unique_ptr<PdfViewer> TTeX::syncTeXViewer(const TTeXSystem& system) const {
+    const QString& viewer = system.userDefinedPDFViewer;
+    if (!viewer.isEmpty())
+        return SyncTeXViewerFor(viewer);
+    const QString entry = DesktopAssociation::DefaultDesktopEntry(
+        DesktopAssociation::MimeTypeForName(QStringLiteral(".pdf")));
+    return SyncTeXViewerFor(entry);
+}
+
+void TTeX::showInViewer(PdfViewer& viewer, int line, int column) {
+    if (!FileExists(PdfFileName)) {
+        MessageBoxes::Warning(PdfFileName + QStringLiteral(" 파일이 없습니다."));
+        return;
+    }
+    PdfViewRequest request;
+    request.pdf = PdfFileName;
+    if (line > 0 && !EditedFileName.isEmpty()) {
+        // The source named as SumatraPDF is told it: relative to the PDF's folder.
+        request.source = ForwardSearchSourceName(EditedFileName, PdfFileName).remove(u'"');
+        request.line = line;
+        request.column = column;
+    }
+    request.editorProgram = ProgramFile;
+    request.environment = ToolEnvironment();
+    if (!viewer.Show(request))
+        MessageBoxes::Warning(viewer.Name() +
+                              QStringLiteral(": the PDF viewer cannot be started."));
 }
 
 void TTeX::ToolAction(int action) {
@@ -36,7 +72,9 @@ void TTeX::ToolAction(int action) {
         TTeXSystem system;
         ReadTeXSystem(system);
         const QString& viewer = system.userDefinedPDFViewer;
-        if (viewer.isEmpty())
+        if (const auto syncTeX = syncTeXViewer(system))
+            showInViewer(*syncTeX, 0, 0);
+        else if (viewer.isEmpty())
             RunTool(QStringLiteral("pdf"), QStringLiteral("pdfopen"),
                     QStringLiteral("--file ") + QuotePath(PdfFileName), false, false);
         else if (IsFoxitLike(viewer))
@@ -65,8 +103,10 @@ void TTeX::ToolAction(int action) {
 void TTeX::ClosePdfInAdobe() {
     if (!FileExists(PdfFileName))
         return;
+    // No viewer on Linux serves this service and none keeps the PDF from being
+    // rewritten: the commands go only to a server that already answers, and nothing
+    // is started for it.
     DdeClientConv conversation;
-    conversation.ServiceApplication = FindAssociatedProgram(PdfFileName);
     if (!conversation.SetLink(QStringLiteral("Acroview"), QStringLiteral("Control")))
         return;
     conversation.OpenLink();

@@ -1,0 +1,100 @@
+#include "PdfViewer.h"
+
+#include "Programs.h"
+#include "viewers/ViewerAdapters.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <unistd.h>
+
+std::unique_ptr<PdfViewer> SyncTeXViewerFor(const QString& nameOrProgram) {
+    const QString upper = nameOrProgram.toUpper();
+    if (upper.contains(u"ZATHURA"))
+        return MakeZathuraViewer();
+    if (upper.contains(u"OKULAR"))
+        return MakeOkularViewer();
+    if (upper.contains(u"QPDFVIEW"))
+        return MakeQpdfviewViewer();
+    if (upper.contains(u"EVINCE"))
+        return MakeEvinceViewer();
+    return nullptr;
+}
+
+void SetInverseSearchHandler(InverseSearchHandler handler) {
+    ListenForEvinceInverseSearch(handler);
+}
+
+namespace PdfViewers {
+
+QString EditorCommand(const QString& program, const QString& filePlaceholder,
+                      const QString& linePlaceholder) {
+    QString quoted = program;
+    quoted.replace(QStringLiteral("'"), QStringLiteral("'\\''"));
+    return u'\'' + quoted + QStringLiteral("' ") + filePlaceholder + QStringLiteral(" -L") +
+           linePlaceholder;
+}
+
+bool StartDetached(const QString& program, const QStringList& arguments,
+                   const PdfViewRequest& request) {
+    const QString resolved = ResolveProgram(program, request.environment);
+    if (resolved.isEmpty())
+        return false;
+    QProcess process;
+    process.setProgram(resolved);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(QFileInfo(request.pdf).absolutePath());
+    process.setProcessEnvironment(request.environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    // A session of its own: the viewer outlives the editor and its console pages.
+    process.setChildProcessModifier([] { ::setsid(); });
+    return process.startDetached();
+}
+
+namespace {
+int pendingCalls = 0;
+} // namespace
+
+void BeginPendingCall() {
+    ++pendingCalls;
+}
+
+void EndPendingCall() {
+    --pendingCalls;
+}
+
+void WaitForPendingCalls(int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (pendingCalls > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+bool HaveSessionBus() {
+    return QDBusConnection::sessionBus().isConnected();
+}
+
+QDBusMessage Call(const QString& service, const QString& path, const QString& interface,
+                  const QString& method, const QList<QVariant>& arguments, int timeoutMs) {
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, timeoutMs);
+}
+
+QVariant Property(const QString& service, const QString& path, const QString& interface,
+                  const QString& name, int timeoutMs) {
+    const QDBusMessage reply =
+        Call(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+             QStringLiteral("Get"), {interface, name}, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+} // namespace PdfViewers

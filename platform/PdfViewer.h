@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDBusMessage>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+// The desktop's PDF viewers that read SyncTeX data: each has its own way in
+// (command-line options, D-Bus), hidden behind this one interface. A viewer shows a
+// PDF in the one window that already shows it (which reloads the file on its own),
+// or starts detached with it; given a source line it moves there (forward search).
+// Inverse search comes back as a start of the editor's own program with
+// "FILE -L<line>", or, for a viewer that signals it on D-Bus, through the handler
+// set with SetInverseSearchHandler.
+
+struct PdfViewRequest {
+    QString pdf;           // full path of the PDF
+    QString source;        // full path of the source file for forward search
+    int line = 0;          // 1-based source line; 0: show the PDF only
+    int column = 0;        // 0-based
+    QString editorProgram; // the program a viewer starts for inverse search
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+};
+
+class PdfViewer {
+public:
+    virtual ~PdfViewer() = default;
+    // The viewer's program name, such as "zathura".
+    virtual QString Name() const = 0;
+    // Shows the PDF, at the source line when the request names one. Never waits for
+    // the viewer to close. False when the viewer could not be reached or started.
+    virtual bool Show(const PdfViewRequest& request) = 0;
+};
+
+// The adapter for a viewer named by a program path, a desktop entry or any text that
+// holds (in upper case) ZATHURA, OKULAR, QPDFVIEW or EVINCE; null for any other.
+std::unique_ptr<PdfViewer> SyncTeXViewerFor(const QString& nameOrProgram);
+
+// Inverse search arriving over D-Bus (Evince's SyncSource signal): file and 1-based
+// line. Set by the front end's window; without a handler nobody listens.
+using InverseSearchHandler = std::function<void(const QString& file, int line)>;
+void SetInverseSearchHandler(InverseSearchHandler handler);
+
+namespace PdfViewers {
+
+// The editor command line for inverse search with placeholders: program quoted for a
+// shell-like splitter ('...' with ' escaped), then file and line placeholders.
+QString EditorCommand(const QString& program, const QString& filePlaceholder,
+                      const QString& linePlaceholder);
+
+// Starts program with arguments detached (in its own session, standard streams on
+// /dev/null) in the PDF's folder. False when it cannot be found or started.
+bool StartDetached(const QString& program, const QStringList& arguments,
+                   const PdfViewRequest& request);
+
+// Waits, processing events, until the D-Bus calls a Show left running have been
+// answered (or timeoutMs passed): for a short-lived program that shows a PDF and ends.
+void WaitForPendingCalls(int timeoutMs);
+// Counts such calls; a viewer adapter calls Begin when it starts one and End when it
+// is answered.
+void BeginPendingCall();
+void EndPendingCall();
+
+// Whether a session bus is there to talk to viewers on.
+bool HaveSessionBus();
+
+// A method call on the session bus that waits at most timeoutMs for its reply
+// (an error message when there is none).
+QDBusMessage Call(const QString& service, const QString& path, const QString& interface,
+                  const QString& method, const QList<QVariant>& arguments, int timeoutMs = 3000);
+// A property read through org.freedesktop.DBus.Properties; invalid when unanswered.
+QVariant Property(const QString& service, const QString& path, const QString& interface,
+                  const QString& name, int timeoutMs = 1000);
+
+} // namespace PdfViewers
