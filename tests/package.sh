@@ -45,6 +45,7 @@ for dependency in libqt6widgets6 libqscintilla2-qt6-15 libhunspell-1.7-0 hunspel
                   texlive-xetex texlive-lang-korean latexmk xdg-utils; do
   check "the package depends on $dependency" grep -q "Depends:.*$dependency" "$work/info"
 done
+check "the package recommends a SyncTeX viewer" grep -q "Recommends: evince | okular | zathura | qpdfview" "$work/info"
 dpkg -x "$deb" "$work/unpacked"
 check "the package unpacks the program" test -L "$work/unpacked/usr/bin/pelravolt"
 check "the package unpacks the desktop entry" test -s "$work/unpacked/usr/share/applications/org.pelravolt.PelRavolt.desktop"
