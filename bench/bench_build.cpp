@@ -2,15 +2,19 @@
 // document, and Compile Once up to the start of xelatex.
 #include "BenchData.h"
 #include "MessageBoxes.h"
+#include "PdfViewer.h"
 #include "TTeX_U.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -39,8 +43,9 @@ std::unique_ptr<TTeX> driver(const char* viewer) {
     QDir().mkpath(QFileInfo(tex->IniFileName()).absolutePath());
     QFile ini(tex->IniFileName());
     ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Closing on, as it is by default: the old PDF's viewer is asked to let go first.
     ini.write(QByteArray("[TeXSystem]\nuserDefinedPDFViewer=") + viewer +
-              "\nPDFCloseWhenMakePDF=0\n");
+              "\nPDFCloseWhenMakePDF=1\n");
     ini.close();
     tex->SetCurrentFile(document());
     return tex;
@@ -64,6 +69,48 @@ void BM_QuickViewF5(benchmark::State& state) {
         tex->BuildAndView(1, 0);
 }
 BENCHMARK(BM_QuickViewF5)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Quick view with zathura already showing the PDF: xelatex, then the forward search in
+// that window. Needs a desktop (an X server and a session bus: tools/bench gives one).
+void BM_QuickViewF5Zathura(benchmark::State& state) {
+    if (!PdfViewers::HaveSessionBus() || qEnvironmentVariableIsEmpty("DISPLAY") ||
+        QStandardPaths::findExecutable(QStringLiteral("zathura")).isEmpty()) {
+        state.SkipWithError("needs a desktop and zathura");
+        return;
+    }
+    auto tex = driver("zathura");
+    tex->BuildAndView(2, 0); // the window opens
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (auto _ : state)
+        tex->BuildAndView(2, 0);
+    QProcess::execute(QStringLiteral("pkill"), {QStringLiteral("-x"), QStringLiteral("zathura")});
+}
+BENCHMARK(BM_QuickViewF5Zathura)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The stand-in's whole run, as Compile runs it through CaptureOutput.
+void BM_AssociatePdfRun(benchmark::State& state) {
+    const QString associate = QStringLiteral(PELRAVOLT_DIST "/associate");
+    for (auto _ : state) {
+        QProcess run;
+        run.start(associate, {QStringLiteral(".pdf")});
+        run.waitForFinished(-1);
+        benchmark::DoNotOptimize(run.readAllStandardOutput());
+    }
+}
+BENCHMARK(BM_AssociatePdfRun)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_FindAssociatedProgram(benchmark::State& state) {
+    auto tex = driver("");
+    QFile pdf(folder().filePath(QStringLiteral("doc/a.pdf")));
+    pdf.open(QIODevice::WriteOnly);
+    pdf.close();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tex->FindAssociatedProgram(pdf.fileName()));
+}
+BENCHMARK(BM_FindAssociatedProgram)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_CompileOnceToXeLaTeXStart(benchmark::State& state) {
     // xelatex replaced by a program that ends at once: what is left is the driver's
