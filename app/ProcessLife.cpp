@@ -8,7 +8,8 @@ ProcessLife::ProcessLife(const QString& executablePath)
     if (!frontEnd_)
         return;
     const QString title = ProgramIdentity::DefaultApplicationTitle(executablePath);
-    InstanceMutex = InstanceLock::Create(ProgramIdentity::LockName(title));
+    lockName_ = ProgramIdentity::LockName(title);
+    InstanceMutex = InstanceLock::Create(lockName_, &lockState_);
 }
 
 ProcessLife::~ProcessLife() {

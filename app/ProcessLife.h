@@ -29,6 +29,11 @@ public:
     bool FrontEndMode() const { return frontEnd_; }
     // Front-end mode and the lock is ours: this start is the first instance.
     bool FirstInstance() const { return InstanceMutex != nullptr; }
+    // Front-end mode and the lock could not be made at all (no usable runtime
+    // folder): neither a first nor a second start can work.
+    bool LockUnavailable() const { return lockState_ == InstanceLock::State::Unavailable; }
+    // The lock's name: a second start checks it to know the first instance lives.
+    const QString& LockName() const { return lockName_; }
 
     std::unique_ptr<InstanceLock> InstanceMutex;
     ItemGuardRef DriverGuard;
@@ -37,4 +42,6 @@ public:
 private:
     QString executablePath_;
     bool frontEnd_;
+    QString lockName_;
+    InstanceLock::State lockState_ = InstanceLock::State::Unavailable;
 };

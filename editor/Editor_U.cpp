@@ -5,6 +5,7 @@
 #include "CommonDialogs.h"
 #include "ConsoleDock.h"
 #include "EditorIcons.h"
+#include "HandOff.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
@@ -37,7 +38,7 @@
 
 namespace {
 
-const QString FrontEndCaption = QStringLiteral("PelRavolt for Corvex");
+const QString FrontEndCaption = HandOff::FrontEndCaption();
 const QString ViewerCaption = QStringLiteral("Text viewer for Ravolt");
 const QString ListOutOfStep = QStringLiteral("ERROR ON FILENAMELIST stinglist");
 
@@ -141,6 +142,7 @@ void TEditor_F::CreateComponents() {
     addDockWidget(Qt::BottomDockWidgetArea, Console);
 
     TimerMain = new QTimer(this);
+    TimerMain->setObjectName(QStringLiteral("TimerMain"));
     TimerMain->setInterval(100);
     connect(TimerMain, &QTimer::timeout, this, &TEditor_F::TimerMainTimer);
 }
@@ -344,8 +346,9 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
         setWindowTitle(FrontEndCaption);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         setGeometry(0, 0, screen.width(), screen.height() - 50);
+        // A second start hands over before it builds a window (main); a window made
+        // for one anyway stays idle.
         if (!life_.FirstInstance()) {
-            HandOff(parameters);
             quitRequested_ = true;
             return;
         }
@@ -359,11 +362,12 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
             raise();
             activateWindow();
         });
+        // A first file that cannot be read is said, and the window is still made
+        // whole: status bar, speller items, font and hints.
         try {
             FirstInstanceStart(parameters);
         } catch (const std::exception& e) {
             MessageBoxes::Error(QString::fromUtf8(e.what()));
-            return;
         }
     } else {
         ListenForCommands();
@@ -430,25 +434,6 @@ void TEditor_F::SetToolbarHints() {
 }
 
 // --- Hand-off and command messages --------------------------------------------------
-
-QString TEditor_F::FindOtherInstanceWindow(QDeadlineTimer deadline) const {
-    return CommandChannel::FindWindow(windowTitle(), deadline);
-}
-
-void TEditor_F::HandOff(const QStringList& parameters) {
-    // The first instance may hold its lock without listening yet: every search
-    // keeps trying until one shared, short deadline.
-    const QDeadlineTimer deadline(3000);
-    for (const CommandLine::Message& message :
-         CommandLine::HandOffMessages(parameters, QDir::currentPath())) {
-        driver_->SendMessage_COPYDATA(FindOtherInstanceWindow(deadline), message.code,
-                                      message.text.toUtf8());
-    }
-    if (!FindOtherInstanceWindow(deadline).isEmpty()) {
-        CommandChannel::SendShow(FindOtherInstanceWindow(deadline));
-        CommandChannel::SendForeground(FindOtherInstanceWindow(deadline));
-    }
-}
 
 void TEditor_F::ReceiveCommand(const CommandFrame::Request& request) {
     switch (request.kind) {

@@ -108,8 +108,6 @@ private:
     void CreateSearch();
     void FormCreate(const QStringList& parameters);
     void FirstInstanceStart(const QStringList& parameters);
-    void HandOff(const QStringList& parameters);
-    QString FindOtherInstanceWindow(QDeadlineTimer deadline) const;
     void ListenForCommands();
     void ReceiveCommand(const CommandFrame::Request& request);
     void EnableSpellerItems();

@@ -10,6 +10,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -113,6 +116,20 @@ bool CommandServer::Listen(const QString& caption) {
     const QString path = CommandChannel::SocketPath(caption);
     if (path.isEmpty())
         return false;
+    // The probe, the removal of a dead socket and the listening happen under a lock
+    // named after the socket: a window of the same caption that starts meanwhile
+    // cannot begin listening between our probe and the removal and lose its socket.
+    const int guard = ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(),
+                             O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (guard < 0)
+        return false;
+    const struct Unlock {
+        int fd;
+        ~Unlock() { ::close(fd); }
+    } unlock{guard};
+    while (::flock(guard, LOCK_EX) != 0)
+        if (errno != EINTR)
+            return false;
     if (QFile::exists(path)) {
         QLocalSocket probe;
         probe.connectToServer(path);
@@ -137,6 +154,10 @@ void CommandServer::acceptConnections() {
 }
 
 void CommandServer::serve(QLocalSocket* socket) {
+    // While a request is being handled (its handler may sit in a message box) no more
+    // than one frame's worth is read from the peer; the rest waits in the kernel and
+    // a peer that keeps sending is held up there, not in our memory.
+    socket->setReadBufferSize(CommandFrame::MaxFrameSize);
     auto* idle = new QTimer(socket);
     idle->setSingleShot(true);
     idle->setInterval(IdleTimeoutMs);

@@ -143,6 +143,9 @@ private slots:
             << s(" \t/a/b.tex\r\n ") << s("/a/b.tex");
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("Hangul without blank") << s("/문서/글.tex") << s("/문서/글.tex");
+        QTest::newRow("tab inside")
+            << s("paper\t-output-directory=/tmp/x") << s("\"paper\t-output-directory=/tmp/x\"");
+        QTest::newRow("percent signs stay") << s("report%3.pdf") << s("report%3.pdf");
     }
     void quotePath() {
         QFETCH(QString, path);

@@ -21,6 +21,8 @@ private slots:
             "[Ravolt]\r\nEditorFontName = 나눔고딕코딩 \r\nEditorFontSize=12\r\n";
         QTest::newRow("blanks trimmed, UTF-8")
             << base << s("Ravolt") << s("EditorFontName") << s("나눔고딕코딩");
+        QTest::newRow("a UTF-8 mark before the first section")
+            << "\xEF\xBB\xBF" + base << s("Ravolt") << s("EditorFontSize") << s("12");
         QTest::newRow("names without regard to case")
             << base << s("RAVOLT") << s("editorfontsize") << s("12");
         QTest::newRow("missing key") << base << s("Ravolt") << s("Nothing") << s("<missing>");
@@ -93,6 +95,9 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("after");
+        QTest::newRow("the first section after a UTF-8 mark, the mark kept")
+            << QByteArray("\xEF\xBB\xBF[TeXSystem]\r\nIsTeXLive=1\r\n") << s("TeXSystem")
+            << s("IsTeXLive") << s("0") << QByteArray("\xEF\xBB\xBF[TeXSystem]\r\nIsTeXLive=0\r\n");
         QTest::newRow("new file is created with CR LF")
             << QByteArray() << s("TeXSystem") << s("PDFCloseWhenMakePDF") << s("1")
             << QByteArray("[TeXSystem]\r\nPDFCloseWhenMakePDF=1\r\n");

@@ -8,12 +8,16 @@
 #include "TSynEdit.h"
 #include "TestSupport.h"
 
+#include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 
 #include <sys/stat.h>
 
@@ -118,6 +122,24 @@ private slots:
         QCOMPARE(window.CurrentEditor()->CaretX(), 5);
     }
 
+    void aFirstFileThatCannotBeReadLeavesAWholeWindow() {
+        QDir::setCurrent(docs.path());
+        writeFile(docs.filePath(s("odd.tex")), QByteArray("\xFF\xFE\x41", 3)); // odd UTF-16
+        ProcessLife life(s(PELRAVOLT_EXE));
+        TEditor_F window(life, {s("odd.tex")});
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].kind, MessageBoxes::Kind::Error);
+        // The rest of the window was made: tool-bar hints, speller items, the timer.
+        QToolBar* bar = window.findChild<QToolBar*>();
+        QVERIFY(bar);
+        QVERIFY(
+            !bar->widgetForAction(window.Action(s("MenuRavoltQuickView")))->toolTip().isEmpty());
+        QCOMPARE(window.Action(s("MenuSpellerkoKR"))->isEnabled(),
+                 QFile::exists(s("/usr/share/hunspell/ko.dic")));
+        QVERIFY(window.findChild<QTimer*>(s("TimerMain")) &&
+                window.findChild<QTimer*>(s("TimerMain"))->isActive());
+    }
+
     void rawClientsCannotHurtTheWindow() {
         ProcessLife life(s(PELRAVOLT_EXE));
         TEditor_F window(life, {});
@@ -190,16 +212,120 @@ private slots:
         QCOMPARE(received[3].kind, CommandFrame::Kind::Foreground);
     }
 
-    void secondStartWithoutFirstInstanceEnds() {
-        // A runtime "folder" that is a file: the lock cannot be made, which counts
-        // as finding it taken; nobody answers, and the start still ends.
+    void aStartThatCannotWorkSaysWhy() {
+        // A runtime "folder" that is a file: the lock cannot be made at all.
         const QString notAFolder = docs.filePath(s("file.tex"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(s("XDG_RUNTIME_DIR"), notAFolder);
+        QFile::remove(runtime.filePath(s("boxes.log")));
         auto orphan = start({s("file.tex")}, env);
+        orphan->setProcessChannelMode(QProcess::SeparateChannels);
         QVERIFY(ended(*orphan));
-        QCOMPARE(orphan->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(orphan->exitCode(), 0);
+        QCOMPARE(orphan->exitCode(), 1);
+        QVERIFY(QString::fromUtf8(readAll(runtime.filePath(s("boxes.log"))))
+                    .startsWith(s("error\tPelRavolt cannot start: it has no private run-time")));
+
+        // A second start whose first instance ends while it waits to be heard.
+        QFile::remove(runtime.filePath(s("boxes.log")));
+        auto lock = InstanceLock::Create(s("pelravolt"));
+        QVERIFY(lock);
+        auto second = start({s("file.tex")});
+        QTest::qWait(800);
+        QVERIFY(second->state() != QProcess::NotRunning); // still trying
+        lock.reset();                                     // the first instance is gone
+        QVERIFY(ended(*second));
+        QCOMPARE(second->exitCode(), 1);
+        const QString box = QString::fromUtf8(readAll(runtime.filePath(s("boxes.log"))));
+        QVERIFY2(
+            box.startsWith(s("error\tPelRavolt could not hand \"") + docs.filePath(s("file.tex"))),
+            qPrintable(box));
+    }
+
+    // Many files chosen at once in a file manager: one start per file (or two files a
+    // start), all at the same moment, while the first instance is not listening yet.
+    void everyHandOffArrives_data() {
+        QTest::addColumn<int>("starts");
+        QTest::addColumn<int>("filesEach");
+        QTest::newRow("60 starts, one file each") << 60 << 1;
+        QTest::newRow("200 starts, two files each") << 200 << 2;
+    }
+    void everyHandOffArrives() {
+        QFETCH(int, starts);
+        QFETCH(int, filesEach);
+        QDir folder(docs.filePath(s("many")));
+        folder.removeRecursively();
+        QVERIFY(folder.mkpath(s(".")));
+        for (int i = 0; i < starts; ++i)
+            for (int f = 0; f < filesEach; ++f)
+                writeFile(folder.filePath(s("s%1-%2.tex").arg(i).arg(f)), "x");
+        auto lock = InstanceLock::Create(s("pelravolt"));
+        QVERIFY(lock);
+        QProcess all;
+        all.setWorkingDirectory(folder.path());
+        all.start(s("bash"), {s("-c"),
+                              s("for i in $(seq 0 %1); do files=; for f in $(seq 0 %2); "
+                                "do files=\"$files s$i-$f.tex\"; done; "
+                                "\"$0\" $files & done; fails=0; "
+                                "for job in $(jobs -p); do wait $job || fails=$((fails+1)); "
+                                "done; echo $fails")
+                                  .arg(starts - 1)
+                                  .arg(filesEach - 1),
+                              s(PELRAVOLT_EXE)});
+        QVERIFY(all.waitForStarted());
+        QTest::qWait(1500); // every start is waiting, the backlog long full
+
+        QList<QByteArray> opened;
+        CommandServer server([&](const CommandFrame::Request& r) {
+            if (r.kind == CommandFrame::Kind::CopyData && r.code == 1)
+                opened.append(r.text);
+        });
+        QVERIFY(server.Listen(Caption));
+        QVERIFY(QTest::qWaitFor([&] { return all.state() == QProcess::NotRunning; }, 120000));
+        QCOMPARE(all.readAllStandardOutput().trimmed(), QByteArray("0"));
+        QCOMPARE(opened.size(), starts * filesEach);
+        // Each sender's files arrive in its order.
+        for (int i = 0; i < starts; ++i)
+            for (int f = 1; f < filesEach; ++f) {
+                const auto name = [&](int n) {
+                    return QFile::encodeName(folder.filePath(s("s%1-%2.tex").arg(i).arg(n)));
+                };
+                QVERIFY(opened.indexOf(name(f - 1)) >= 0);
+                QVERIFY(opened.indexOf(name(f - 1)) < opened.indexOf(name(f)));
+            }
+    }
+
+    // A peer that streams at a window whose handler sits in a message box does not
+    // grow the window's memory.
+    void aSlowReaderHoldsThePeerUp() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(s("PELRAVOLT_MESSAGE_LOG")); // a real, modal box
+        auto first = start({}, env);
+        const QString path = CommandChannel::FindWindow(Caption, QDeadlineTimer(10000));
+        QVERIFY(!path.isEmpty());
+        const auto residentKiB = [&] {
+            const QString status =
+                QString::fromUtf8(readAll(s("/proc/%1/status").arg(first->processId())));
+            const qsizetype at = status.indexOf(s("VmRSS:"));
+            return status.mid(at + 6).section(u'k', 0, 0).trimmed().toLongLong();
+        };
+        RawClient client;
+        QVERIFY(client.open(path));
+        client.send(CommandFrame::EncodeCopyData(7, "x")); // the warning box stays open
+        QTest::qWait(500);
+        const qint64 before = residentKiB();
+        const QByteArray chunk(1 << 20, 'a');
+        QElapsedTimer clock;
+        clock.start();
+        qint64 sent = 0;
+        while (clock.elapsed() < 3000) {
+            sent += client.socket.write(chunk);
+            client.socket.waitForBytesWritten(10);
+        }
+        const qint64 after = residentKiB();
+        QVERIFY2(after - before < 20 * 1024,
+                 qPrintable(s("%1 KiB -> %2 KiB").arg(before).arg(after)));
+        first->kill();
+        QVERIFY(ended(*first));
     }
 
     void killedFirstInstanceIsReplacedByTheNextStart() {

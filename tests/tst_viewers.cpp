@@ -115,6 +115,11 @@ private slots:
                  s("\"a.tex\""));
         QCOMPARE(ForwardSearchSourceName(s("/other/b.tex"), s("/doc/a.pdf")),
                  s("\"/other/b.tex\""));
+        // Names are put in verbatim, never read as placeholders.
+        QCOMPARE(ForwardSearchCommand(
+                     s("/doc/report%3.pdf"),
+                     ForwardSearchSourceName(s("/doc/a%4.tex"), s("/doc/report%3.pdf")), 12, 0),
+                 s("[ForwardSearch(\"/doc/report%3.pdf\",\"a%4.tex\",12,0,0,1)]"));
         QCOMPARE(
             InverseSearchOptions(s("\"/usr/bin/pelravolt\" \"%S\" -L%d")),
             s(" -reuse-instance -inverse-search \"\\\"/usr/bin/pelravolt\\\" \\\"%f\\\" -L%l\""));
@@ -212,7 +217,8 @@ private slots:
     }
 
     void unsafeNamesAreRefused() {
-        for (const char* name : {"/quo\"te/a.tex", "/-dash.tex"}) {
+        for (const char* name :
+             {"/quo\"te/a.tex", "/-dash.tex", "/line\nbreak.tex", "/car\rriage/a.tex"}) {
             writeFile(docs + s(name), "x");
             auto tex = driver(true, QByteArray());
             tex->SetCurrentFile(docs + s(name));
@@ -226,6 +232,22 @@ private slots:
             QVERIFY(runs().isEmpty());
             QVERIFY(!tex->WaitForTools);
         }
+    }
+
+    void aTabIsABlank() {
+        // A tab would split the name into two arguments (xelatex would take
+        // -output-directory=x): such a name is refused before anything starts, and the
+        // final build says it as it says a blank.
+        writeFile(docs + s("/paper\t-output-directory=x.tex"), "x");
+        auto tex = driver(true, "[TeXSystem]\nuserDefinedPDFViewer=Ravolt\n");
+        tex->SetCurrentFile(docs + s("/paper\t-output-directory=x.tex"));
+        tex->WaitForTools = true;
+        tex->Compile();
+        tex->FinalBuild();
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY(boxes[0].contains(s("control character")));
+        QVERIFY(boxes[1].startsWith(s("입력하신 파일 이름중에 빈 칸이 있습니다.")));
+        QVERIFY(runs().isEmpty());
     }
 
     void viewing_data() {

@@ -45,7 +45,9 @@ IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
 
 QList<IniFile::Line> IniFile::lines() const {
     QList<Line> all;
-    qsizetype start = 0;
+    // A UTF-8 mark (as an editor's UTF-8 save writes it) is no part of the first line;
+    // it stays in the bytes, so a rewrite keeps it.
+    qsizetype start = bytes_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const qsizetype n = bytes_.size();
     while (start < n) {
         qsizetype end = start;

@@ -15,7 +15,8 @@ QString TrimBlanks(const QString& text) {
 
 QString QuotePath(const QString& path) {
     const QString trimmed = TrimBlanks(path);
-    if (trimmed.contains(u' '))
+    // Every character the command-line splitter splits at, not only the blank.
+    if (trimmed.contains(u' ') || trimmed.contains(u'\t'))
         return u'"' + trimmed + u'"';
     return trimmed;
 }

@@ -7,10 +7,15 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 bool TTeX::refusesDocument(const QString& path) {
     QString reason;
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; };
     if (path.contains(u'"'))
         reason = QStringLiteral("its path holds a double quote");
+    else if (std::any_of(path.begin(), path.end(), isControl))
+        reason = QStringLiteral("its path holds a control character (a tab or a line break)");
     else if (BaseName.startsWith(u'-') || QFileInfo(path).fileName().startsWith(u'-'))
         reason = QStringLiteral("its name begins with \"-\"");
     if (reason.isEmpty())
@@ -74,7 +79,8 @@ void TTeX::BuildAndView(int line, int column) {
 }
 
 void TTeX::FinalBuild() {
-    if (BaseName.contains(u' ')) {
+    // A tab splits a command line as a blank does.
+    if (BaseName.contains(u' ') || BaseName.contains(u'\t')) {
         MessageBoxes::Warning(QStringLiteral("입력하신 파일 이름중에 빈 칸이 있습니다.\r\n"
                                              "최종컴파일(veskltxmk)는 파일이름중에 빈 칸이 있으면 "
                                              "오동작을 하므로,\r\n"

@@ -40,10 +40,9 @@ QString ForwardSearchCommand(const QString& pdfFileName, const QString& sourceNa
                              int column) {
     QString pdf = pdfFileName;
     pdf = u'"' + pdf.remove(u'"').trimmed() + u'"';
-    return QStringLiteral("[ForwardSearch(%1,%2,%3,%4,0,1)]")
-        .arg(pdf, sourceName.trimmed())
-        .arg(line)
-        .arg(column);
+    // Names are put in as they are: a name holding "%3" is no placeholder.
+    return QStringLiteral("[ForwardSearch(") + pdf + u',' + sourceName.trimmed() + u',' +
+           QString::number(line) + u',' + QString::number(column) + QStringLiteral(",0,1)]");
 }
 
 QString InverseSearchOptions(const QString& texEdit) {

@@ -18,7 +18,8 @@ public:
                                                    QStringLiteral("%l"));
         QString target = request.pdf;
         if (request.line > 0 && !request.source.isEmpty())
-            target += QStringLiteral("#src:%1 %2").arg(request.line).arg(request.source);
+            target +=
+                QStringLiteral("#src:") + QString::number(request.line) + u' ' + request.source;
         arguments << QStringLiteral("--") << target;
         return PdfViewers::StartDetached(QStringLiteral("okular"), arguments, request);
     }

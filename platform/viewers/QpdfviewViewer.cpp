@@ -18,10 +18,9 @@ public:
             offerInverseSearch(request.editorProgram);
         QString target = request.pdf;
         if (request.line > 0 && !request.source.isEmpty())
-            target += QStringLiteral("#src:%1:%2:%3")
-                          .arg(request.source)
-                          .arg(request.line)
-                          .arg(qMax(0, request.column));
+            target += QStringLiteral("#src:") + request.source + u':' +
+                      QString::number(request.line) + u':' +
+                      QString::number(qMax(0, request.column));
         return PdfViewers::StartDetached(QStringLiteral("qpdfview"),
                                          {QStringLiteral("--unique"), target}, request);
     }

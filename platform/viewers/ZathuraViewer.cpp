@@ -43,10 +43,8 @@ public:
                                                    QStringLiteral("%{line}"));
         if (request.line > 0 && !request.source.isEmpty())
             arguments << QStringLiteral("--synctex-forward")
-                      << QStringLiteral("%1:%2:%3")
-                             .arg(request.line)
-                             .arg(qMax(0, request.column))
-                             .arg(request.source);
+                      << QString::number(request.line) + u':' +
+                             QString::number(qMax(0, request.column)) + u':' + request.source;
         arguments << QStringLiteral("--") << request.pdf;
         return PdfViewers::StartDetached(QStringLiteral("zathura"), arguments, request);
     }
