@@ -6,33 +6,51 @@
 #include <QApplication>
 #include <QDir>
 
-int main(int argc, char* argv[]) {
+namespace {
+
+const QString ApplicationName = QStringLiteral("Ravolt for Corvane");
+
+// A second start of the front end, or one that cannot work: no window is built. The
+// hand-off needs no widgets, so a bare core application serves it; a box that has to
+// say why the start failed gets a widget application of its own afterwards.
+int secondStart(int argc, char* argv[], const ProcessLife& life) {
+    QString error;
+    {
+        QCoreApplication application(argc, argv);
+        QCoreApplication::setApplicationName(ApplicationName);
+        if (life.LockUnavailable()) {
+            error = QStringLiteral(
+                "PelRavolt cannot start: it has no private run-time folder for its lock and "
+                "window socket (XDG_RUNTIME_DIR, or /tmp/pelravolt-<uid> owned by you with "
+                "mode 0700).");
+        } else {
+            const HandOff::Result result =
+                HandOff::Deliver(HandOff::FrontEndCaption(), life.LockName(),
+                                 QCoreApplication::arguments().mid(1), QDir::currentPath());
+            error = result.error;
+        }
+    }
+    if (error.isEmpty())
+        return 0;
     QApplication application(argc, argv);
+    QApplication::setApplicationName(ApplicationName);
+    HandOff::Report(error);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
     // The unit's initialization comes before the program names itself: the lock is
     // named after the executable's own default title.
     ProcessLife life(ProgramIdentity::ExecutablePath());
-    QApplication::setApplicationName(QStringLiteral("Ravolt for Corvane"));
-    const QStringList parameters = QApplication::arguments().mid(1);
-
-    if (life.FrontEndMode() && life.LockUnavailable()) {
-        HandOff::Report(QStringLiteral(
-            "PelRavolt cannot start: it has no private run-time folder for its lock and "
-            "window socket (XDG_RUNTIME_DIR, or /tmp/pelravolt-<uid> owned by you with "
-            "mode 0700)."));
-        return 1;
-    }
     // A second start hands its command line over before it builds any window.
-    if (life.FrontEndMode() && !life.FirstInstance()) {
-        const HandOff::Result result = HandOff::Deliver(HandOff::FrontEndCaption(), life.LockName(),
-                                                        parameters, QDir::currentPath());
-        if (!result.delivered) {
-            HandOff::Report(result.error);
-            return 1;
-        }
-        return 0;
-    }
+    if (life.FrontEndMode() && !life.FirstInstance())
+        return secondStart(argc, argv, life);
 
-    TEditor_F Editor_F(life, parameters);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(ApplicationName);
+    TEditor_F Editor_F(life, QApplication::arguments().mid(1));
     Editor_F.show();
     return QApplication::exec();
 }

@@ -4,6 +4,8 @@
 #   startup_to_window/empty     start to a window that answers (a second start's hand-off returns)
 #   startup_to_window/5MB       the same with a 5 MB Korean file on the command line
 #   handoff_to_file_shown       a second start with a file, until the first window has opened it
+#   second_start/small_file     a bare second start with a small file, from exec to its exit
+#   second_starts_1000          1,000 second starts at once, one small file each, until all ended
 set -euo pipefail
 program=$1
 runs=${2:-5}
@@ -66,5 +68,31 @@ for i in $(seq "$runs"); do
   "$program" "$file" 2>/dev/null
   t1=$(now)
   echo "handoff_to_file_shown/5MB,1,$(ms "$t0" "$t1"),0,ms"
+done
+
+# A bare second start with a small file, from exec to its exit (the first window
+# opens the same small file each time).
+printf 'small\n' >"$work/small.tex"
+for _ in $(seq "$runs"); do
+  t0=$(now)
+  "$program" "$work/small.tex" 2>/dev/null
+  t1=$(now)
+  echo "second_start/small_file,1,$(ms "$t0" "$t1"),0,ms"
+done
+
+# 1,000 second starts at once, as a file manager starts them for 1,000 files; every
+# one must have been delivered when they have all ended (the count is checked).
+mkdir -p "$work/many"
+for i in $(seq 1000); do printf 'x\n' >"$work/many/f$i.tex"; done
+for _ in $(seq "$runs"); do
+  t0=$(now)
+  fails=0
+  for i in $(seq 1000); do "$program" "$work/many/f$i.tex" 2>/dev/null & done
+  for job in $(jobs -p); do
+    [[ $job == "$first" ]] && continue
+    wait "$job" || fails=$((fails + 1))
+  done
+  t1=$(now)
+  echo "second_starts_1000,1,$(ms "$t0" "$t1"),0,ms,,,\"$fails failed\""
 done
 kill "$first"

@@ -11,9 +11,12 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace CommandChannel {
@@ -30,10 +33,29 @@ QString SocketPath(const QString& caption) {
 namespace {
 
 bool connectTo(QLocalSocket& socket, const QString& path) {
-    if (path.isEmpty())
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path)
         return false;
-    socket.connectToServer(path);
-    return socket.waitForConnected(1000);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    // A blocking connect waits in the kernel, for up to a second, while the window's
+    // queue of connections is full (many starts at once), where a non-blocking one
+    // fails at once and leaves the sender to guess when to try again.
+    const timeval timeout{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    int result;
+    do
+        result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        ::close(fd);
+        return false;
+    }
+    return socket.setSocketDescriptor(fd, QLocalSocket::ConnectedState);
 }
 
 bool send(const QString& window, const QByteArray& frame) {
