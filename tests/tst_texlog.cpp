@@ -1,0 +1,147 @@
+// Reading TeX's log, on logs the real XeLaTeX writes for small documents.
+#include "TeXLog.h"
+#include "TestSupport.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using TeXLog::Kind;
+
+class TestTeXLog : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+
+    // Runs xelatex on main.tex in a fresh folder holding files; returns its log.
+    QByteArray build(const QString& folder, const QMap<QString, QByteArray>& files,
+                     bool fileLineError) {
+        for (auto it = files.begin(); it != files.end(); ++it)
+            writeFile(folder + u'/' + it.key(), it.value());
+        QProcess xelatex;
+        xelatex.setWorkingDirectory(folder);
+        QStringList args{s("-interaction=nonstopmode")};
+        if (fileLineError)
+            args << s("-file-line-error");
+        xelatex.start(s("xelatex"), args << s("main.tex"));
+        xelatex.closeWriteChannel();
+        if (!xelatex.waitForFinished(120000))
+            return {};
+        return readAll(folder + s("/main.log"));
+    }
+
+private slots:
+    void realLogs_data() {
+        QTest::addColumn<QByteArray>("main");
+        QTest::addColumn<QByteArray>("chapter"); // chap/a.tex, when given
+        QTest::addColumn<QString>("subfolder");  // where main.tex lies
+        QTest::addColumn<bool>("fileLineError");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("file"); // relative to main.tex's folder
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("messagePart");
+        QTest::addColumn<bool>("rerun");
+        const QByteArray head = "\\documentclass{article}\n\\usepackage{kotex}\n\\begin{document}\n";
+        QTest::newRow("undefined control sequence, file:line form")
+            << head + "Hello \\foo world.\n\\end{document}\n" << QByteArray() << QString() << true
+            << int(Kind::Error) << s("main.tex") << 4 << s("Undefined control sequence") << false;
+        QTest::newRow("undefined control sequence, ! form")
+            << head + "\nHello \\foo world.\n\\end{document}\n" << QByteArray() << QString()
+            << false << int(Kind::Error) << s("main.tex") << 5
+            << s("Undefined control sequence") << false;
+        QTest::newRow("Korean context")
+            << head + "한글 문장에 \\없는명령 이 있습니다.\n\\end{document}\n" << QByteArray()
+            << QString() << true << int(Kind::Error) << s("main.tex") << 4
+            << s("한글 문장에 \\없") << false;
+        // TeX names no line when the file ends inside an argument.
+        QTest::newRow("missing brace")
+            << head + "\\textbf{bold\n\n\\end{document}\n" << QByteArray() << QString() << true
+            << int(Kind::Error) << s("main.tex") << 0 << s("Runaway argument") << false;
+        QTest::newRow("missing file")
+            << head + "\\input{nofile}\n\\end{document}\n" << QByteArray() << QString() << true
+            << int(Kind::Error) << s("main.tex") << 4 << s("File `nofile.tex' not found") << false;
+        QTest::newRow("undefined reference")
+            << head + "See \\ref{nothere}.\n\\end{document}\n" << QByteArray() << QString() << true
+            << int(Kind::Warning) << s("main.tex") << 4 << s("Reference `nothere'") << true;
+        QTest::newRow("overfull box")
+            << head + "\n\\hbox to 1cm{This is much too wide for the box}\n\\end{document}\n"
+            << QByteArray() << QString() << true << int(Kind::BadBox) << s("main.tex") << 5
+            << s("Overfull \\hbox") << false;
+        QTest::newRow("error in a chapter file")
+            << head + "\\input{chap/a}\n\\end{document}\n"
+            << QByteArray("%PROJECTMAIN=../main.tex\n장 본문에 \\foo 오류.\n") << QString() << false
+            << int(Kind::Error) << s("chap/a.tex") << 2 << s("Undefined control sequence")
+            << false;
+        QTest::newRow("a path long enough to be wrapped")
+            << head + "\\input{chap/a}\n\\end{document}\n"
+            << QByteArray("첫 줄\n\n\\hbox to 1cm{This is much too wide for the box}\n\\foo\n")
+            << s("a-folder-with-a-rather-long-name/and-another-one-below-it/and-a-third")
+            << false << int(Kind::BadBox) << s("chap/a.tex") << 3 << s("Overfull") << false;
+    }
+    void realLogs() {
+        QFETCH(QByteArray, main);
+        QFETCH(QByteArray, chapter);
+        QFETCH(QString, subfolder);
+        QFETCH(bool, fileLineError);
+        QFETCH(int, kind);
+        QFETCH(QString, file);
+        QFETCH(int, line);
+        QFETCH(QString, messagePart);
+        QFETCH(bool, rerun);
+        const QString folder = tmp.filePath(QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_') +
+                                            (subfolder.isEmpty() ? QString() : u'/' + subfolder));
+        QMap<QString, QByteArray> files{{s("main.tex"), main}};
+        if (!chapter.isEmpty())
+            files.insert(s("chap/a.tex"), chapter);
+        const QByteArray log = build(folder, files, fileLineError);
+        QVERIFY(!log.isEmpty());
+        const TeXLog::Result result = TeXLog::Parse(log, folder);
+        const auto found = std::find_if(result.entries.begin(), result.entries.end(),
+                                        [&](const TeXLog::Entry& e) {
+                                            return int(e.kind) == kind &&
+                                                   e.message.contains(messagePart);
+                                        });
+        QVERIFY2(found != result.entries.end(), log.constData());
+        QCOMPARE(found->file, folder + u'/' + file);
+        QCOMPARE(found->line, line);
+        QCOMPARE(result.rerunNeeded, rerun);
+        // Errors come first.
+        for (qsizetype i = 1; i < result.entries.size(); ++i)
+            QVERIFY(int(result.entries[i - 1].kind) <= int(result.entries[i].kind));
+    }
+
+    void wrappedLinesAreJoined() {
+        const QByteArray first(79, 'a');
+        const QString unwrapped =
+            TeXLog::UnwrappedLines(first + "\nbcd\nnext\n").first();
+        QCOMPARE(unwrapped, QString::fromLatin1(first + "bcd"));
+        // Hangul counted in characters: 79 syllables make a full line too.
+        const QString hangul = QString(79, QChar(0xD55C));
+        QCOMPARE(TeXLog::UnwrappedLines((hangul + s("\n끝\n")).toUtf8()).first(), hangul + s("끝"));
+    }
+
+    void consoleErrorLines_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("number");
+        QTest::newRow("relative") << s("./chap/a.tex:12: Undefined control sequence.")
+                                  << s("/doc/chap/a.tex") << 12;
+        QTest::newRow("blank in the name") << s("./my paper.tex:3: Missing $ inserted.")
+                                           << s("/doc/my paper.tex") << 3;
+        QTest::newRow("not an error") << s("(./a.tex (/usr/share/x.sty))") << QString() << 0;
+        QTest::newRow("page numbers") << s("[1] [2:3]") << QString() << 0;
+    }
+    void consoleErrorLines() {
+        QFETCH(QString, line);
+        QFETCH(QString, file);
+        QFETCH(int, number);
+        const auto entry = TeXLog::FileLineError(line, s("/doc"));
+        QCOMPARE(entry.has_value(), !file.isEmpty());
+        if (entry) {
+            QCOMPARE(entry->file, file);
+            QCOMPARE(entry->line, number);
+        }
+    }
+};
+
+QTEST_MAIN(TestTeXLog)
+#include "tst_texlog.moc"
