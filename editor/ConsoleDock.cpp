@@ -12,7 +12,8 @@ namespace {
 
 class ConsolePage : public QWidget {
 public:
-    ConsolePage(QProcess* process, QWidget* parent) : QWidget(parent), process_(process) {
+    ConsolePage(QProcess* process, ConsoleDock* dock, QWidget* parent)
+        : QWidget(parent), process_(process) {
         process->setParent(this);
         output_ = new QPlainTextEdit(this);
         output_->setObjectName(QStringLiteral("output"));
@@ -28,14 +29,19 @@ public:
         layout->addWidget(input_);
 
         process->setProcessChannelMode(QProcess::MergedChannels);
-        connect(process, &QProcess::readyReadStandardOutput, this,
-                [this] { show(decoder_(process_->readAllStandardOutput())); });
-        connect(process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-            show(status == QProcess::NormalExit
-                     ? QStringLiteral("\n[finished with exit code %1]\n").arg(code)
-                     : QStringLiteral("\n[ended]\n"));
-            input_->setEnabled(false);
+        connect(process, &QProcess::readyReadStandardOutput, this, [this, dock] {
+            const QString text = decoder_(process_->readAllStandardOutput());
+            show(text);
+            emit dock->RunOutput(process_, text);
         });
+        connect(process, &QProcess::finished, this,
+                [this, dock](int code, QProcess::ExitStatus status) {
+                    show(status == QProcess::NormalExit
+                             ? QStringLiteral("\n[finished with exit code %1]\n").arg(code)
+                             : QStringLiteral("\n[ended]\n"));
+                    input_->setEnabled(false);
+                    emit dock->RunFinished(process_);
+                });
         connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart) {
                 show(QStringLiteral("[could not start: %1]\n").arg(process_->errorString()));
@@ -43,10 +49,16 @@ public:
             }
         });
         connect(input_, &QLineEdit::returnPressed, this, [this] {
-            process_->write(input_->text().toUtf8() + '\n');
-            show(input_->text() + u'\n');
+            Type(input_->text());
             input_->clear();
         });
+    }
+
+    QProcess* Process() const { return process_; }
+    bool Running() const { return process_->state() != QProcess::NotRunning; }
+    void Type(const QString& line) {
+        process_->write(line.toUtf8() + '\n');
+        show(line + u'\n');
     }
 
     ~ConsolePage() override {
@@ -88,9 +100,30 @@ ConsoleDock::ConsoleDock(QWidget* parent) : QDockWidget(QStringLiteral("Console"
 }
 
 void ConsoleDock::Attach(QProcess* process, const QString& title) {
-    auto* page = new ConsolePage(process, pages_);
-    const int index = pages_->addTab(page, title);
+    const QString key = process->workingDirectory() + u'\n' + title;
+    int index = -1;
+    for (int i = 0; i < pages_->count(); ++i) {
+        auto* old = static_cast<ConsolePage*>(pages_->widget(i));
+        if (old->property("runKey").toString() == key && !old->Running()) {
+            index = i;
+            pages_->removeTab(i);
+            delete old;
+            break;
+        }
+    }
+    auto* page = new ConsolePage(process, this, pages_);
+    page->setProperty("runKey", key);
+    index = index < 0 ? pages_->addTab(page, title) : pages_->insertTab(index, page, title);
     pages_->setTabToolTip(index, title);
     pages_->setCurrentIndex(index);
     show();
+    emit RunStarted(process, title);
+}
+
+void ConsoleDock::SendInput(QProcess* process, const QString& line) {
+    for (int i = 0; i < pages_->count(); ++i) {
+        auto* page = static_cast<ConsolePage*>(pages_->widget(i));
+        if (page->Process() == process && page->Running())
+            page->Type(line);
+    }
 }

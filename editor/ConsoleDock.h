@@ -10,7 +10,9 @@ class QTabWidget;
 // per run, titled with its command line. A page shows the program's standard output
 // and error as they come, sends lines typed into its input line to the program's
 // standard input (so TeX's error prompt can be answered), and stays after the run
-// until the user closes it; closing the page of a running program ends it.
+// until the user closes it; closing the page of a running program ends it. A new run
+// of the same command in the same folder takes the place of its finished page, so
+// pages do not pile up; a page whose program still runs is never reused.
 class ConsoleDock : public QDockWidget, public ConsoleHost {
     Q_OBJECT
 public:
@@ -19,6 +21,16 @@ public:
     void Attach(QProcess* process, const QString& title) override;
 
     QTabWidget* Pages() const { return pages_; }
+
+    // Sends a line to a running program as if typed into its page's input line.
+    void SendInput(QProcess* process, const QString& line);
+
+signals:
+    // Every shown run, as it starts, as its output comes (decoded from UTF-8) and as
+    // it ends.
+    void RunStarted(QProcess* process, const QString& title);
+    void RunOutput(QProcess* process, const QString& text);
+    void RunFinished(QProcess* process);
 
 private:
     QTabWidget* pages_;

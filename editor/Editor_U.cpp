@@ -140,6 +140,7 @@ void TEditor_F::CreateComponents() {
 
     Console = new ConsoleDock(this);
     addDockWidget(Qt::BottomDockWidgetArea, Console);
+    CreateBuildResults();
 
     TimerMain = new QTimer(this);
     TimerMain->setObjectName(QStringLiteral("TimerMain"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandFrame.h"
+#include "TeXLog.h"
 
 #include <QDeadlineTimer>
 #include <QFont>
@@ -10,6 +11,7 @@
 #include <memory>
 
 class CommandServer;
+class BuildResultsDock;
 class ConsoleDock;
 class ProcessLife;
 class QAction;
@@ -92,6 +94,11 @@ public:
     QTabWidget* PageControl() const { return PageControl_Editor; }
     QLabel* StatusPanel(int index) const { return statusPanels_[index]; }
     ConsoleDock* ConsolePages() const { return Console; }
+    BuildResultsDock* BuildResults() const { return BuildResults_; }
+    // What the status bar says of the last build.
+    QString BuildSummary() const;
+    // Opens file by the usual rules (or shows its tab) with the caret on line.
+    void ShowBuildEntry(const QString& file, int line);
     QToolBar* ToolBar() const { return ToolBarMain; }
     // A menu item or tool-bar command by its component name ("menuOpen", ...).
     QAction* Action(const QString& name) const;
@@ -134,6 +141,11 @@ private:
     QLabel* statusPanels_[4] = {};
     QTimer* TimerMain = nullptr;
     ConsoleDock* Console = nullptr;
+    // The build-results panel and the marks it leaves (EditorBuildResults.cpp).
+    void CreateBuildResults();
+    void MarkBuildErrors(const QList<TeXLog::Entry>& entries);
+    BuildResultsDock* BuildResults_ = nullptr;
+    QLabel* buildSummary_ = nullptr;
     CommandServer* commandServer_ = nullptr;
     // Snapping after the window manager moved the window (EditorPlacement.cpp).
     void MoveEnded();

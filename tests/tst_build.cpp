@@ -1,4 +1,6 @@
 // The build menu end to end in the real window with the real TeX Live.
+#include "BuildMarkers.h"
+#include "BuildResultsDock.h"
 #include "CommonDialogs.h"
 #include "ConsoleDock.h"
 #include "Editor_U.h"
@@ -13,11 +15,14 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -145,6 +150,80 @@ private slots:
                                  60000);
         QVERIFY(!QFile::exists(tmp.filePath(s("thesis/chap/a.pdf"))));
         QCOMPARE(window->Driver().WorkDir, tmp.filePath(s("thesis")));
+    }
+
+    // A typo in a command: the error is listed while TeX waits at its prompt, leads to
+    // its line, is marked there, and the run can be ended from the panel.
+    void buildResultsLeadToTheLine() {
+        const QString article = tmp.filePath(s("results/article.tex"));
+        const QString other = tmp.filePath(s("results/notes.tex"));
+        writeFile(article, "\\documentclass{article}\n\\usepackage{kotex}\n\\begin{document}\n"
+                           "한글 문장에 \\foo 오타가 있습니다.\n\\end{document}\n");
+        writeFile(other, "notes\n");
+        window->OpenFile(article, false, false);
+        BuildResultsDock* panel = window->BuildResults();
+        QTreeWidget* list = panel->List();
+        const int pagesBefore = window->ConsolePages()->Pages()->count();
+
+        trigger("MenuRavoltCompileOnce");
+        // TeX stops at its prompt after the error; the panel already shows it.
+        QTRY_VERIFY_WITH_TIMEOUT(list->topLevelItemCount() == 1, 60000);
+        QVERIFY(panel->EndRunButton()->isVisible());
+        QCOMPARE(list->topLevelItem(0)->text(0), s("Error"));
+        QCOMPARE(list->topLevelItem(0)->text(1), s("article.tex"));
+        QCOMPARE(list->topLevelItem(0)->text(2), s("4"));
+        QVERIFY(list->topLevelItem(0)->text(3).contains(s("Undefined control sequence")));
+
+        // From another tab, the entry leads to the line in the article's tab.
+        window->NewTab();
+        window->OpenFile(other, false, false);
+        emit list->itemActivated(list->topLevelItem(0), 0);
+        QCOMPARE(window->CurrentFileName(), article);
+        QCOMPARE(window->CurrentEditor()->CaretY(), 4);
+        QVERIFY(BuildMarkers::Of(window->CurrentEditor())
+                    ->MessageAt(4)
+                    .contains(s("Undefined control sequence")));
+
+        // Ending the run from the panel ends xelatex; the log then gives the list,
+        // with the Korean context as TeX printed it.
+        panel->EndRunButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window->BuildSummary(), s("Build failed: 1 error"), 30000);
+        QVERIFY(!panel->EndRunButton()->isVisible());
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QVERIFY(list->topLevelItem(0)->text(3).contains(s("한글 문장에 \\foo")));
+        QVERIFY(panel->Note()->text().contains(s("No PDF was made")));
+
+        // Mended and built again: no entries, no marks, the same console page.
+        window->CurrentEditor()->setText(
+            s("\\documentclass{article}\n\\usepackage{kotex}\n\\begin{document}\n"
+              "See \\ref{later}.\n\\end{document}\n"));
+        saveAs = {article};
+        trigger("menuSaveUTF8");
+        trigger("MenuRavoltQuickView");
+        QCOMPARE(window->BuildSummary(), s("Built: 2 warnings"));
+        QCOMPARE(list->topLevelItem(0)->text(0), s("Warning"));
+        QCOMPARE(BuildMarkers::Of(window->CurrentEditor())->Count(), 0);
+        QVERIFY(panel->Note()->text().contains(s("Finalize (F8)")));
+        QCOMPARE(window->ConsolePages()->Pages()->count(), pagesBefore + 1);
+
+        // A failed Quick view shows the PDF of the run before, and says so.
+        window->CurrentEditor()->setText(
+            s("\\documentclass{article}\n\\begin{document}\n\\foo\n\\end{document}\n"));
+        saveAs = {article};
+        trigger("menuSaveUTF8");
+        QTimer ender;
+        connect(&ender, &QTimer::timeout, this, [panel] {
+            if (panel->EndRunButton()->isVisible())
+                panel->EndRunButton()->click();
+        });
+        ender.start(100);
+        trigger("MenuRavoltQuickView");
+        ender.stop();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
+        QCOMPARE(window->BuildSummary(), s("Build failed: 1 error"));
+        QVERIFY(panel->Note()->text().contains(s("viewer shows the PDF of an earlier run")));
+        QCOMPARE(window->ConsolePages()->Pages()->count(), pagesBefore + 1);
+        window->CurrentEditor()->SetModified(false);
     }
 };
 

@@ -40,28 +40,32 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("messagePart");
         QTest::addColumn<bool>("rerun");
-        const QByteArray head = "\\documentclass{article}\n\\usepackage{kotex}\n\\begin{document}\n";
+        const QByteArray head =
+            "\\documentclass{article}\n\\usepackage{kotex}\n\\begin{document}\n";
         QTest::newRow("undefined control sequence, file:line form")
-            << head + "Hello \\foo world.\n\\end{document}\n" << QByteArray() << QString() << true
-            << int(Kind::Error) << s("main.tex") << 4 << s("Undefined control sequence") << false;
+            << head + "Hello \\foo world.\n\\end{document}\n"
+            << QByteArray() << QString() << true << int(Kind::Error) << s("main.tex") << 4
+            << s("Undefined control sequence") << false;
         QTest::newRow("undefined control sequence, ! form")
-            << head + "\nHello \\foo world.\n\\end{document}\n" << QByteArray() << QString()
-            << false << int(Kind::Error) << s("main.tex") << 5
+            << head + "\nHello \\foo world.\n\\end{document}\n"
+            << QByteArray() << QString() << false << int(Kind::Error) << s("main.tex") << 5
             << s("Undefined control sequence") << false;
         QTest::newRow("Korean context")
-            << head + "한글 문장에 \\없는명령 이 있습니다.\n\\end{document}\n" << QByteArray()
-            << QString() << true << int(Kind::Error) << s("main.tex") << 4
+            << head + "한글 문장에 \\없는명령 이 있습니다.\n\\end{document}\n"
+            << QByteArray() << QString() << true << int(Kind::Error) << s("main.tex") << 4
             << s("한글 문장에 \\없") << false;
         // TeX names no line when the file ends inside an argument.
-        QTest::newRow("missing brace")
-            << head + "\\textbf{bold\n\n\\end{document}\n" << QByteArray() << QString() << true
-            << int(Kind::Error) << s("main.tex") << 0 << s("Runaway argument") << false;
+        QTest::newRow("missing brace") << head + "\\textbf{bold\n\n\\end{document}\n"
+                                       << QByteArray() << QString() << true << int(Kind::Error)
+                                       << s("main.tex") << 0 << s("Runaway argument") << false;
         QTest::newRow("missing file")
-            << head + "\\input{nofile}\n\\end{document}\n" << QByteArray() << QString() << true
-            << int(Kind::Error) << s("main.tex") << 4 << s("File `nofile.tex' not found") << false;
+            << head + "\\input{nofile}\n\\end{document}\n"
+            << QByteArray() << QString() << true << int(Kind::Error) << s("main.tex") << 4
+            << s("File `nofile.tex' not found") << false;
         QTest::newRow("undefined reference")
-            << head + "See \\ref{nothere}.\n\\end{document}\n" << QByteArray() << QString() << true
-            << int(Kind::Warning) << s("main.tex") << 4 << s("Reference `nothere'") << true;
+            << head + "See \\ref{nothere}.\n\\end{document}\n"
+            << QByteArray() << QString() << true << int(Kind::Warning) << s("main.tex") << 4
+            << s("Reference `nothere'") << true;
         QTest::newRow("overfull box")
             << head + "\n\\hbox to 1cm{This is much too wide for the box}\n\\end{document}\n"
             << QByteArray() << QString() << true << int(Kind::BadBox) << s("main.tex") << 5
@@ -69,13 +73,12 @@ private slots:
         QTest::newRow("error in a chapter file")
             << head + "\\input{chap/a}\n\\end{document}\n"
             << QByteArray("%PROJECTMAIN=../main.tex\n장 본문에 \\foo 오류.\n") << QString() << false
-            << int(Kind::Error) << s("chap/a.tex") << 2 << s("Undefined control sequence")
-            << false;
+            << int(Kind::Error) << s("chap/a.tex") << 2 << s("Undefined control sequence") << false;
         QTest::newRow("a path long enough to be wrapped")
             << head + "\\input{chap/a}\n\\end{document}\n"
             << QByteArray("첫 줄\n\n\\hbox to 1cm{This is much too wide for the box}\n\\foo\n")
-            << s("a-folder-with-a-rather-long-name/and-another-one-below-it/and-a-third")
-            << false << int(Kind::BadBox) << s("chap/a.tex") << 3 << s("Overfull") << false;
+            << s("a-folder-with-a-rather-long-name/and-another-one-below-it/and-a-third") << false
+            << int(Kind::BadBox) << s("chap/a.tex") << 3 << s("Overfull") << false;
     }
     void realLogs() {
         QFETCH(QByteArray, main);
@@ -87,19 +90,19 @@ private slots:
         QFETCH(int, line);
         QFETCH(QString, messagePart);
         QFETCH(bool, rerun);
-        const QString folder = tmp.filePath(QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_') +
-                                            (subfolder.isEmpty() ? QString() : u'/' + subfolder));
+        const QString folder =
+            tmp.filePath(QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_') +
+                         (subfolder.isEmpty() ? QString() : u'/' + subfolder));
         QMap<QString, QByteArray> files{{s("main.tex"), main}};
         if (!chapter.isEmpty())
             files.insert(s("chap/a.tex"), chapter);
         const QByteArray log = build(folder, files, fileLineError);
         QVERIFY(!log.isEmpty());
         const TeXLog::Result result = TeXLog::Parse(log, folder);
-        const auto found = std::find_if(result.entries.begin(), result.entries.end(),
-                                        [&](const TeXLog::Entry& e) {
-                                            return int(e.kind) == kind &&
-                                                   e.message.contains(messagePart);
-                                        });
+        const auto found =
+            std::find_if(result.entries.begin(), result.entries.end(), [&](const TeXLog::Entry& e) {
+                return int(e.kind) == kind && e.message.contains(messagePart);
+            });
         QVERIFY2(found != result.entries.end(), log.constData());
         QCOMPARE(found->file, folder + u'/' + file);
         QCOMPARE(found->line, line);
@@ -111,8 +114,7 @@ private slots:
 
     void wrappedLinesAreJoined() {
         const QByteArray first(79, 'a');
-        const QString unwrapped =
-            TeXLog::UnwrappedLines(first + "\nbcd\nnext\n").first();
+        const QString unwrapped = TeXLog::UnwrappedLines(first + "\nbcd\nnext\n").first();
         QCOMPARE(unwrapped, QString::fromLatin1(first + "bcd"));
         // Hangul counted in characters: 79 syllables make a full line too.
         const QString hangul = QString(79, QChar(0xD55C));
@@ -125,8 +127,8 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::newRow("relative") << s("./chap/a.tex:12: Undefined control sequence.")
                                   << s("/doc/chap/a.tex") << 12;
-        QTest::newRow("blank in the name") << s("./my paper.tex:3: Missing $ inserted.")
-                                           << s("/doc/my paper.tex") << 3;
+        QTest::newRow("blank in the name")
+            << s("./my paper.tex:3: Missing $ inserted.") << s("/doc/my paper.tex") << 3;
         QTest::newRow("not an error") << s("(./a.tex (/usr/share/x.sty))") << QString() << 0;
         QTest::newRow("page numbers") << s("[1] [2:3]") << QString() << 0;
     }

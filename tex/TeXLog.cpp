@@ -31,7 +31,8 @@ bool looksLikeFile(const QString& word) {
     if (word.startsWith(u'/') || word.startsWith(QStringLiteral("./")) ||
         word.startsWith(QStringLiteral("../")))
         return true;
-    static const QRegularExpression named(QStringLiteral("^[^\\s()\\[\\]{}]+\\.[A-Za-z][A-Za-z0-9]{0,7}$"));
+    static const QRegularExpression named(
+        QStringLiteral("^[^\\s()\\[\\]{}]+\\.[A-Za-z][A-Za-z0-9]{0,7}$"));
     return named.match(word).hasMatch();
 }
 
@@ -72,14 +73,14 @@ Result Parse(const QByteArray& log, const QString& workDir) {
     static const QRegularExpression linesRange(QStringLiteral("at lines? (\\d+)"));
     static const QRegularExpression detectedAt(QStringLiteral("detected at line (\\d+)"));
     static const QRegularExpression contextLine(QStringLiteral("^l\\.(\\d+)"));
-    static const QRegularExpression warning(
-        QStringLiteral("^(?:LaTeX|Package [^ ]+|Class [^ ]+|LaTeX Font|pdfTeX|XeTeX)? ?Warning: (.*)$"));
+    static const QRegularExpression warning(QStringLiteral(
+        "^(?:LaTeX|Package [^ ]+|Class [^ ]+|LaTeX Font|pdfTeX|XeTeX)? ?Warning: (.*)$"));
     static const QRegularExpression badBox(
         QStringLiteral("^((?:Overfull|Underfull) \\\\[hv]box .*)$"));
 
     const QStringList lines = UnwrappedLines(log);
     QList<Entry> errors, warnings, boxes;
-    QStringList stack; // files; empty text for a "(" that opened no file
+    QStringList stack;  // files; empty text for a "(" that opened no file
     QString lastClosed; // the file TeX closed last (an error at its end names it)
     bool rerun = false;
 

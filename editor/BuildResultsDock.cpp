@@ -1,0 +1,181 @@
+#include "BuildResultsDock.h"
+
+#include "ConsoleDock.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString kindName(TeXLog::Kind kind) {
+    switch (kind) {
+    case TeXLog::Kind::Error:
+        return QStringLiteral("Error");
+    case TeXLog::Kind::Warning:
+        return QStringLiteral("Warning");
+    case TeXLog::Kind::BadBox:
+        return QStringLiteral("Bad box");
+    }
+    return {};
+}
+
+// The base name a TeX run works on: the last argument, without ".tex".
+QString baseNameOf(const QProcess& process) {
+    QString last = process.arguments().isEmpty() ? QString() : process.arguments().last();
+    if (last.endsWith(QStringLiteral(".tex")))
+        last.chop(4);
+    return last;
+}
+
+bool isTeXRun(const QProcess& process) {
+    const QString program = QFileInfo(process.program()).fileName();
+    return program == u"xelatex" || program == u"veskltxmk" || program == u"latexmk";
+}
+
+} // namespace
+
+BuildResultsDock::BuildResultsDock(ConsoleDock* console, QWidget* parent)
+    : QDockWidget(QStringLiteral("Build results"), parent), console_(console) {
+    setObjectName(QStringLiteral("BuildResultsDock"));
+    auto* body = new QWidget(this);
+    list_ = new QTreeWidget(body);
+    list_->setObjectName(QStringLiteral("results"));
+    list_->setColumnCount(4);
+    list_->setHeaderLabels({QStringLiteral("Kind"), QStringLiteral("File"), QStringLiteral("Line"),
+                            QStringLiteral("Message")});
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->header()->setStretchLastSection(true);
+    note_ = new QLabel(body);
+    note_->setObjectName(QStringLiteral("note"));
+    note_->setWordWrap(true);
+    note_->hide();
+    endRun_ = new QPushButton(QStringLiteral("End the run"), body);
+    endRun_->setObjectName(QStringLiteral("endRun"));
+    endRun_->setToolTip(QStringLiteral("Ends TeX at its prompt, as typing x does"));
+    endRun_->hide();
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(note_, 1);
+    bar->addWidget(endRun_);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(bar);
+    layout->addWidget(list_);
+    setWidget(body);
+    hide();
+
+    connect(list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        const qsizetype row = list_->indexOfTopLevelItem(item);
+        if (row >= 0 && row < entries_.size())
+            emit EntryActivated(entries_[row].file, entries_[row].line);
+    });
+    connect(endRun_, &QPushButton::clicked, this, [this] {
+        if (run_)
+            console_->SendInput(run_, QStringLiteral("x"));
+    });
+    connect(console, &ConsoleDock::RunStarted, this,
+            [this](QProcess* process, const QString&) { runStarted(process); });
+    connect(console, &ConsoleDock::RunOutput, this, &BuildResultsDock::output);
+    connect(console, &ConsoleDock::RunFinished, this, &BuildResultsDock::finished);
+}
+
+QString BuildResultsDock::Summary(const TeXLog::Result& result) {
+    const int errors = result.count(TeXLog::Kind::Error);
+    if (errors > 0)
+        return QStringLiteral("Build failed: %1 error%2")
+            .arg(errors)
+            .arg(errors == 1 ? QString() : QStringLiteral("s"));
+    const int warnings = result.count(TeXLog::Kind::Warning);
+    return QStringLiteral("Built: %1 warning%2")
+        .arg(warnings)
+        .arg(warnings == 1 ? QString() : QStringLiteral("s"));
+}
+
+void BuildResultsDock::runStarted(QProcess* process) {
+    if (!isTeXRun(*process))
+        return;
+    run_ = process;
+    workDir_ = process->workingDirectory();
+    const QString base = workDir_ + u'/' + baseNameOf(*process);
+    logFile_ = base + QStringLiteral(".log");
+    pdfFile_ = base + QStringLiteral(".pdf");
+    started_ = QDateTime::currentDateTime();
+    partialLine_.clear();
+    note_->hide();
+    endRun_->hide();
+    emit RunStarting();
+    show({});
+}
+
+void BuildResultsDock::output(QProcess* process, const QString& text) {
+    if (process != run_)
+        return;
+    partialLine_ += text;
+    const qsizetype end = partialLine_.lastIndexOf(u'\n');
+    if (end < 0)
+        return;
+    const QStringList lines = partialLine_.left(end).split(u'\n');
+    partialLine_ = partialLine_.mid(end + 1);
+    QList<TeXLog::Entry> found = entries_;
+    for (const QString& line : lines) {
+        if (const auto error = TeXLog::FileLineError(line.trimmed(), workDir_))
+            found.append(*error);
+    }
+    if (found.size() != entries_.size()) {
+        show(found);
+        endRun_->show();
+        QDockWidget::show();
+        raise();
+    }
+}
+
+void BuildResultsDock::finished(QProcess* process) {
+    if (process != run_)
+        return;
+    endRun_->hide();
+    QFile log(logFile_);
+    TeXLog::Result result;
+    if (log.open(QIODevice::ReadOnly))
+        result = TeXLog::Parse(log.readAll(), workDir_);
+    show(result.entries);
+
+    QStringList notes;
+    const QFileInfo pdf(pdfFile_);
+    if (result.count(TeXLog::Kind::Error) > 0 && (!pdf.exists() || pdf.lastModified() < started_))
+        notes << (pdf.exists() ? QStringLiteral("The PDF was not made anew: the viewer shows the "
+                                                "PDF of an earlier run.")
+                               : QStringLiteral("No PDF was made."));
+    if (result.rerunNeeded)
+        notes << QStringLiteral("References or citations are not resolved yet: Finalize (F8) "
+                                "runs XeLaTeX as often as they need.");
+    note_->setText(notes.join(u' '));
+    note_->setVisible(!notes.isEmpty());
+    if (!result.entries.isEmpty() || !notes.isEmpty())
+        QDockWidget::show();
+    emit RunEnded(Summary(result));
+}
+
+void BuildResultsDock::show(const QList<TeXLog::Entry>& entries) {
+    entries_ = entries;
+    list_->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const TeXLog::Entry& entry : entries) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, kindName(entry.kind));
+        item->setText(1, QFileInfo(entry.file).fileName());
+        item->setToolTip(1, entry.file);
+        item->setText(2, entry.line > 0 ? QString::number(entry.line) : QString());
+        item->setText(3, entry.message);
+        item->setToolTip(3, entry.message);
+        items.append(item);
+    }
+    list_->addTopLevelItems(items);
+    emit ResultsChanged(entries_);
+}

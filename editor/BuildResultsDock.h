@@ -1,0 +1,58 @@
+#pragma once
+
+#include "TeXLog.h"
+
+#include <QDateTime>
+#include <QDockWidget>
+#include <QPointer>
+
+class ConsoleDock;
+class QLabel;
+class QProcess;
+class QPushButton;
+class QTreeWidget;
+
+// The results of the last TeX run shown in the console (xelatex from Quick view and
+// Compile Once, veskltxmk from Finalize): its errors, warnings and bad boxes, each
+// with file and line, errors first. Errors are listed the moment TeX prints them
+// (with -file-line-error), while TeX waits at its prompt; a button then ends the run
+// as typing "x" would. When the run ends, its log is read for the full list.
+class BuildResultsDock : public QDockWidget {
+    Q_OBJECT
+public:
+    BuildResultsDock(ConsoleDock* console, QWidget* parent);
+
+    QTreeWidget* List() const { return list_; }
+    QLabel* Note() const { return note_; }
+    QPushButton* EndRunButton() const { return endRun_; }
+    const QList<TeXLog::Entry>& Entries() const { return entries_; }
+
+    // What the status bar says after a run: "Build failed: N errors" or
+    // "Built: N warnings".
+    static QString Summary(const TeXLog::Result& result);
+
+signals:
+    // A TeX run starts: marks of the last one go.
+    void RunStarting();
+    // A run ended (its log read), or an error was printed while it runs.
+    void ResultsChanged(const QList<TeXLog::Entry>& entries);
+    void RunEnded(const QString& summary);
+    // The user chose an entry: its file and line (0: none).
+    void EntryActivated(const QString& file, int line);
+
+private:
+    void runStarted(QProcess* process);
+    void output(QProcess* process, const QString& text);
+    void finished(QProcess* process);
+    void show(const QList<TeXLog::Entry>& entries);
+
+    ConsoleDock* console_;
+    QTreeWidget* list_;
+    QLabel* note_;
+    QPushButton* endRun_;
+    QPointer<QProcess> run_;
+    QString workDir_, logFile_, pdfFile_;
+    QDateTime started_;
+    QString partialLine_;
+    QList<TeXLog::Entry> entries_;
+};

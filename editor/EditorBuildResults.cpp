@@ -1,0 +1,69 @@
+// The build-results panel beside the console: entries that lead to their line, error
+// marks in the editors, and the build's outcome in the status bar.
+#include "BuildMarkers.h"
+#include "BuildResultsDock.h"
+#include "ConsoleDock.h"
+#include "Editor_U.h"
+#include "TSynEdit.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabWidget>
+
+void TEditor_F::CreateBuildResults() {
+    BuildResults_ = new BuildResultsDock(Console, this);
+    addDockWidget(Qt::BottomDockWidgetArea, BuildResults_);
+    splitDockWidget(Console, BuildResults_, Qt::Horizontal);
+    buildSummary_ = new QLabel(statusBar());
+    buildSummary_->setObjectName(QStringLiteral("buildSummary"));
+    statusBar()->addPermanentWidget(buildSummary_);
+
+    connect(BuildResults_, &BuildResultsDock::RunStarting, this, [this] {
+        buildSummary_->setText(QStringLiteral("Building..."));
+        MarkBuildErrors({});
+    });
+    connect(BuildResults_, &BuildResultsDock::ResultsChanged, this, &TEditor_F::MarkBuildErrors);
+    connect(BuildResults_, &BuildResultsDock::RunEnded, buildSummary_, &QLabel::setText);
+    connect(
+        BuildResults_, &BuildResultsDock::EntryActivated, this,
+        [this](const QString& file, int line) { Guarded([&] { ShowBuildEntry(file, line); }); });
+}
+
+QString TEditor_F::BuildSummary() const {
+    return buildSummary_->text();
+}
+
+void TEditor_F::ShowBuildEntry(const QString& file, int line) {
+    if (file.isEmpty())
+        return;
+    // A file open in a tab is shown as it is (its unsaved text included); any other
+    // is opened by the usual rules.
+    const qsizetype at = FileNameList.indexOf(file);
+    if (at >= 0 && at < PageControl_Editor->count())
+        ActivateTab(int(at));
+    else
+        OpenFile(file, false, false);
+    if (CurrentFileName() != file || line <= 0)
+        return;
+    TSynEdit* editor = CurrentEditor();
+    editor->SetCaretX(0);
+    editor->SetCaretY(line);
+    editor->ensureLineVisible(line - 1);
+    editor->setFocus();
+}
+
+void TEditor_F::MarkBuildErrors(const QList<TeXLog::Entry>& entries) {
+    for (int i = 0; i < PageControl_Editor->count() && i < FileNameList.size(); ++i) {
+        auto* editor = qobject_cast<TSynEdit*>(PageControl_Editor->widget(i));
+        if (!editor)
+            continue;
+        QList<std::pair<int, QString>> lines;
+        for (const TeXLog::Entry& entry : entries)
+            if (entry.kind == TeXLog::Kind::Error && entry.line > 0 &&
+                entry.file == FileNameList[i])
+                lines.append({entry.line, entry.message});
+        if (!lines.isEmpty() || editor->findChild<BuildMarkers*>())
+            BuildMarkers::Of(editor)->Mark(lines);
+    }
+}
