@@ -4,6 +4,7 @@
 #include "MessageBoxes.h"
 #include "PdfViewer.h"
 #include "TTeX_U.h"
+#include "TeXLog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,6 +112,51 @@ void BM_FindAssociatedProgram(benchmark::State& state) {
         benchmark::DoNotOptimize(tex->FindAssociatedProgram(pdf.fileName()));
 }
 BENCHMARK(BM_FindAssociatedProgram)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The log of a 300-page thesis in chapter files, shaped as XeLaTeX writes one: mostly
+// packages and fonts being loaded, registers allocated and page numbers; per page two
+// bad boxes with their contents and a warning; paths wrapped at 79 characters (~3 MB).
+QByteArray thesisLog() {
+    QByteArray log = "This is XeTeX, Version 3.141592653-2.6-0.999994 (TeX Live 2022/Debian)\n"
+                     "(./thesis.tex\nLaTeX2e <2022-11-01> patch level 1\n";
+    for (int page = 1; page <= 300; ++page) {
+        if (page % 30 == 1)
+            log += "(./chapters/" + QByteArray::number(page / 30) +
+                   "-a-chapter-with-a-long-nam\n"
+                   "e.tex\n";
+        for (int i = 0; i < 40; ++i)
+            log += "(/usr/share/texlive/texmf-dist/tex/latex/somepackage/part" +
+                   QByteArray::number(i) + ".sty\nPackage: part" + QByteArray::number(i) +
+                   " 2022/01/01 v1.0 a part of something\n\\c@part" + QByteArray::number(i) +
+                   "=\\count" + QByteArray::number(200 + i) + "\n\\part@skip=\\skip" +
+                   QByteArray::number(50 + i) + "\n)\n";
+        for (int i = 0; i < 2; ++i)
+            log +=
+                "Overfull \\hbox (1.5pt too wide) in paragraph at lines " +
+                QByteArray::number(page * 10 + i) + "--" + QByteArray::number(page * 10 + i + 2) +
+                "\n\\TU/NanumMyeongjo(0)/m/n/10 한글 문장이 상자를 넘칩니다 overfull text of the "
+                "line\n []\n\n";
+        log += "LaTeX Warning: Reference `fig:" + QByteArray::number(page) + "' on page " +
+               QByteArray::number(page) + " undefined on input line " +
+               QByteArray::number(page * 10) + ".\n\n";
+        log += "[" + QByteArray::number(page) + "] ";
+        if (page % 30 == 0)
+            log += ")\n";
+    }
+    return log + ")\n";
+}
+
+void BM_ParseThesisLog(benchmark::State& state) {
+    const QByteArray log = thesisLog();
+    int entries = 0;
+    for (auto _ : state)
+        entries = int(TeXLog::Parse(log, QStringLiteral("/doc")).entries.size());
+    state.SetLabel(QStringLiteral("%1 MB, %2 entries")
+                       .arg(double(log.size()) / (1 << 20), 0, 'f', 1)
+                       .arg(entries)
+                       .toStdString());
+}
+BENCHMARK(BM_ParseThesisLog)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CompileOnceToXeLaTeXStart(benchmark::State& state) {
     // xelatex replaced by a program that ends at once: what is left is the driver's

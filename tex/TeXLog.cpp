@@ -1,6 +1,7 @@
 #include "TeXLog.h"
 
 #include <QDir>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -24,6 +25,10 @@ const QRegularExpression& fileLineErrorPattern() {
     return pattern;
 }
 
+bool isAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
 // A word after "(" that names a file TeX opened.
 bool looksLikeFile(const QString& word) {
     if (word.isEmpty())
@@ -31,9 +36,28 @@ bool looksLikeFile(const QString& word) {
     if (word.startsWith(u'/') || word.startsWith(QStringLiteral("./")) ||
         word.startsWith(QStringLiteral("../")))
         return true;
-    static const QRegularExpression named(
-        QStringLiteral("^[^\\s()\\[\\]{}]+\\.[A-Za-z][A-Za-z0-9]{0,7}$"));
-    return named.match(word).hasMatch();
+    // name.ext: an extension of a letter and up to seven letters or digits, and no
+    // brackets or braces anywhere.
+    const qsizetype dot = word.lastIndexOf(u'.');
+    const qsizetype extension = word.size() - dot - 1;
+    if (dot <= 0 || extension < 1 || extension > 8 || !isAsciiLetter(word[dot + 1]))
+        return false;
+    for (qsizetype i = dot + 1; i < word.size(); ++i)
+        if (!isAsciiLetter(word[i]) && !(word[i] >= u'0' && word[i] <= u'9'))
+            return false;
+    for (const QChar c : word)
+        if (c == u'[' || c == u']' || c == u'{' || c == u'}')
+            return false;
+    return true;
+}
+
+qsizetype utf8Length(const QString& text) {
+    qsizetype bytes = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : (u >= 0xD800 && u < 0xE000) ? 2 : 3;
+    }
+    return bytes; // a surrogate pair counts 2 + 2 = 4
 }
 
 int lineAfter(const QString& text, const QRegularExpression& pattern) {
@@ -59,7 +83,9 @@ QStringList UnwrappedLines(const QByteArray& log) {
         current = continuing ? current + line : line;
         // A line cut by TeX is exactly max_print_line long, counted in characters or
         // (for engines that count bytes) in UTF-8 bytes.
-        continuing = line.size() == MaxPrintLine || line.toUtf8().size() == MaxPrintLine;
+        continuing = line.size() == MaxPrintLine ||
+                     (line.size() < MaxPrintLine && 3 * line.size() >= MaxPrintLine &&
+                      utf8Length(line) == MaxPrintLine);
         if (!continuing)
             lines.append(current);
     }
@@ -78,16 +104,26 @@ Result Parse(const QByteArray& log, const QString& workDir) {
     static const QRegularExpression badBox(
         QStringLiteral("^((?:Overfull|Underfull) \\\\[hv]box .*)$"));
 
+    // Most lines are none of the messages: they are not matched at all, and share
+    // this one empty match.
+    static const QRegularExpressionMatch none;
     const QStringList lines = UnwrappedLines(log);
     QList<Entry> errors, warnings, boxes;
     QStringList stack;  // files; empty text for a "(" that opened no file
     QString lastClosed; // the file TeX closed last (an error at its end names it)
     bool rerun = false;
 
+    QHash<QString, QString> fullPaths; // a log names few files, many times
+    const auto fullPath = [&](const QString& file) {
+        auto it = fullPaths.constFind(file);
+        if (it == fullPaths.constEnd())
+            it = fullPaths.insert(file, absolute(file, workDir));
+        return *it;
+    };
     const auto currentFile = [&]() -> QString {
         for (auto it = stack.crbegin(); it != stack.crend(); ++it)
             if (!it->isEmpty())
-                return absolute(*it, workDir);
+                return fullPath(*it);
         return {};
     };
     // Follows the parentheses of a line that is no message of its own.
@@ -114,8 +150,20 @@ Result Parse(const QByteArray& log, const QString& workDir) {
 
         // An error: "! message" or, with -file-line-error, "file:line: message"; the
         // line comes from the context line "l.<n>" that follows (or from the prefix).
-        const QRegularExpressionMatch fileLine = fileLineErrorPattern().match(line);
+        // Cheap tests first: most lines are none of the messages and are not matched.
         const bool bang = line.startsWith(QStringLiteral("! "));
+        const qsizetype colon = bang ? -1 : line.indexOf(u':');
+        const bool maybeFileLine = colon > 0 && line.indexOf(QStringLiteral(": "), colon) > 0;
+        const bool maybeWarning = colon > 0 && line.contains(QStringLiteral("Warning: "));
+        const bool maybeBadBox = !bang && colon < 0 &&
+                                 (line.startsWith(QStringLiteral("Overfull")) ||
+                                  line.startsWith(QStringLiteral("Underfull")));
+        if (!bang && !maybeFileLine && !maybeWarning && !maybeBadBox) {
+            trackFiles(line);
+            continue;
+        }
+        const QRegularExpressionMatch fileLine =
+            maybeFileLine ? fileLineErrorPattern().match(line) : none;
         if (bang || (fileLine.hasMatch() && !fileLine.captured(1).contains(u'('))) {
             Entry entry;
             entry.kind = Kind::Error;
@@ -135,6 +183,8 @@ Result Parse(const QByteArray& log, const QString& workDir) {
                     entry.message = QStringLiteral("Runaway argument: ") + entry.message;
             // The context line "l.<n> text" tells the line and what TeX had read.
             for (qsizetype j = i + 1; j < lines.size() && j < i + 12; ++j) {
+                if (!lines[j].startsWith(QStringLiteral("l.")))
+                    continue;
                 const QRegularExpressionMatch context = contextLine.match(lines[j]);
                 if (!context.hasMatch())
                     continue;
@@ -149,7 +199,7 @@ Result Parse(const QByteArray& log, const QString& workDir) {
             continue;
         }
 
-        const QRegularExpressionMatch w = warning.match(line);
+        const QRegularExpressionMatch w = maybeWarning ? warning.match(line) : none;
         if (w.hasMatch()) {
             QString message = w.captured(1).trimmed();
             // Package warnings go on in lines starting with "(<name>)" and blanks.
@@ -177,7 +227,7 @@ Result Parse(const QByteArray& log, const QString& workDir) {
             continue;
         }
 
-        const QRegularExpressionMatch b = badBox.match(line);
+        const QRegularExpressionMatch b = maybeBadBox ? badBox.match(line) : none;
         if (b.hasMatch()) {
             Entry entry;
             entry.kind = Kind::BadBox;
