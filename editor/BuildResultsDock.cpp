@@ -53,6 +53,11 @@ BuildResultsDock::BuildResultsDock(ConsoleDock* console, QWidget* parent)
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->header()->setStretchLastSection(true);
+    list_->setColumnWidth(0, 70);
+    list_->setColumnWidth(1, 110);
+    list_->setColumnWidth(2, 40);
+    // Room for a message beside the console, which keeps the rest.
+    list_->setMinimumWidth(460);
     note_ = new QLabel(body);
     note_->setObjectName(QStringLiteral("note"));
     note_->setWordWrap(true);
