@@ -57,25 +57,14 @@ QVariant zathuraProperty(const QString& instance, const char* name) {
                                 QStringLiteral("org.pwmt.zathura"), QString::fromUtf8(name));
 }
 
-// X windows of a class that are shown.
-int visibleWindows(const QString& windowClass) {
+// The X windows of a class that are shown.
+QStringList visibleWindows(const QString& windowClass) {
     QProcess search;
     search.start(QStringLiteral("xdotool"),
                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                   QStringLiteral("--class"), windowClass});
     search.waitForFinished();
-    return QString::fromUtf8(search.readAllStandardOutput())
-        .split(u'\n', Qt::SkipEmptyParts)
-        .size();
-}
-
-QString firstVisibleWindow(const QString& windowClass) {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--class"), windowClass});
-    search.waitForFinished();
-    return QString::fromUtf8(search.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+    return QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 // Ctrl+click in the middle of a window, as a user asks a viewer for the source.
@@ -165,7 +154,7 @@ private slots:
             const QString instance = zathuraInstances().first();
             QTRY_COMPARE_WITH_TIMEOUT(zathuraProperty(instance, "filename").toString(), pdf, 10000);
             QTRY_COMPARE_WITH_TIMEOUT(zathuraProperty(instance, "pagenumber").toUInt(), 2u, 10000);
-            QCOMPARE(visibleWindows(s("zathura")), 1);
+            QCOMPARE(visibleWindows(s("zathura")).size(), 1);
         }
         QVERIFY(QFile::exists(tmp.filePath(s("논문/main.synctex.gz"))) ||
                 QFile::exists(tmp.filePath(s("논문/main.synctex"))));
@@ -208,15 +197,15 @@ private slots:
         for (int press = 1; press <= 3; ++press) {
             trigger("MenuRavoltQuickView");
             QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'\n')));
-            QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(s("evince")), 1, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(s("evince")).size(), 1, 20000);
             QTest::qWait(1000);
-            QCOMPARE(visibleWindows(s("evince")), 1);
+            QCOMPARE(visibleWindows(s("evince")).size(), 1);
         }
         // Evince went to page 3: its inverse-search click there (the SyncSource
         // signal) lands on a line of page 3.
         openAt(chapter, 1);
         QTest::qWait(1000);
-        ctrlClickInTheMiddle(firstVisibleWindow(s("evince")));
+        ctrlClickInTheMiddle(visibleWindows(s("evince")).value(0));
         QTRY_COMPARE_WITH_TIMEOUT(window->CurrentFileName(), main, 15000);
         // (Line 9's \newpage starts page 3.)
         QTRY_VERIFY2_WITH_TIMEOUT(
