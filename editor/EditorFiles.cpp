@@ -85,8 +85,11 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
     }
 
     SetTabFileName(name);
-    if (!SafeWrite(name, bytes)) {
-        MessageBoxes::Error(QStringLiteral("Cannot save ") + name + QStringLiteral("."));
+    QString reason;
+    if (!SafeWrite(name, bytes, &reason)) {
+        // The second line is the system's reason (no space left, permission denied...).
+        MessageBoxes::Error(QStringLiteral("Cannot save ") + name + QStringLiteral(".\r\n") +
+                            reason);
         editor->SetModified(true);
         SetTabFileName(QString());
         return false;

@@ -361,11 +361,11 @@ private slots:
             trigger("menuSaveUTF8");
             setrlimit(RLIMIT_FSIZE, &before);
 
-            QCOMPARE(boxes, QStringList{s("Cannot save ") + file + s(".")});
+            QCOMPARE(boxes, QStringList{s("Cannot save ") + file + s(".\r\nFile too large")});
             QCOMPARE(readAll(file), QByteArray("old contents\n"));
             QVERIFY(editor()->Modified());
             QCOMPARE(window->CurrentFileName(), QString());
-            QCOMPARE(QDir(tmp.path()).entryList({s(".keep.tex*")}, QDir::Hidden | QDir::Files),
+            QCOMPARE(QDir(tmp.path()).entryList({s(".pelravolt-*")}, QDir::Hidden | QDir::Files),
                      QStringList());
         }
 
@@ -381,6 +381,8 @@ private slots:
         initTestCase();
         QCOMPARE(proposed, QString());
         QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[1], s("Cannot save ") + tmp.filePath(s("no such folder/x.tex")) +
+                               s(".\r\nNo such file or directory"));
     }
 
     void savesFollowLinksAndKeepModes() {
