@@ -40,20 +40,32 @@ void TEditor_F::OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) 
     // Reading replaces the tab's text: unsaved text is asked about first.
     if (reads && !MaybeSaveCurrent())
         return;
-    SetTabFileName(Name);
-    if (!reads)
+    if (!reads) {
+        SetTabFileName(Name);
         return;
+    }
 
+    // The file is read and decoded before the tab takes its name: a file that cannot
+    // be read leaves the tab's name and text as they were, so the next save does not
+    // write that text over the file.
     QFile file(Name);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
                                      .arg(Name, file.errorString())
                                      .toStdString());
     const QByteArray bytes = file.readAll();
-    const TextCodec::Decoded decoded = !EucKrMode && TextCodec::IsUtf8(bytes)
-                                           ? TextCodec::LoadUtf8(bytes)
-                                           : TextCodec::LoadGeneral(bytes);
+    TextCodec::Decoded decoded;
+    try {
+        decoded = !EucKrMode && TextCodec::IsUtf8(bytes) ? TextCodec::LoadUtf8(bytes)
+                                                         : TextCodec::LoadGeneral(bytes);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(
+            (Name + QStringLiteral(":\r\n") + QString::fromUtf8(e.what())).toStdString());
+    }
+    SetTabFileName(Name);
     CurrentEditor()->LoadText(decoded);
+    // Any unsaved text was saved or given up when asked: the tab now holds the file.
+    CurrentEditor()->SetModified(false);
     if (!decoded.lossless)
         MessageBoxes::Warning(
             Name + QStringLiteral(" holds bytes that are not valid in its encoding. They are shown "

@@ -1,8 +1,11 @@
 #include "CommonDialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -21,10 +24,44 @@ void SetAnswerers(Answerers a) {
     answerers() = std::move(a);
 }
 
+namespace {
+
+// Runs a file dialog that takes any name as typed. Qt's dialog reads double quotes
+// in the typed name as a list of names ("a" "b"), which would turn q"uote.tex into
+// another name: a typed name holding a quote is taken as it stands. The dialog is
+// Qt's own, so that these rules hold whatever the desktop's dialog would do.
+QString runFileDialog(QFileDialog& dialog, const QString& defaultSuffix) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // A save dialog takes names that do not exist yet; no question before a file is
+    // replaced, as the program has always done.
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(defaultSuffix);
+    QString typed;
+    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        QObject::connect(edit, &QLineEdit::textChanged, &dialog,
+                         [&typed](const QString& text) { typed = text; });
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    if (typed.contains(u'"')) {
+        QString name = QDir(dialog.directory()).absoluteFilePath(typed);
+        if (!defaultSuffix.isEmpty() && QFileInfo(name).suffix().isEmpty())
+            name += u'.' + defaultSuffix;
+        return name;
+    }
+    return dialog.selectedFiles().isEmpty() ? QString() : dialog.selectedFiles().first();
+}
+
+} // namespace
+
 QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter) {
     if (answerers().fileName)
         return answerers().fileName(title, QString());
-    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    // A name that does not exist is taken too: the tab then bears it over its text.
+    QFileDialog dialog(parent, title, QString(), filter);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Open"));
+    return runFileDialog(dialog, QString());
 }
 
 QString GetSaveFileName(QWidget* parent, const QString& title, const QString& filter,
@@ -32,15 +69,9 @@ QString GetSaveFileName(QWidget* parent, const QString& title, const QString& fi
     if (answerers().fileName)
         return answerers().fileName(title, initial);
     QFileDialog dialog(parent, title, initial, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(defaultSuffix);
-    // No question before a file is replaced, as the program has always done.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!initial.isEmpty())
         dialog.selectFile(initial);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    return runFileDialog(dialog, defaultSuffix);
 }
 
 bool GetFont(QWidget* parent, QFont& font) {

@@ -10,13 +10,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <csignal>
@@ -331,14 +334,94 @@ private slots:
 
     void oddUtf16IsAnError() {
         const QString file = tmp.filePath(s("odd.tex"));
+        const QString previous = tmp.filePath(s("previous.tex"));
         writeFile(file, QByteArray("\xFF\xFE\x41", 3));
+        writeFile(previous, "previous text\n");
+        window->OpenFile(previous, false, false);
         fileAnswers = {file};
         trigger("menuOpen");
-        QCOMPARE(boxes, QStringList{s("The UTF-16 file has an odd number of bytes.")});
-        QCOMPARE(window->CurrentFileName(), file); // the tab already shows the new name
+        QCOMPARE(boxes, QStringList{file + s(":\r\nThe UTF-16 file has an odd number of bytes.")});
+        // The tab keeps its name and text: the next save proposes the old name.
+        QCOMPARE(window->CurrentFileName(), previous);
+        QCOMPARE(editor()->text(), s("previous text\n"));
+        QString proposed;
+        CommonDialogs::Answerers one;
+        one.fileName = [&](const QString&, const QString& initial) {
+            proposed = initial;
+            return QString();
+        };
+        CommonDialogs::SetAnswerers(one);
+        trigger("menuSaveUTF8");
+        initTestCase();
+        QCOMPARE(proposed, previous);
+        QCOMPARE(readAll(file), QByteArray("\xFF\xFE\x41", 3));
         boxes.clear();
         window->WMCopyData(1, QFile::encodeName(file));
         QCOMPARE(boxes, QStringList{s("Error on Message receiving")});
+    }
+
+    void anAnsweredQuestionLeavesTheNewTextUnmodified_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("save") << int(CommonDialogs::SaveAnswer::Save);
+        QTest::newRow("discard") << int(CommonDialogs::SaveAnswer::Discard);
+    }
+    void anAnsweredQuestionLeavesTheNewTextUnmodified() {
+        QFETCH(int, answer);
+        const QString first = tmp.filePath(s("first.tex"));
+        const QString second = tmp.filePath(s("second.tex"));
+        writeFile(first, "first\n");
+        writeFile(second, "second\n");
+        window->OpenFile(first, false, false);
+        editor()->setText(s("typed"));
+        saveAnswers = {CommonDialogs::SaveAnswer(answer)};
+        fileAnswers = {second, first}; // the file to open, then the save's name
+        trigger("menuOpen");
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(window->CurrentFileName(), second);
+        QVERIFY(!editor()->Modified());
+    }
+
+    // Qt's own file dialogs, driven as a user types into them.
+    void fileDialogsTakeAnyTypedName_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("save: quotes in the name")
+            << s("menuSaveUTF8") << s("q\"uote 'x.tex") << s("q\"uote 'x.tex");
+        QTest::newRow("save: quotes, no extension")
+            << s("menuSaveUTF8") << s("say \"hi\"") << s("say \"hi\".tex");
+        QTest::newRow("open: a name that does not exist")
+            << s("menuOpen") << s("새 파일.tex") << s("새 파일.tex");
+    }
+    void fileDialogsTakeAnyTypedName() {
+        QFETCH(QString, command);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        const QString folder = tmp.filePath(s("dialog"));
+        QDir().mkpath(folder);
+        QDir::setCurrent(folder);
+        window->OpenFile(tmp.filePath(s("dialog/start.tex")), false, false);
+        editor()->setText(s("text"));
+        CommonDialogs::Answerers real;
+        real.saveChanges = [](const QString&) { return CommonDialogs::SaveAnswer::Discard; };
+        CommonDialogs::SetAnswerers(real);
+        bool typedIn = false;
+        QTimer::singleShot(200, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog->setDirectory(folder);
+            auto* edit = dialog->findChild<QLineEdit*>(s("fileNameEdit"));
+            edit->insert(typed); // as an input method hands its text over
+            QTest::keyClick(edit, Qt::Key_Return);
+            typedIn = true;
+        });
+        trigger(command.toUtf8().constData());
+        initTestCase();
+        QVERIFY(typedIn);
+        QCOMPARE(window->CurrentFileName(), folder + u'/' + expected);
+        if (command == u"menuSaveUTF8")
+            QCOMPARE(readAll(folder + u'/' + expected), QByteArray("\xEF\xBB\xBFtext"));
     }
 
     void failedSavesKeepTheOldFile() {
