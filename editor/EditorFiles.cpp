@@ -56,8 +56,11 @@ void TEditor_F::OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) 
     const QByteArray bytes = file.readAll();
     TextCodec::Decoded decoded;
     try {
-        decoded = !EucKrMode && TextCodec::IsUtf8(bytes) ? TextCodec::LoadUtf8(bytes)
-                                                         : TextCodec::LoadGeneral(bytes);
+        // A file that is UTF-8 but for a few broken bytes is read as UTF-8 with only
+        // those bytes replaced, not as code page 949 with every syllable garbled.
+        decoded = !EucKrMode && (TextCodec::IsUtf8(bytes) || TextCodec::IsMostlyUtf8(bytes))
+                      ? TextCodec::LoadUtf8(bytes)
+                      : TextCodec::LoadGeneral(bytes);
     } catch (const std::exception& e) {
         throw std::runtime_error(
             (Name + QStringLiteral(":\r\n") + QString::fromUtf8(e.what())).toStdString());
@@ -68,8 +71,12 @@ void TEditor_F::OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) 
     CurrentEditor()->SetModified(false);
     if (!decoded.lossless)
         MessageBoxes::Warning(
-            Name + QStringLiteral(" holds bytes that are not valid in its encoding. They are shown "
-                                  "as \uFFFD, and saving the file will replace them."));
+            Name +
+            QStringLiteral(" holds bytes that are not valid in its encoding. They are shown "
+                           "as \uFFFD, and saving the file will replace them.") +
+            (decoded.firstBadLine > 0
+                 ? QStringLiteral("\r\nThe first stands on line %1.").arg(decoded.firstBadLine)
+                 : QString()));
 }
 
 bool TEditor_F::SaveCurrentFile(bool Utf8) {

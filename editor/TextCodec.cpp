@@ -48,7 +48,8 @@ int sequenceLength(const QByteArray& b, qsizetype i) {
 }
 
 QString decodeUtf8(const QByteArray& bytes, bool* lossless) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(bytes);
     if (lossless)
         *lossless = !decoder.hasError();
@@ -58,7 +59,8 @@ QString decodeUtf8(const QByteArray& bytes, bool* lossless) {
 QString decodeUtf16(const QByteArray& bytes, QStringDecoder::Encoding encoding, bool* lossless) {
     if (bytes.size() % 2 != 0)
         throw std::runtime_error("The UTF-16 file has an odd number of bytes.");
-    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless |
+                                         QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(bytes);
     *lossless = !decoder.hasError();
     // Qt keeps unpaired surrogates, which no encoding can write back.
@@ -99,6 +101,28 @@ private:
 };
 
 } // namespace
+
+bool IsMostlyUtf8(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return false;
+    qsizetype wellFormed = 0, broken = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const int len = sequenceLength(bytes, i);
+        if (len == 0) {
+            ++broken;
+            ++i;
+        } else {
+            ++wellFormed;
+            i += len;
+        }
+    }
+    return broken > 0 && wellFormed >= 4 * broken;
+}
 
 bool IsUtf8(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -157,6 +181,18 @@ Decoded LoadUtf8(const QByteArray& bytes) {
     bool lossless = true;
     Decoded out = SplitLines(decodeUtf8(body, &lossless));
     out.lossless = lossless;
+    if (!lossless) {
+        // The line of the first broken byte: line breaks before it, CR LF counted once.
+        qsizetype i = 0;
+        while (i < body.size() &&
+               (static_cast<unsigned char>(body[i]) < 0x80 || sequenceLength(body, i) > 0))
+            i += static_cast<unsigned char>(body[i]) < 0x80 ? 1 : sequenceLength(body, i);
+        int line = 1;
+        for (qsizetype k = 0; k < i; ++k)
+            if (body[k] == '\n' || (body[k] == '\r' && (k + 1 >= i || body[k + 1] != '\n')))
+                ++line;
+        out.firstBadLine = line;
+    }
     return out;
 }
 

@@ -16,6 +16,7 @@ struct Decoded {
     QString text; // lines joined by "\n"
     LineBreak lineBreak = LineBreak::CrLf;
     bool lossless = true; // false: some bytes did not decode and were replaced
+    int firstBadLine = 0; // 1-based line of the first such byte, when known
 };
 
 // Whether the file is UTF-8: it starts with the mark EF BB BF, or holds bytes from
@@ -23,7 +24,16 @@ struct Decoded {
 // overlongs, no surrogates, nothing above U+10FFFF). Plain ASCII is not UTF-8.
 bool IsUtf8(const QByteArray& bytes);
 
-// The UTF-8 load: a leading mark is skipped, the rest decoded as UTF-8.
+// A file that is UTF-8 but for a few bytes (a stray byte, a sequence cut off, an
+// overlong form): its well-formed multi-byte sequences are at least four times as
+// many as its broken ones. Read as code page 949 such a file would lose every
+// syllable, where read as UTF-8 it loses only the broken bytes; a real code-page-949
+// file is almost never mostly well-formed UTF-8 (its Hangul lead bytes B0-C8 are mostly
+// no UTF-8 lead bytes at all).
+bool IsMostlyUtf8(const QByteArray& bytes);
+
+// The UTF-8 load: a leading mark is skipped, the rest decoded as UTF-8; broken bytes
+// become U+FFFD, clear lossless and give firstBadLine.
 Decoded LoadUtf8(const QByteArray& bytes);
 
 // The general load: FF FE is UTF-16 LE, FE FF UTF-16 BE, EF BB BF UTF-8; without a

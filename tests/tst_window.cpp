@@ -312,6 +312,32 @@ private slots:
         QCOMPARE(editor()->SavedText(), text);
     }
 
+    // One bad byte does not cost the whole text: a UTF-8 file broken in one place is
+    // read as UTF-8; a real code-page-949 file is still read as code page 949.
+    void aFewBadBytesInUtf8() {
+        const QByteArray korean = "\xEB\x85\xBC\xEB\xAC\xB8\xEC\x9D\x84 " // 논문을
+                                  "\xEC\x93\xB4\xEB\x8B\xA4.";            // 쓴다.
+        const QString file = tmp.filePath(s("stray.tex"));
+        writeFile(file,
+                  korean + "\n" + korean + "\n" + korean + "\xFF" + korean + "\n" + korean + "\n");
+        window->OpenFile(file, false, false);
+        const QString text = editor()->text();
+        QCOMPARE(text.count(QChar(QChar::ReplacementCharacter)), 1);
+        QCOMPARE(text.count(s("논문을 쓴다.")), 5);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0].endsWith(s("The first stands on line 3.")));
+        fileAnswers = {file};
+        trigger("menuSaveUTF8");
+        QCOMPARE(QString::fromUtf8(readAll(file)).count(s("논문을 쓴다.")), 5);
+
+        const QString cp949 = tmp.filePath(s("real949.tex"));
+        writeFile(cp949, "\xB3\xED\xB9\xAE\xC0\xBB \xBE\xB4\xB4\xD9.\n"); // 논문을 쓴다.
+        boxes.clear();
+        window->OpenFile(cp949, false, false);
+        QCOMPARE(editor()->text(), s("논문을 쓴다.\n"));
+        QVERIFY(boxes.isEmpty());
+    }
+
     void lossyFilesWarnOnOpenAndSave() {
         const QString file = tmp.filePath(s("lossy.tex"));
         writeFile(file, "\xC7\xD1\xFF");
