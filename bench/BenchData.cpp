@@ -46,6 +46,7 @@ int RunBenchmarks(int argc, char** argv) {
     QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(folder.filePath(QStringLiteral("state"))));
     QApplication app(argc, argv);
     MessageBoxes::SetAnswerer([](MessageBoxes::Kind, const QString&) {});
     benchmark::Initialize(&argc, argv);

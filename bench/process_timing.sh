@@ -11,7 +11,7 @@ program=$1
 runs=${2:-5}
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$work/config PELRAVOLT_MESSAGE_LOG=$work/boxes.log
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state PELRAVOLT_MESSAGE_LOG=$work/boxes.log
 export XDG_RUNTIME_DIR=$work/run
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 now() { date +%s%N; }

@@ -12,6 +12,7 @@
 #include "PdfViewer.h"
 #include "ProcessLife.h"
 #include "ProgramIdentity.h"
+#include "RecoveryKeeper.h"
 #include "SearchEngines.h"
 #include "TSynEdit.h"
 #include "TSynSpellCheck.h"
@@ -378,7 +379,9 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     ActivateTab(0);
     Guarded([this] { ApplyEditorFont(); });
     SetToolbarHints();
+    StartRecovery();
     TimerMain->start();
+    OfferRecovery();
 }
 
 void TEditor_F::ListenForCommands() {
@@ -510,6 +513,8 @@ void TEditor_F::ActivateTab(int index) {
 void TEditor_F::NewTab() {
     auto* editor = new TSynEdit;
     editor->CopySettingsFrom(*SynEditFile);
+    if (recovery_)
+        recovery_->Watch(editor);
     tabChangeFromCode_ = true;
     PageControl_Editor->setCurrentIndex(PageControl_Editor->addTab(editor, QString()));
     tabChangeFromCode_ = false;
@@ -626,6 +631,8 @@ void TEditor_F::menuAboutClick() {
 // --- Window events -----------------------------------------------------------------
 
 void TEditor_F::TimerMainTimer() {
+    if (recovery_)
+        recovery_->Tick();
     try {
         if (PageControl_Editor->count() > 0) {
             TSynEdit* editor = CurrentEditor();

@@ -12,6 +12,7 @@
 
 class CommandServer;
 class BuildResultsDock;
+class RecoveryKeeper;
 class ConsoleDock;
 class ProcessLife;
 class QAction;
@@ -94,6 +95,7 @@ public:
     QTabWidget* PageControl() const { return PageControl_Editor; }
     QLabel* StatusPanel(int index) const { return statusPanels_[index]; }
     ConsoleDock* ConsolePages() const { return Console; }
+    RecoveryKeeper* Recovery() const { return recovery_; }
     BuildResultsDock* BuildResults() const { return BuildResults_; }
     // What the status bar says of the last build.
     QString BuildSummary() const;
@@ -141,6 +143,10 @@ private:
     QLabel* statusPanels_[4] = {};
     QTimer* TimerMain = nullptr;
     ConsoleDock* Console = nullptr;
+    // Unsaved text kept on disk, and offered after a crash (EditorRecovery.cpp).
+    void StartRecovery();
+    void OfferRecovery();
+    RecoveryKeeper* recovery_ = nullptr;
     // The build-results panel and the marks it leaves (EditorBuildResults.cpp).
     void CreateBuildResults();
     void MarkBuildErrors(const QList<TeXLog::Entry>& entries);

@@ -19,8 +19,8 @@ constexpr int TabWidth = 8;
 // UTF-8 to text keeping a leading U+FEFF (QString::fromUtf8 drops it, which would
 // shift every column of a line that starts with one).
 QString decodeKeepingFeff(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
     return decoder(bytes);
 }
 
@@ -199,6 +199,7 @@ void TSynEdit::LoadText(const TextCodec::Decoded& text) {
     setText(text.text);
     setWrapMode(wrap);
     lineBreak_ = text.lineBreak;
+    encoding_ = text.encoding;
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
     forcedModified_ = wasModified;

@@ -76,6 +76,8 @@ public:
     // blanks at line ends trimmed.
     QString SavedText() const;
     TextCodec::LineBreak LineBreak() const { return lineBreak_; }
+    // The encoding the text was read in (TextCodec::Decoded::encoding).
+    const QString& Encoding() const { return encoding_; }
 
     bool Modified() const;
     void SetModified(bool modified);
@@ -109,6 +111,7 @@ private:
     std::function<void()> onPopup_;
     QFont font_;
     TextCodec::LineBreak lineBreak_ = TextCodec::LineBreak::CrLf;
+    QString encoding_ = QStringLiteral("UTF-8");
     bool wantTabs_ = false;
     bool chord_ = false;
     bool chordPending_ = false;

@@ -204,6 +204,8 @@ Decoded LoadGeneral(const QByteArray& bytes) {
                                                                           : QStringDecoder::Utf16BE,
                                              &lossless));
         out.lossless = lossless;
+        out.encoding =
+            bytes.startsWith("\xFF\xFE") ? QStringLiteral("UTF-16LE") : QStringLiteral("UTF-16BE");
         return out;
     }
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -211,6 +213,7 @@ Decoded LoadGeneral(const QByteArray& bytes) {
     bool lossless = true;
     Decoded out = SplitLines(DecodeCp949(bytes, &lossless));
     out.lossless = lossless;
+    out.encoding = QStringLiteral("CP949");
     return out;
 }
 

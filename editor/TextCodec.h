@@ -17,6 +17,7 @@ struct Decoded {
     LineBreak lineBreak = LineBreak::CrLf;
     bool lossless = true; // false: some bytes did not decode and were replaced
     int firstBadLine = 0; // 1-based line of the first such byte, when known
+    QString encoding = QStringLiteral("UTF-8"); // or UTF-16LE, UTF-16BE, CP949
 };
 
 // Whether the file is UTF-8: it starts with the mark EF BB BF, or holds bytes from

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace CommonDialogs {
 namespace {
@@ -114,6 +115,21 @@ bool AskProceed(QWidget* parent, const QString& text) {
     return QMessageBox::warning(parent, QCoreApplication::applicationName(), text,
                                 QMessageBox::Ok | QMessageBox::Cancel,
                                 QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+RecoverAnswer AskRecover(QWidget* parent, const QString& text) {
+    if (answerers().recover)
+        return answerers().recover(text);
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text,
+                    QMessageBox::NoButton, parent);
+    QPushButton* recover = box.addButton(QStringLiteral("&Recover"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+    box.addButton(QStringLiteral("&Later"), QMessageBox::RejectRole);
+    box.setDefaultButton(recover);
+    box.exec();
+    return box.clickedButton() == recover   ? RecoverAnswer::Recover
+           : box.clickedButton() == discard ? RecoverAnswer::Discard
+                                            : RecoverAnswer::Later;
 }
 
 } // namespace CommonDialogs

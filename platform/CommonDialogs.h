@@ -30,12 +30,18 @@ SaveAnswer AskSaveChanges(QWidget* parent, const QString& text);
 // Asks to go on or stop; used before a save that would change characters.
 bool AskProceed(QWidget* parent, const QString& text);
 
+enum class RecoverAnswer { Recover, Discard, Later };
+// Offers unsaved text found after a crash: recover it into a tab, discard it, or
+// decide at a later start.
+RecoverAnswer AskRecover(QWidget* parent, const QString& text);
+
 struct Answerers {
     std::function<QString(const QString& title, const QString& initial)> fileName;
     std::function<bool(QFont&)> font;
     std::function<bool(QPrinter&)> printer;
     std::function<SaveAnswer(const QString&)> saveChanges;
     std::function<bool(const QString&)> proceed;
+    std::function<RecoverAnswer(const QString&)> recover;
 };
 // For tests: replaces the dialogs that have an answerer.
 void SetAnswerers(Answerers answerers);

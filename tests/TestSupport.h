@@ -36,6 +36,7 @@ inline void usePrivateFolders(const QString& root) {
     QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(root + QStringLiteral("/state")));
 }
 
 // Keeps the system's desktop entries (and so its default PDF viewer) out of the

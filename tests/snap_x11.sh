@@ -18,7 +18,7 @@ sleep 1
 mkdir -p "$work/bin" "$work/run"
 chmod 700 "$work/run"
 cp "$program" "$work/bin/TextViewer"
-XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" PELRAVOLT_MESSAGE_LOG="$work/boxes.log" \
+XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" PELRAVOLT_MESSAGE_LOG="$work/boxes.log" \
   QT_QPA_PLATFORM=xcb "$work/bin/TextViewer" >/dev/null 2>&1 &
 for _ in $(seq 50); do
   window=$(xdotool search --name "Text viewer for Ravolt" 2>/dev/null | head -1 || true)

@@ -53,6 +53,7 @@ private slots:
         QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(s("config"))));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(tmp.filePath(s("state"))));
         // The desktop's viewer is a recorder: nothing is shown on this machine.
         keepSystemDesktopEntriesOut(tmp.path());
         const QString bin = tmp.filePath(s("bin"));

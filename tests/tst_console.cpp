@@ -28,6 +28,7 @@ private slots:
     void initTestCase() {
         QVERIFY(tmp.isValid());
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("state"))));
         QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString bin = tmp.filePath(s("bin"));
         QDir().mkpath(bin);

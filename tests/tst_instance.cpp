@@ -80,6 +80,7 @@ private slots:
         QFile::setPermissions(runtime.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(runtime.filePath(QStringLiteral("state"))));
         qputenv("PELRAVOLT_MESSAGE_LOG", QFile::encodeName(runtime.filePath(s("boxes.log"))));
         MessageBoxes::SetAnswerer([this](MessageBoxes::Kind kind, const QString& text) {
             boxes.append({kind, text});

@@ -84,6 +84,7 @@ private slots:
         qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
         qputenv("RECORD_LOG", QFile::encodeName(log));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(s("config"))));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(tmp.filePath(s("state"))));
         qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(s("data"))));
         // The system's own desktop entries stay out of the association tests; its MIME
         // database stays in.

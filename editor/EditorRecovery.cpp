@@ -1,0 +1,61 @@
+// Recovery of unsaved text: the keeper that writes it while the window runs, and the
+// offer of what a crashed or killed window left behind.
+#include "CommonDialogs.h"
+#include "Editor_U.h"
+#include "RecoveryKeeper.h"
+#include "TSynEdit.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QTabWidget>
+
+void TEditor_F::StartRecovery() {
+    recovery_ = new RecoveryKeeper(
+        [this](TSynEdit* editor) {
+            const int index = PageControl_Editor->indexOf(editor);
+            return index >= 0 && index < FileNameList.size() ? FileNameList[index] : QString();
+        },
+        this);
+    recovery_->Watch(SynEditFile);
+    // Menu commands and tool-bar buttons act on the current editor without a key
+    // reaching it.
+    for (QAction* action : findChildren<QAction*>())
+        connect(action, &QAction::triggered, recovery_,
+                [this] { recovery_->NoteEdit(CurrentEditor()); });
+}
+
+void TEditor_F::OfferRecovery() {
+    for (const RecoveryRecord& record : recovery_->Store().ClaimOrphans()) {
+        const QString text = QString::fromUtf8(record.text);
+        QString preview = text.left(400).section(u'\n', 0, 4);
+        const QString name =
+            record.fileName.isEmpty() ? QStringLiteral("(a tab without a name)") : record.fileName;
+        const auto answer = CommonDialogs::AskRecover(
+            this, QStringLiteral("Unsaved text of %1 was kept when PelRavolt ended unexpectedly "
+                                 "(%2).\r\n\r\n%3\r\n\r\nRecover it into a tab? The file itself "
+                                 "is not changed until you save.")
+                      .arg(name, record.time.toString(Qt::ISODate), preview));
+        if (answer == CommonDialogs::RecoverAnswer::Later)
+            continue;
+        if (answer == CommonDialogs::RecoverAnswer::Recover) {
+            TSynEdit* editor = CurrentEditor();
+            if (!CurrentFileName().isEmpty() || editor->Modified() || editor->length() > 0) {
+                NewTab();
+                editor = CurrentEditor();
+            }
+            TextCodec::Decoded decoded;
+            decoded.text = text;
+            decoded.lineBreak = record.lineBreak;
+            decoded.encoding =
+                record.encoding.isEmpty() ? QStringLiteral("UTF-8") : record.encoding;
+            editor->LoadText(decoded);
+            SetTabFileName(record.fileName);
+            editor->SetModified(true);
+            editor->SetCaretY(record.caretLine);
+            editor->SetCaretX(record.caretColumn);
+            // On disk as this window's own before the claimed file goes.
+            recovery_->WriteNow(editor);
+        }
+        RecoveryStore::RemoveFile(record.path);
+    }
+}

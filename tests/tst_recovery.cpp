@@ -1,0 +1,148 @@
+// Recovery of unsaved text: a real window typed into (under a real X server) and
+// killed; the next start offers the text, byte for byte, with its encoding and line
+// breaks; a live window's text is never offered; a clean end leaves nothing.
+#include "CommonDialogs.h"
+#include "Editor_U.h"
+#include "MessageBoxes.h"
+#include "ProcessLife.h"
+#include "RecoveryKeeper.h"
+#include "TSynEdit.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QDBusConnection>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+QString xdotool(const QStringList& arguments) {
+    QProcess run;
+    run.start(QStringLiteral("xdotool"), arguments);
+    run.waitForFinished();
+    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class TestRecovery : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    QString recoveryFolder;
+
+    QStringList recoveryFiles() const {
+        return QDir(recoveryFolder).entryList({QStringLiteral("*.recovery")}, QDir::Files);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(tmp.isValid());
+        usePrivateFolders(tmp.path());
+        recoveryFolder = tmp.filePath(s("state/Ravolt/recovery"));
+    }
+
+    void recordsRoundTrip() {
+        RecoveryRecord record;
+        record.fileName = s("/문서/a b.tex");
+        record.encoding = s("CP949");
+        record.lineBreak = TextCodec::LineBreak::Lf;
+        record.caretLine = 12;
+        record.caretColumn = 3;
+        record.time = QDateTime::currentDateTime();
+        record.text = QByteArray("한글\n\n\nlength=3\n\n");
+        const auto back = RecoveryStore::Decode(RecoveryStore::Encode(record));
+        QVERIFY(back);
+        QCOMPARE(back->fileName, record.fileName);
+        QCOMPARE(back->encoding, record.encoding);
+        QCOMPARE(back->lineBreak, record.lineBreak);
+        QCOMPARE(back->caretLine, 12);
+        QCOMPARE(back->text, record.text);
+        QCOMPARE(back->time.toMSecsSinceEpoch(), record.time.toMSecsSinceEpoch());
+        // A file cut short is no record.
+        QVERIFY(!RecoveryStore::Decode(RecoveryStore::Encode(record).chopped(1)));
+    }
+
+    void aKilledWindowsTextIsOffered() {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X server (run through with_desktop.sh)");
+        // A Korean text in code page 949 with LF breaks.
+        const QString file = tmp.filePath(s("논문/chapter.tex"));
+        const QByteArray original =
+            "\xC7\xD1\xB1\xDB \xB9\xAE\xC0\xE5\n\xB5\xCE \xB9\xF8\xC2\xB0\n";
+        writeFile(file, original);
+
+        QProcess first;
+        first.setProgram(s(PELRAVOLT_EXE));
+        first.setArguments({file, s("-L2")});
+        first.start();
+        QString window;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                window = xdotool({s("search"), s("--onlyvisible"), s("--name"), s("PelRavolt")})
+                             .section(u'\n', 0, 0);
+                return !window.isEmpty();
+            },
+            15000));
+        QTest::qWait(500);
+        xdotool({s("windowactivate"), s("--sync"), window});
+        xdotool({s("key"), s("End")});
+        xdotool({s("type"), s("--delay"), s("20"), s(" typed")});
+        // Within two seconds after typing pauses the text is on disk, and while its
+        // window lives nobody is offered it.
+        QTRY_COMPARE_WITH_TIMEOUT(recoveryFiles().size(), 1, 10000);
+        {
+            RecoveryStore other(recoveryFolder);
+            QVERIFY(other.ClaimOrphans().isEmpty());
+        }
+        ::kill(pid_t(first.processId()), SIGKILL);
+        first.waitForFinished();
+
+        // The next start offers it; recovered, the tab holds it, marked modified, and the
+        // file itself is untouched.
+        QStringList offered;
+        CommonDialogs::Answerers answerers;
+        answerers.recover = [&](const QString& text) {
+            offered << text;
+            return CommonDialogs::RecoverAnswer::Recover;
+        };
+        QStringList saveAs{file};
+        answerers.fileName = [&](const QString&, const QString&) {
+            return saveAs.isEmpty() ? QString() : saveAs.takeFirst();
+        };
+        answerers.proceed = [](const QString&) { return true; };
+        CommonDialogs::SetAnswerers(answerers);
+        QStringList boxes;
+        MessageBoxes::SetAnswerer([&](MessageBoxes::Kind, const QString& text) { boxes << text; });
+        {
+            ProcessLife life(s(PELRAVOLT_EXE));
+            TEditor_F next(life, {});
+            QCOMPARE(offered.size(), 1);
+            QVERIFY(offered[0].contains(file));
+            QVERIFY(offered[0].contains(s("한글 문장")));
+            QCOMPARE(next.CurrentFileName(), file);
+            QCOMPARE(next.CurrentEditor()->text(), s("한글 문장\n두 번째 typed\n"));
+            QVERIFY(next.CurrentEditor()->Modified());
+            QCOMPARE(next.CurrentEditor()->Encoding(), s("CP949"));
+            QCOMPARE(readAll(file), original);
+            // Saved in code page 949, the file keeps its encoding and its LF breaks.
+            next.Action(s("menuSaveEucKR"))->trigger();
+            QCOMPARE(readAll(file), QByteArray(original).replace("\xB0\n", "\xB0 typed\n"));
+            QVERIFY(boxes.isEmpty());
+        }
+        // A clean end leaves no recovery file and offers nothing next time.
+        QCOMPARE(recoveryFiles(), QStringList());
+        offered.clear();
+        {
+            ProcessLife life(s(PELRAVOLT_EXE));
+            TEditor_F again(life, {});
+            QVERIFY(offered.isEmpty());
+        }
+        CommonDialogs::SetAnswerers({});
+    }
+};
+
+QTEST_MAIN(TestRecovery)
+#include "tst_recovery.moc"
