@@ -1,5 +1,6 @@
 // Opening and saving the files of the tabs.
 #include "CommonDialogs.h"
+#include "DiskWatch.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
@@ -67,6 +68,8 @@ void TEditor_F::OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) 
     }
     SetTabFileName(Name);
     CurrentEditor()->LoadText(decoded);
+    if (diskWatch_)
+        diskWatch_->Track(CurrentEditor(), Name);
     // Any unsaved text was saved or given up when asked: the tab now holds the file.
     CurrentEditor()->SetModified(false);
     if (!decoded.lossless)
@@ -85,7 +88,7 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
     const QString initial = FileExists(current) ? current : QString();
     const QString name = CommonDialogs::GetSaveFileName(this, QStringLiteral("Save file"),
                                                         FileFilter, QStringLiteral("tex"), initial);
-    if (name.isEmpty())
+    if (name.isEmpty() || !MaySaveOverChangedFile(name))
         return false;
 
     QByteArray bytes;
@@ -115,5 +118,7 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
     }
     editor->SetModified(false);
     SetTabFileName(name);
+    if (diskWatch_)
+        diskWatch_->Track(editor, name);
     return true;
 }

@@ -379,6 +379,7 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     ActivateTab(0);
     Guarded([this] { ApplyEditorFont(); });
     SetToolbarHints();
+    StartDiskWatch();
     StartRecovery();
     TimerMain->start();
     OfferRecovery();
@@ -546,6 +547,7 @@ void TEditor_F::PageControl_EditorChange() {
         if (speller)
             speller->SetEditor(CurrentEditor());
     CurrentEditor()->SetPopupMenu(PopupMenuOnEdit, [this] { PopupMenuOnEditPopup(); });
+    CheckFileOnDisk();
 }
 
 bool TEditor_F::MaybeSaveCurrent() {
@@ -657,8 +659,10 @@ void TEditor_F::TimerMainTimer() {
 
 void TEditor_F::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && CurrentEditor())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && CurrentEditor()) {
         CurrentEditor()->setFocus();
+        CheckFileOnDisk();
+    }
 }
 
 void TEditor_F::closeEvent(QCloseEvent* event) {

@@ -12,6 +12,7 @@
 
 class CommandServer;
 class BuildResultsDock;
+class DiskWatch;
 class RecoveryKeeper;
 class ConsoleDock;
 class ProcessLife;
@@ -96,6 +97,9 @@ public:
     QLabel* StatusPanel(int index) const { return statusPanels_[index]; }
     ConsoleDock* ConsolePages() const { return Console; }
     RecoveryKeeper* Recovery() const { return recovery_; }
+    // Says once when the current tab's file was changed or removed by another program
+    // (a tab without unsaved text reloads on its own); run on activation and tab change.
+    void CheckFileOnDisk();
     BuildResultsDock* BuildResults() const { return BuildResults_; }
     // What the status bar says of the last build.
     QString BuildSummary() const;
@@ -143,6 +147,11 @@ private:
     QLabel* statusPanels_[4] = {};
     QTimer* TimerMain = nullptr;
     ConsoleDock* Console = nullptr;
+    // Files changed on disk by other programs (EditorDiskChanges.cpp).
+    void StartDiskWatch();
+    bool MaySaveOverChangedFile(const QString& name);
+    DiskWatch* diskWatch_ = nullptr;
+    bool checkingDisk_ = false;
     // Unsaved text kept on disk, and offered after a crash (EditorRecovery.cpp).
     void StartRecovery();
     void OfferRecovery();

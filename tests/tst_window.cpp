@@ -338,6 +338,58 @@ private slots:
         QVERIFY(boxes.isEmpty());
     }
 
+    // A file rewritten by another program while open in a tab.
+    void filesChangedOnDisk() {
+        const QString file = tmp.filePath(s("shared.tex"));
+        writeFile(file, "one\ntwo\nthree\nfour\n");
+        window->OpenFile(file, false, false);
+        editor()->SetCaretY(3);
+        const auto rewrite = [&](const char* text) {
+            QProcess other; // another program writes the file
+            other.start(s("sh"), {s("-c"), s("printf '%s' \"$1\" > \"$2\""), s("sh"),
+                                  QString::fromUtf8(text), file});
+            QVERIFY(other.waitForFinished());
+        };
+
+        // Without unsaved text the tab reloads on its own, the caret on its line.
+        rewrite("ONE\nTWO\nTHREE\nFOUR\nFIVE\n");
+        window->CheckFileOnDisk();
+        QCOMPARE(editor()->text(), s("ONE\nTWO\nTHREE\nFOUR\nFIVE\n"));
+        QCOMPARE(editor()->CaretY(), 3);
+        QVERIFY(questions.isEmpty() && boxes.isEmpty());
+
+        // With unsaved text the user is asked once; kept, the text stays.
+        editor()->setText(s("mine\n"));
+        rewrite("theirs, longer\n");
+        proceed = false;
+        window->CheckFileOnDisk();
+        QCOMPARE(questions.size(), 1);
+        QVERIFY(questions[0].contains(s("was changed by another program")));
+        QCOMPARE(editor()->text(), s("mine\n"));
+        window->CheckFileOnDisk();
+        QCOMPARE(questions.size(), 1);
+        // A save over the changed file asks first; refused, the file keeps their text.
+        fileAnswers = {file};
+        trigger("menuSaveUTF8");
+        QCOMPARE(questions.size(), 2);
+        QVERIFY(questions[1].contains(s("Save over it?")));
+        QCOMPARE(readAll(file), QByteArray("theirs, longer\n"));
+        // Changed again and reloaded on request.
+        rewrite("theirs, once more\n");
+        proceed = true;
+        window->CheckFileOnDisk();
+        QCOMPARE(editor()->text(), s("theirs, once more\n"));
+        QVERIFY(!editor()->Modified());
+
+        // A file that goes away is said once; the text stays.
+        QFile::remove(file);
+        window->CheckFileOnDisk();
+        window->CheckFileOnDisk();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0].contains(s("was deleted or moved")));
+        QCOMPARE(editor()->text(), s("theirs, once more\n"));
+    }
+
     void lossyFilesWarnOnOpenAndSave() {
         const QString file = tmp.filePath(s("lossy.tex"));
         writeFile(file, "\xC7\xD1\xFF");

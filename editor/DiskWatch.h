@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+class QFileSystemWatcher;
+class TSynEdit;
+
+// What each tab's file looked like on disk when the tab last read or wrote it, so
+// that a change by another program (a co-author's sync, a "git pull") is noticed.
+// The platform's file watching reports changes as they happen; since watches can be
+// lost (a file replaced by a rename drops its watch), size and time are also
+// compared whenever the window asks.
+class DiskWatch : public QObject {
+    Q_OBJECT
+public:
+    explicit DiskWatch(QObject* parent);
+
+    // The editor now holds what file holds on disk.
+    void Track(TSynEdit* editor, const QString& file);
+    void Forget(TSynEdit* editor);
+
+    enum class Change { None, Changed, Gone };
+    // How the editor's file differs from what the editor last read or wrote; a change
+    // once reported and kept by the user counts as none until the file changes again.
+    Change Check(TSynEdit* editor) const;
+    // Whether the file differs from what the editor last read or wrote, whatever the
+    // user said about it since (a save over it asks).
+    bool ChangedSinceRead(TSynEdit* editor) const;
+    // The user decided to keep the editor's text over the file's present state.
+    void Acknowledge(TSynEdit* editor);
+
+signals:
+    // The platform reported a change of the editor's file.
+    void ChangedOnDisk(TSynEdit* editor);
+
+private:
+    struct Stamp {
+        bool exists = false;
+        qint64 size = 0;
+        QDateTime modified;
+        bool operator==(const Stamp& o) const {
+            return exists == o.exists && size == o.size && modified == o.modified;
+        }
+    };
+    struct Entry {
+        QString file;
+        Stamp read;         // as read or written by the editor
+        Stamp acknowledged; // a later state the user chose to keep the text over
+    };
+    static Stamp stampOf(const QString& file);
+
+    QFileSystemWatcher* watcher_;
+    QHash<TSynEdit*, Entry> entries_;
+};
