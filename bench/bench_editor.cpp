@@ -4,6 +4,7 @@
 #include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
+#include "RecoveryKeeper.h"
 #include "SearchEngines.h"
 #include "TSynEdit.h"
 #include "TextCodec.h"
@@ -89,6 +90,28 @@ void BM_KeystrokeAtEndOfLargeText(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeystrokeAtEndOfLargeText)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// What a recovery write of the unsaved 5 MB text costs the window's thread: the copy
+// of the editor's buffer and the hand-over to the writer (the writing itself runs on
+// the writer's thread, waited for outside the measurement).
+void BM_RecoveryWriteOfLargeText(benchmark::State& state) {
+    Window w;
+    w.window.OpenFile(largeFile(), false, false);
+    TSynEdit* editor = w.window.CurrentEditor();
+    editor->SetCaretY(editor->LineCount());
+    RecoveryKeeper* keeper = w.window.Recovery();
+    keeper->SetPauseMs(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        keeper->Store().Flush();
+        editor->insert(QStringLiteral("a"));
+        keeper->NoteEdit(editor);
+        state.ResumeTiming();
+        keeper->Tick();
+    }
+    keeper->Store().Flush();
+}
+BENCHMARK(BM_RecoveryWriteOfLargeText)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_StatusBarRefreshOfLargeText(benchmark::State& state) {
     Window w;

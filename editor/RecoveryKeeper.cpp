@@ -4,6 +4,8 @@
 
 #include <QEvent>
 
+#include <cstring>
+
 RecoveryKeeper::RecoveryKeeper(FileNameOf fileNameOf, QObject* parent, const QString& folder)
     : QObject(parent), fileNameOf_(std::move(fileNameOf)),
       store_(std::make_unique<RecoveryStore>(folder)) {
@@ -64,7 +66,13 @@ RecoveryRecord RecoveryKeeper::snapshot(TSynEdit* editor) {
     const auto length = qsizetype(editor->SendScintilla(QsciScintilla::SCI_GETLENGTH));
     const auto* buffer = reinterpret_cast<const char*>(
         editor->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
-    record.text = QByteArray(buffer, length);
+    // The buffer of the last write is used again once the writer let go of it: its
+    // memory is already mapped, which halves the copy's cost for a large text.
+    if (!spare_.isDetached())
+        spare_ = QByteArray();
+    spare_.resize(length);
+    std::memcpy(spare_.data(), buffer, size_t(length));
+    record.text = spare_;
     return record;
 }
 
@@ -89,7 +97,7 @@ void RecoveryKeeper::Tick() {
             state.dirty = false;
             continue;
         }
-        if (state.dirty && now - state.lastEdit >= PauseMs) {
+        if (state.dirty && now - state.lastEdit >= pauseMs_) {
             state.dirty = false;
             state.written = true;
             store_->Write(state.id, snapshot(editor));

@@ -34,6 +34,8 @@ public:
 
     RecoveryStore& Store() { return *store_; }
     static constexpr int PauseMs = 2000;
+    // For measurements: how long typing must pause before the text is written.
+    void SetPauseMs(int ms) { pauseMs_ = ms; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,4 +55,6 @@ private:
     QHash<TSynEdit*, State> states_;
     QElapsedTimer clock_;
     quint64 nextId_ = 1;
+    int pauseMs_ = PauseMs;
+    QByteArray spare_;
 };

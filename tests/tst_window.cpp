@@ -3,6 +3,7 @@
 #include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
+#include "RecoveryKeeper.h"
 #include "TSynEdit.h"
 #include "TestSupport.h"
 
@@ -388,6 +389,42 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes[0].contains(s("was deleted or moved")));
         QCOMPARE(editor()->text(), s("theirs, once more\n"));
+    }
+
+    // The recovery writer on a full disk: it fails quietly, the file is never touched,
+    // and typing goes on.
+    void recoveryOnAFullDisk() {
+        const QString file = tmp.filePath(s("full.tex"));
+        writeFile(file, "old\n");
+        window->OpenFile(file, false, false);
+        RecoveryKeeper* keeper = window->Recovery();
+        keeper->SetPauseMs(0);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        rlimit none = before;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(editor(), Qt::Key_X);
+            keeper->NoteEdit(editor());
+            keeper->Tick();
+            keeper->Store().Flush();
+        }
+        setrlimit(RLIMIT_FSIZE, &before);
+        QCOMPARE(editor()->text(), s("xxxold\n"));
+        QCOMPARE(readAll(file), QByteArray("old\n"));
+        QVERIFY(boxes.isEmpty());
+        // With room again the next pause writes it.
+        QTest::keyClick(editor(), Qt::Key_Y);
+        keeper->NoteEdit(editor());
+        keeper->Tick();
+        keeper->Store().Flush();
+        const QStringList kept = QDir(tmp.filePath(s("state/Ravolt/recovery")))
+                                     .entryList({s("*.recovery")}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        keeper->SetPauseMs(RecoveryKeeper::PauseMs);
+        editor()->SetModified(false);
     }
 
     void lossyFilesWarnOnOpenAndSave() {
