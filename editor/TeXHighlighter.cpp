@@ -29,6 +29,8 @@ QColor TeXHighlighter::defaultColor(int style) const {
         return QColor(0xA0, 0x00, 0xA0);
     case TeXToken::Symbol:
         return QColor(0x80, 0x00, 0x80);
+    case TeXToken::Key:
+        return QColor(0x00, 0x60, 0x60);
     default:
         return QColor(Qt::black);
     }

@@ -1,9 +1,25 @@
 #include "TeXTokens.h"
 
+#include <cstring>
+
 namespace {
 
 bool isLetter(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Commands whose braced argument names something (a label, a file, a package).
+bool takesKey(const char* name, std::size_t length) {
+    static const char* const commands[] = {
+        "label",           "ref",  "eqref",        "pageref",
+        "autoref",         "cite", "usepackage",   "documentclass",
+        "begin",           "end",  "input",        "include",
+        "includegraphics", "url",  "bibliography", "bibliographystyle",
+        "citep",           "citet"};
+    for (const char* command : commands)
+        if (std::strlen(command) == length && std::memcmp(command, name, length) == 0)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -26,6 +42,8 @@ QString TeXTokenName(TeXToken token) {
         return QStringLiteral("Symbol");
     case TeXToken::Space:
         return QStringLiteral("Space");
+    case TeXToken::Key:
+        return QStringLiteral("Key");
     }
     return {};
 }
@@ -56,7 +74,42 @@ void StyleTeX(const char* text, std::size_t length, std::uint8_t* styles) {
                     ++end;
             }
             put(i, end, TeXToken::ControlSequence);
+            const bool key = takesKey(text + i + 1, end - i - 1);
             i = end;
+            if (key) {
+                // Blanks and an optional [...] on the same line, then the {...} argument.
+                std::size_t at = i;
+                while (at < length && (text[at] == ' ' || text[at] == '\t'))
+                    ++at;
+                if (at < length && text[at] == '[') {
+                    while (at < length && text[at] != ']' && text[at] != '\n')
+                        ++at;
+                    if (at < length && text[at] == ']')
+                        ++at;
+                    while (at < length && (text[at] == ' ' || text[at] == '\t'))
+                        ++at;
+                }
+                if (at < length && text[at] == '{') {
+                    std::size_t close = at + 1;
+                    while (close < length && text[close] != '}' && text[close] != '\n' &&
+                           text[close] != '\r')
+                        ++close;
+                    if (close < length && text[close] == '}') {
+                        // Options in brackets name things too (package options).
+                        for (std::size_t k = i; k < at; ++k) {
+                            const char b = text[k];
+                            styles[k] =
+                                static_cast<std::uint8_t>(b == '[' || b == ']' ? TeXToken::Bracket
+                                                          : b == ' ' || b == '\t' ? TeXToken::Space
+                                                                                  : TeXToken::Key);
+                        }
+                        styles[at] = static_cast<std::uint8_t>(TeXToken::Brace);
+                        put(at + 1, close, TeXToken::Key);
+                        styles[close] = static_cast<std::uint8_t>(TeXToken::Brace);
+                        i = close + 1;
+                    }
+                }
+            }
         } else if (c == '$') {
             // Math up to the closing dollar on the same line ($$ ... $$ too).
             std::size_t end = i + 1;

@@ -15,8 +15,9 @@ enum class TeXToken : std::uint8_t {
     MathMode,
     Symbol,
     Space,
+    Key, // the argument of a referencing or naming command: no words to check
 };
-constexpr int TeXTokenCount = 8;
+constexpr int TeXTokenCount = 9;
 
 QString TeXTokenName(TeXToken token);
 
@@ -27,5 +28,9 @@ QString TeXTokenName(TeXToken token);
 //    sequence;
 //  - $...$ and $$...$$ on one line are math mode; { } are braces, [ ] brackets,
 //    & # ^ _ ~ symbols;
-//  - blanks, tabs and line breaks are space; everything else, Hangul included, text.
+//  - blanks, tabs and line breaks are space; everything else, Hangul included, text;
+//  - the text in the braces after \label, \ref, \eqref, \pageref, \autoref, \cite,
+//    \usepackage, \documentclass, \begin, \end, \input, \include,
+//    \includegraphics, \url, \bibliography and \bibliographystyle (after an optional
+//    [...] and blanks on the same line) is a key, not words.
 void StyleTeX(const char* text, std::size_t length, std::uint8_t* styles);

@@ -7,7 +7,9 @@
 #include "TSynEdit.h"
 #include "TSynSpellCheck.h"
 #include "TestSupport.h"
+
 #include "WordRules.h"
+#include <Qsci/qsciscintilla.h>
 
 #include <QAction>
 #include <QDir>
@@ -224,6 +226,23 @@ private slots:
         QVERIFY(redPixels(editor()).isEmpty());
         editor()->setText(s("% qxzv"));
         QVERIFY(!redPixels(editor()).isEmpty());
+    }
+
+    // Keys and names in the arguments of referencing commands are no words; text in
+    // braces is.
+    void keysAreNotWords() {
+        switchOn("MenuSpellerenUS");
+        window->SpellerenUS->WaitForDictionary();
+        editor()->setText(s("\\label{euler} \\usepackage[qxzvopt]{kotex} \\ref{fig:qxzv}"));
+        QVERIFY(redPixels(editor()).isEmpty());
+        editor()->setText(s("\\label{euler} \\usepackage{kotex} \\section{Teh}"));
+        const auto red = redPixels(editor());
+        QVERIFY(!red.isEmpty());
+        // Only the last word is underlined: every red column lies right of "\section{".
+        const int sectionStart = editor()->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0,
+                                                         editor()->text().indexOf(s("Teh")));
+        for (auto it = red.cbegin(); it != red.cend(); ++it)
+            QVERIFY(it.key() >= sectionStart - 1);
     }
 
     void spellersFollowTheActiveTab() {
