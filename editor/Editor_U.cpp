@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "CommonDialogs.h"
 #include "ConsoleDock.h"
+#include "EditorFont.h"
 #include "EditorIcons.h"
 #include "HandOff.h"
 #include "IniFile.h"
@@ -239,7 +240,7 @@ void TEditor_F::CreateMenus() {
                  [this] { menFindClick(Action(QStringLiteral("menFind"))); }},
                 {"menSearchAgain", "&Search again", QKeySequence(Qt::Key_F3), -1,
                  [this] { menFindClick(Action(QStringLiteral("menSearchAgain"))); }},
-                {"menSearchandRepalce", "&Repalce", QKeySequence(Qt::CTRL | Qt::Key_R), 9,
+                {"menSearchandRepalce", "&Replace", QKeySequence(Qt::CTRL | Qt::Key_R), 9,
                  [this] { menSearchandRepalceClick(); }},
                 {"N7", "-", {}, -1, none},
                 {"menRegex", "Regular expression", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F),
@@ -422,12 +423,8 @@ void TEditor_F::ApplyEditorFont() {
     const QString name =
         ini.ReadString(QStringLiteral("Ravolt"), QStringLiteral("EditorFontName"), QString());
     const int size = ini.ReadInteger(QStringLiteral("Ravolt"), QStringLiteral("EditorFontSize"), 0);
-    QFont font(name.isEmpty() ? QStringLiteral("gulimche") : name);
-    font.setPointSize(size > 0 ? size : 11);
-    // A missing font is replaced by the system's; the hint keeps it fixed-width.
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    CurrentEditor()->SetEditorFont(font);
+    CurrentEditor()->SetEditorFont(EditorFont::Choose(
+        name.isEmpty() ? QStringLiteral("gulimche") : name, size > 0 ? size : 11));
 }
 
 void TEditor_F::SetToolbarHints() {

@@ -7,6 +7,8 @@
 #include "TSynEdit.h"
 #include "TestSupport.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -116,7 +118,7 @@ private slots:
             {"menuRedo", "Redo", "Ctrl+Shift+Z", 7},
             {"menFind", "&Find", "Ctrl+F", 8},
             {"menSearchAgain", "&Search again", "F3", -1},
-            {"menSearchandRepalce", "&Repalce", "Ctrl+R", 9},
+            {"menSearchandRepalce", "&Replace", "Ctrl+R", 9},
             {"menRegex", "Regular expression", "Ctrl+Shift+F", -1},
             {"MenuSpellerkoKR", "Speller ko_KR", "", -1},
             {"MenuSpellerenUS", "Speller en_US", "", -1},
@@ -165,7 +167,7 @@ private slots:
                    "ToolButton7 ToolButton8 ToolButton9 ToolButton11 ToolButton10 ToolButton12 "
                    "ToolButton17 ToolButton13 ToolButton14 ToolButton15 ToolButton16"));
         QCOMPARE(hints.join(u'|'),
-                 s("New File|Open|Save (UTF-8)|Print|Copy|Paste|Undo|Redo|Find|Repalce|"
+                 s("New File|Open|Save (UTF-8)|Print|Copy|Paste|Undo|Redo|Find|Replace|"
                    "Quick view|Compile Once|view PDF|Finalize"));
     }
 
@@ -687,8 +689,32 @@ private slots:
     }
 
     void fontFromTheIniAndTheDialog() {
-        QCOMPARE(editor()->EditorFont().family(), QFont(s("gulimche")).family());
+        // "gulimche" is missing here: a fixed-width font with Hangul stands in, where
+        // narrow and wide letters end in the same column and a syllable is two columns.
+        QCOMPARE(editor()->EditorFont().family(), s("NanumGothicCoding"));
         QCOMPARE(editor()->EditorFont().pointSize(), 11);
+        const QFontMetrics metrics(editor()->EditorFont());
+        QCOMPARE(metrics.horizontalAdvance(s("iiiiiiiiii")),
+                 metrics.horizontalAdvance(s("MMMMMMMMMM")));
+        QCOMPARE(metrics.horizontalAdvance(s("한글")), metrics.horizontalAdvance(s("MMMM")));
+        // In the editor itself: the two lines end at the same pixel.
+        editor()->setText(s("iiiiiiiiii\nMMMMMMMMMM\n한글한글한\n"));
+        const auto endX = [&](int line) {
+            return editor()->SendScintilla(
+                QsciScintilla::SCI_POINTXFROMPOSITION, 0,
+                editor()->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line));
+        };
+        QCOMPARE(endX(0), endX(1));
+        QCOMPARE(endX(2), endX(1));
+        // A font the system has is taken as configured.
+        writeFile(tmp.filePath(s("config/Ravolt/Ravolt.ini")),
+                  "[Ravolt]\nEditorFontName=DejaVu Sans Mono\nEditorFontSize=13\n");
+        editor()->SetModified(false);
+        cleanup();
+        init();
+        QCOMPARE(editor()->EditorFont().family(), s("DejaVu Sans Mono"));
+        QCOMPARE(editor()->EditorFont().pointSize(), 13);
+        QFile::remove(tmp.filePath(s("config/Ravolt/Ravolt.ini")));
         QVERIFY(window->AboutText().contains(s("QScintilla")));
     }
 };
