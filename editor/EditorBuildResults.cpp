@@ -47,7 +47,7 @@ void TEditor_F::ShowBuildEntry(const QString& file, int line) {
     if (CurrentFileName() != file || line <= 0)
         return;
     TSynEdit* editor = CurrentEditor();
-    editor->SetCaretX(0);
+    editor->SetCaretX(1); // the line's start (columns count from 1)
     editor->SetCaretY(line);
     editor->ensureLineVisible(line - 1);
     editor->setFocus();

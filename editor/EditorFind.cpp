@@ -1,4 +1,5 @@
 // Find, find again, replace and regular-expression find in the active tab.
+#include "CommonDialogs.h"
 #include "EditorSearch.h"
 #include "Editor_U.h"
 #include "SearchEngines.h"
@@ -104,4 +105,15 @@ void TEditor_F::RegExDialogFind() {
     SearchOptions options;
     options.backwards = !(RegExDialog->GetOptions() & TFindDialog::frDown);
     EditorSearch(*editor, *editor->SearchEngine, RegExDialog->FindText(), QString(), options);
+}
+
+void TEditor_F::menuGoToLineClick() {
+    TSynEdit* editor = CurrentEditor();
+    const int line = CommonDialogs::GetLineNumber(this, editor->CaretY(), editor->LineCount());
+    if (line <= 0)
+        return;
+    editor->SetCaretX(1); // the line's start (columns count from 1)
+    editor->SetCaretY(line);
+    editor->ensureLineVisible(line - 1);
+    editor->setFocus();
 }

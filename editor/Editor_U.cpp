@@ -18,6 +18,7 @@
 #include "TSynEdit.h"
 #include "TSynSpellCheck.h"
 #include "TTeX_U.h"
+#include "TabKeys.h"
 
 #include <Qsci/qsciprinter.h>
 
@@ -143,6 +144,7 @@ void TEditor_F::CreateComponents() {
     Console = new ConsoleDock(this);
     addDockWidget(Qt::BottomDockWidgetArea, Console);
     CreateBuildResults();
+    new TabKeys(this, PageControl_Editor);
 
     TimerMain = new QTimer(this);
     TimerMain->setObjectName(QStringLiteral("TimerMain"));
@@ -242,6 +244,8 @@ void TEditor_F::CreateMenus() {
                  [this] { menFindClick(Action(QStringLiteral("menSearchAgain"))); }},
                 {"menSearchandRepalce", "&Replace", QKeySequence(Qt::CTRL | Qt::Key_R), 9,
                  [this] { menSearchandRepalceClick(); }},
+                {"menuGoToLine", "&Go to line...", QKeySequence(Qt::CTRL | Qt::Key_G), -1,
+                 [this] { menuGoToLineClick(); }},
                 {"N7", "-", {}, -1, none},
                 {"menRegex", "Regular expression", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F),
                  -1, [this] { menRegexClick(); }},

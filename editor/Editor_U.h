@@ -72,6 +72,8 @@ public:
     void menSearchandRepalceClick();
     void ReplaceDialogReplace();
     void menRegexClick();
+    // Asks for a line and puts the caret at its start, the line in view.
+    void menuGoToLineClick();
     void RegExDialogFind();
     TFindDialog* FindDialog = nullptr;
     TFindDialog* ReplaceDialog = nullptr;

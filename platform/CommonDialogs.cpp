@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -115,6 +116,16 @@ bool AskProceed(QWidget* parent, const QString& text) {
     return QMessageBox::warning(parent, QCoreApplication::applicationName(), text,
                                 QMessageBox::Ok | QMessageBox::Cancel,
                                 QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+int GetLineNumber(QWidget* parent, int current, int lineCount) {
+    if (answerers().lineNumber)
+        return answerers().lineNumber(current, lineCount);
+    bool ok = false;
+    const int line = QInputDialog::getInt(parent, QStringLiteral("Go to line"),
+                                          QStringLiteral("Line (1 to %1):").arg(lineCount), current,
+                                          1, qMax(1, lineCount), 1, &ok);
+    return ok ? line : 0;
 }
 
 RecoverAnswer AskRecover(QWidget* parent, const QString& text) {

@@ -30,6 +30,9 @@ SaveAnswer AskSaveChanges(QWidget* parent, const QString& text);
 // Asks to go on or stop; used before a save that would change characters.
 bool AskProceed(QWidget* parent, const QString& text);
 
+// Asks for a line number from 1 to lineCount, proposing current; 0 when cancelled.
+int GetLineNumber(QWidget* parent, int current, int lineCount);
+
 enum class RecoverAnswer { Recover, Discard, Later };
 // Offers unsaved text found after a crash: recover it into a tab, discard it, or
 // decide at a later start.
@@ -42,6 +45,7 @@ struct Answerers {
     std::function<SaveAnswer(const QString&)> saveChanges;
     std::function<bool(const QString&)> proceed;
     std::function<RecoverAnswer(const QString&)> recover;
+    std::function<int(int current, int lineCount)> lineNumber;
 };
 // For tests: replaces the dialogs that have an answerer.
 void SetAnswerers(Answerers answerers);

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,6 +120,7 @@ private slots:
             {"menFind", "&Find", "Ctrl+F", 8},
             {"menSearchAgain", "&Search again", "F3", -1},
             {"menSearchandRepalce", "&Replace", "Ctrl+R", 9},
+            {"menuGoToLine", "&Go to line...", "Ctrl+G", -1},
             {"menRegex", "Regular expression", "Ctrl+Shift+F", -1},
             {"MenuSpellerkoKR", "Speller ko_KR", "", -1},
             {"MenuSpellerenUS", "Speller en_US", "", -1},
@@ -686,6 +688,63 @@ private slots:
         QCOMPARE(kindAt("&"), s("Symbol"));
         QCOMPARE(kindAt("["), s("Bracket"));
         QCOMPARE(kindAt(" text"), s("Space"));
+    }
+
+    // Ctrl+G: a small dialog; the line comes into view, the caret at its start.
+    void goToLine() {
+        QString text;
+        for (int i = 1; i <= 500; ++i)
+            text += s("line %1 with some words\n").arg(i);
+        editor()->setText(text);
+        editor()->SetCaretY(3);
+        editor()->SetCaretX(5);
+        CommonDialogs::SetAnswerers({});
+        QTimer::singleShot(200, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            auto* box = dialog->findChild<QSpinBox*>();
+            box->selectAll();
+            QTest::keyClicks(box, s("420"));
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::keyClick(editor(), Qt::Key_G, Qt::ControlModifier);
+        initTestCase();
+        QCOMPARE(editor()->CaretY(), 420);
+        QCOMPARE(editor()->CaretX(), 1); // columns count from 1
+        const int first = int(editor()->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE));
+        const int shown = int(editor()->SendScintilla(QsciScintilla::SCI_LINESONSCREEN));
+        QVERIFY(first <= 419 && 419 < first + shown);
+    }
+
+    // Ctrl+Tab and Ctrl+PgDown from the first editor (where Tab is typed) and from a new
+    // tab (where Tab moves the focus): the next tab, the focus in its editor.
+    void tabsFromTheKeyboard() {
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        TSynEdit* first = editor();
+        first->setFocus();
+        window->NewTab();
+        TSynEdit* second = editor();
+        window->NewTab();
+        TSynEdit* third = editor();
+        window->PageControl()->setCurrentIndex(0);
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(editor(), second);
+        QCOMPARE(QApplication::focusWidget(), second);
+        QTest::keyClick(second, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(editor(), third);
+        QCOMPARE(QApplication::focusWidget(), third);
+        QTest::keyClick(third, Qt::Key_Tab, Qt::ControlModifier); // wraps around
+        QCOMPARE(editor(), first);
+        QTest::keyClick(first, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(editor(), third);
+        QTest::keyClick(third, Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(editor(), second);
+        QCOMPARE(first->text(), QString()); // no tab typed anywhere
+        QCOMPARE(second->text(), QString());
     }
 
     void fontFromTheIniAndTheDialog() {
