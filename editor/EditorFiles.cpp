@@ -4,8 +4,10 @@
 #include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
+#include "RecentFiles.h"
 #include "SafeWrite.h"
 #include "TSynEdit.h"
+#include "TTeX_U.h"
 #include "TextCodec.h"
 
 #include <QFile>
@@ -70,6 +72,8 @@ void TEditor_F::OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) 
     CurrentEditor()->LoadText(decoded);
     if (diskWatch_)
         diskWatch_->Track(CurrentEditor(), Name);
+    if (recentFiles_)
+        recentFiles_->Add(Name);
     // Any unsaved text was saved or given up when asked: the tab now holds the file.
     CurrentEditor()->SetModified(false);
     if (!decoded.lossless)
@@ -120,5 +124,21 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
     SetTabFileName(name);
     if (diskWatch_)
         diskWatch_->Track(editor, name);
+    if (recentFiles_)
+        recentFiles_->Add(name);
     return true;
+}
+
+void TEditor_F::StartRecentFiles() {
+    recentFiles_ = new RecentFiles(driver_->IniFileName(), recentMenu_, this);
+    connect(recentFiles_, &RecentFiles::Chosen, this, [this](const QString& file) {
+        Guarded([&] {
+            if (!FileExists(file)) {
+                MessageBoxes::Warning(file + QStringLiteral(" no longer exists."));
+                recentFiles_->Remove(file);
+                return;
+            }
+            OpenFile(file, false, false);
+        });
+    });
 }

@@ -229,6 +229,9 @@ void TEditor_F::CreateMenus() {
                {"N1", "-", {}, -1, none},
                {"MenuExit", "e&Xit", {}, -1, [this] { close(); }},
            });
+    recentMenu_ = new QMenu(QStringLiteral("Recent files"), fileMenu);
+    recentMenu_->setObjectName(QStringLiteral("menuRecentFiles"));
+    fileMenu->insertMenu(fileMenu->findChild<QAction*>(QStringLiteral("N2")), recentMenu_);
     addMenu("Edit1", "&Edit",
             {
                 {"menuCopy", "&Copy", {}, 4, [this] { CurrentEditor()->copy(); }},
@@ -385,6 +388,7 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     Guarded([this] { ApplyEditorFont(); });
     SetToolbarHints();
     StartDiskWatch();
+    StartRecentFiles();
     StartRecovery();
     TimerMain->start();
     OfferRecovery();

@@ -12,6 +12,7 @@
 
 class CommandServer;
 class BuildResultsDock;
+class RecentFiles;
 class DiskWatch;
 class RecoveryKeeper;
 class ConsoleDock;
@@ -99,6 +100,7 @@ public:
     QLabel* StatusPanel(int index) const { return statusPanels_[index]; }
     ConsoleDock* ConsolePages() const { return Console; }
     RecoveryKeeper* Recovery() const { return recovery_; }
+    RecentFiles* Recent() const { return recentFiles_; }
     // Says once when the current tab's file was changed or removed by another program
     // (a tab without unsaved text reloads on its own); run on activation and tab change.
     void CheckFileOnDisk();
@@ -149,6 +151,10 @@ private:
     QLabel* statusPanels_[4] = {};
     QTimer* TimerMain = nullptr;
     ConsoleDock* Console = nullptr;
+    // The recent files of the File menu (EditorFiles.cpp).
+    void StartRecentFiles();
+    QMenu* recentMenu_ = nullptr;
+    RecentFiles* recentFiles_ = nullptr;
     // Files changed on disk by other programs (EditorDiskChanges.cpp).
     void StartDiskWatch();
     bool MaySaveOverChangedFile(const QString& name);

@@ -3,6 +3,7 @@
 #include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
+#include "RecentFiles.h"
 #include "RecoveryKeeper.h"
 #include "TSynEdit.h"
 #include "TestSupport.h"
@@ -16,6 +17,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
@@ -745,6 +747,36 @@ private slots:
         QCOMPARE(editor(), second);
         QCOMPARE(first->text(), QString()); // no tab typed anywhere
         QCOMPARE(second->text(), QString());
+    }
+
+    // The last ten files opened or saved, newest first, in a section of the INI file.
+    void recentFiles() {
+        QStringList files;
+        for (int i = 1; i <= 12; ++i) {
+            files << tmp.filePath(s("recent/r%1.tex").arg(i));
+            writeFile(files.last(), "x\n");
+            window->OpenFile(files.last(), false, false);
+        }
+        QMenu* menu = window->findChild<QMenu*>(s("menuRecentFiles"));
+        QVERIFY(menu);
+        emit menu->aboutToShow();
+        QCOMPARE(menu->actions().size(), 10);
+        QCOMPARE(menu->actions().first()->text(), s("&1 ") + files[11]);
+        QCOMPARE(menu->actions().last()->text(), s("&0 ") + files[2]);
+        QVERIFY(QString::fromUtf8(readAll(tmp.filePath(s("config/Ravolt/Ravolt.ini"))))
+                    .contains(s("[RecentFiles]")));
+        // A file that went away is said so and dropped; another is opened.
+        QFile::remove(files[10]);
+        menu->actions()[1]->trigger();
+        QCOMPARE(boxes, QStringList{files[10] + s(" no longer exists.")});
+        QVERIFY(!window->Recent()->Files().contains(files[10]));
+        emit menu->aboutToShow();
+        menu->actions()[5]->trigger();
+        QCOMPARE(window->CurrentFileName(), window->Recent()->Files().first());
+        // Saved under a new name, it is the newest.
+        fileAnswers = {tmp.filePath(s("recent/saved.tex"))};
+        trigger("menuSaveUTF8");
+        QCOMPARE(window->Recent()->Files().first(), tmp.filePath(s("recent/saved.tex")));
     }
 
     void fontFromTheIniAndTheDialog() {

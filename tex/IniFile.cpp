@@ -128,6 +128,18 @@ QByteArray IniFile::lineBreak() const {
 }
 
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    set(section, key, value);
+    return save();
+}
+
+bool IniFile::WriteStrings(const QString& section,
+                           const QList<std::pair<QString, QString>>& keysAndValues) {
+    for (const auto& [key, value] : keysAndValues)
+        set(section, key, value);
+    return save();
+}
+
+void IniFile::set(const QString& section, const QString& key, const QString& value) {
     const QList<Line> all = lines();
     const Found found = find(all, section, key);
     const QByteArray eol = lineBreak();
@@ -155,7 +167,6 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
             bytes_.append(eol);
         bytes_.append('[' + section.toUtf8() + ']' + eol + keyValue + eol);
     }
-    return save();
 }
 
 bool IniFile::WriteBool(const QString& section, const QString& key, bool value) {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+
 // An INI file read and written as the Windows profile functions do, and shared with
 // the sibling front end, so every byte this program does not change stays as it was:
 // its other lines, its line breaks and its encoding.
@@ -35,10 +37,15 @@ public:
     // Writes the file at once. False when it cannot be written.
     bool WriteString(const QString& section, const QString& key, const QString& value);
     bool WriteBool(const QString& section, const QString& key, bool value);
+    // Several keys of one section, the file written once.
+    bool WriteStrings(const QString& section,
+                      const QList<std::pair<QString, QString>>& keysAndValues);
 
     static constexpr int MaxValueLength = 2047;
 
 private:
+    // Changes the bytes only.
+    void set(const QString& section, const QString& key, const QString& value);
     struct Line {
         qsizetype start;
         qsizetype end; // before the line break
