@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -18,37 +19,43 @@ QString keyOf(int i) {
 } // namespace
 
 RecentFiles::RecentFiles(const QString& iniFile, QMenu* menu, QObject* parent)
-    : QObject(parent), iniFile_(iniFile), menu_(menu) {
+    : QObject(parent), iniFile_(iniFile), menu_(menu), writeLater_(new QTimer(this)) {
+    const IniFile ini(iniFile_);
+    for (int i = 0; i < Count; ++i) {
+        const QString file = ini.ReadString(Section, keyOf(i), QString());
+        if (!file.isEmpty() && !files_.contains(file))
+            files_ << file;
+    }
+    writeLater_->setSingleShot(true);
+    writeLater_->setInterval(1000);
+    connect(writeLater_, &QTimer::timeout, this, [this] { write(files_); });
     connect(menu_, &QMenu::aboutToShow, this, &RecentFiles::fill);
     fill();
 }
 
+RecentFiles::~RecentFiles() {
+    if (writeLater_->isActive())
+        write(files_);
+}
+
 QStringList RecentFiles::Files() const {
-    const IniFile ini(iniFile_);
-    QStringList files;
-    for (int i = 0; i < Count; ++i) {
-        const QString file = ini.ReadString(Section, keyOf(i), QString());
-        if (!file.isEmpty() && !files.contains(file))
-            files << file;
-    }
-    return files;
+    return files_;
 }
 
 void RecentFiles::Add(const QString& file) {
     if (file.isEmpty())
         return;
-    QStringList files = Files();
-    if (!files.isEmpty() && files.first() == file)
+    if (!files_.isEmpty() && files_.first() == file)
         return;
-    files.removeAll(file);
-    files.prepend(file);
-    write(files.mid(0, Count));
+    files_.removeAll(file);
+    files_.prepend(file);
+    files_ = files_.mid(0, Count);
+    writeLater_->start();
 }
 
 void RecentFiles::Remove(const QString& file) {
-    QStringList files = Files();
-    if (files.removeAll(file) > 0)
-        write(files);
+    if (files_.removeAll(file) > 0)
+        writeLater_->start();
 }
 
 void RecentFiles::write(const QStringList& files) {

@@ -763,8 +763,8 @@ private slots:
         QCOMPARE(menu->actions().size(), 10);
         QCOMPARE(menu->actions().first()->text(), s("&1 ") + files[11]);
         QCOMPARE(menu->actions().last()->text(), s("&0 ") + files[2]);
-        QVERIFY(QString::fromUtf8(readAll(tmp.filePath(s("config/Ravolt/Ravolt.ini"))))
-                    .contains(s("[RecentFiles]")));
+        QTRY_VERIFY(QString::fromUtf8(readAll(tmp.filePath(s("config/Ravolt/Ravolt.ini"))))
+                        .contains(s("File10=") + files[2]));
         // A file that went away is said so and dropped; another is opened.
         QFile::remove(files[10]);
         menu->actions()[1]->trigger();
