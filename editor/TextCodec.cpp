@@ -102,10 +102,17 @@ private:
 
 } // namespace
 
-bool IsMostlyUtf8(const QByteArray& bytes) {
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return false;
-    qsizetype wellFormed = 0, broken = 0;
+namespace {
+
+struct Utf8Counts {
+    qsizetype wellFormed = 0; // well-formed multi-byte sequences
+    qsizetype broken = 0;     // bytes from 0x80 up that start none
+};
+
+// Counts the multi-byte sequences; with stopAtBroken the count ends at the first
+// broken byte.
+Utf8Counts countSequences(const QByteArray& bytes, bool stopAtBroken) {
+    Utf8Counts counts;
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
@@ -114,33 +121,32 @@ bool IsMostlyUtf8(const QByteArray& bytes) {
         }
         const int len = sequenceLength(bytes, i);
         if (len == 0) {
-            ++broken;
+            ++counts.broken;
+            if (stopAtBroken)
+                break;
             ++i;
         } else {
-            ++wellFormed;
+            ++counts.wellFormed;
             i += len;
         }
     }
-    return broken > 0 && wellFormed >= 4 * broken;
+    return counts;
+}
+
+} // namespace
+
+bool IsMostlyUtf8(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return false;
+    const Utf8Counts counts = countSequences(bytes, false);
+    return counts.broken > 0 && counts.wellFormed >= 4 * counts.broken;
 }
 
 bool IsUtf8(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return true;
-    bool sawMultiByte = false;
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n;) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const int len = sequenceLength(bytes, i);
-        if (len == 0)
-            return false;
-        sawMultiByte = true;
-        i += len;
-    }
-    return sawMultiByte;
+    const Utf8Counts counts = countSequences(bytes, true);
+    return counts.broken == 0 && counts.wellFormed > 0;
 }
 
 Decoded SplitLines(const QString& raw) {

@@ -54,6 +54,20 @@ class TestWindow : public QObject {
         return window->StatusPanel(panel)->text();
     }
 
+    // Opens the Save dialog, cancels it, and tells the name it proposed.
+    QString nameTheSaveDialogProposes() {
+        QString proposed;
+        CommonDialogs::Answerers one;
+        one.fileName = [&](const QString&, const QString& initial) {
+            proposed = initial;
+            return QString();
+        };
+        CommonDialogs::SetAnswerers(one);
+        trigger("menuSaveUTF8");
+        initTestCase();
+        return proposed;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(tmp.isValid());
@@ -223,16 +237,7 @@ private slots:
         QCOMPARE(status(1), s("C:7 L:9 28 Lines"));
 
         // Saving right after the template proposes the old file's name.
-        QString proposed;
-        CommonDialogs::Answerers one;
-        one.fileName = [&](const QString&, const QString& initial) {
-            proposed = initial;
-            return QString();
-        };
-        CommonDialogs::SetAnswerers(one);
-        trigger("menuSaveUTF8");
-        QCOMPARE(proposed, file);
-        initTestCase();
+        QCOMPARE(nameTheSaveDialogProposes(), file);
     }
 
     void tabKeyAndUndoChord() {
@@ -465,16 +470,7 @@ private slots:
         // The tab keeps its name and text: the next save proposes the old name.
         QCOMPARE(window->CurrentFileName(), previous);
         QCOMPARE(editor()->text(), s("previous text\n"));
-        QString proposed;
-        CommonDialogs::Answerers one;
-        one.fileName = [&](const QString&, const QString& initial) {
-            proposed = initial;
-            return QString();
-        };
-        CommonDialogs::SetAnswerers(one);
-        trigger("menuSaveUTF8");
-        initTestCase();
-        QCOMPARE(proposed, previous);
+        QCOMPARE(nameTheSaveDialogProposes(), previous);
         QCOMPARE(readAll(file), QByteArray("\xFF\xFE\x41", 3));
         boxes.clear();
         window->WMCopyData(1, QFile::encodeName(file));
