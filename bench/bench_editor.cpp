@@ -164,6 +164,24 @@ void BM_ReplaceAll100kMatches(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceAll100kMatches)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Undoing and redoing that Replace All: one step each.
+void BM_UndoRedoReplaceAll(benchmark::State& state) {
+    Window w;
+    w.window.OpenFile(largeFile(), false, false);
+    TSynEdit* editor = w.window.CurrentEditor();
+    SynEditSearch engine;
+    SearchOptions options;
+    options.replace = options.replaceAll = true;
+    editor->SetCaretY(1);
+    editor->SetCaretX(1);
+    EditorSearch(*editor, engine, QStringLiteral("니다"), QStringLiteral("니당"), options);
+    for (auto _ : state) {
+        editor->undo();
+        editor->redo();
+    }
+}
+BENCHMARK(BM_UndoRedoReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 void BM_FindToTheEndWithoutMatch(benchmark::State& state) {
     Window w;
     w.window.OpenFile(largeFile(), false, false);

@@ -3,6 +3,9 @@
 #include "TeXHighlighter.h"
 #include "TeXTokens.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -323,6 +326,18 @@ void TSynEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // The keys bound to undo and redo go through undo() and redo(), which defer
+    // wrapping; Scintilla would run its own commands directly.
+    if (const QsciCommand* command = standardCommands()->boundTo(event->key() | int(mods))) {
+        if (command->command() == QsciCommand::Undo || command->command() == QsciCommand::Redo) {
+            if (command->command() == QsciCommand::Undo)
+                undo();
+            else
+                redo();
+            event->accept();
+            return;
+        }
+    }
     QsciScintilla::keyPressEvent(event);
 }
 
@@ -359,4 +374,18 @@ void TSynEdit::contextMenuEvent(QContextMenuEvent* event) {
     if (!popupMenu_->actions().isEmpty())
         popupMenu_->exec(event->globalPos());
     event->accept();
+}
+
+void TSynEdit::undo() {
+    const WrapMode wrap = wrapMode();
+    setWrapMode(WrapNone);
+    QsciScintilla::undo();
+    setWrapMode(wrap);
+}
+
+void TSynEdit::redo() {
+    const WrapMode wrap = wrapMode();
+    setWrapMode(WrapNone);
+    QsciScintilla::redo();
+    setWrapMode(wrap);
 }

@@ -67,6 +67,11 @@ public:
     // Selects from anchor to caret.
     void SelectChars(CharPos anchor, CharPos caret);
 
+    // Undo and redo with wrapping deferred, as after a load: a step that puts back a
+    // large text (the undo of a Replace All) would otherwise wrap every line at once.
+    void undo() override;
+    void redo() override;
+
     // Replaces the whole text, clears undo and redo and puts the caret on 1:1.
     // The modified mark stays as it was.
     void LoadText(const TextCodec::Decoded& text);

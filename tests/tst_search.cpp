@@ -1,6 +1,7 @@
 // Find, replace and regular-expression find, driven through the dialogs' buttons on
 // a real editor.
 #include "CommonDialogs.h"
+#include "EditorSearch.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
@@ -8,6 +9,8 @@
 #include "TFindDialog.h"
 #include "TSynEdit.h"
 #include "TestSupport.h"
+
+#include <Qsci/qsciscintilla.h>
 
 #include <QAction>
 #include <QFile>
@@ -246,6 +249,34 @@ private slots:
         window->PageControl()->setCurrentIndex(0);
         QCOMPARE(editor()->SearchEngine,
                  static_cast<TextSearchEngine*>(window->SynEditRegexSearch_.get()));
+    }
+
+    // A Replace All on a 5 MB text and its undo, by the keys bound to them: the text
+    // comes back byte for byte, one step each way (and wrapping, deferred meanwhile,
+    // stays on).
+    void replaceAllUndoneOnALargeText() {
+        QString text;
+        for (int i = 0; text.size() < 2'500'000; ++i)
+            text +=
+                s("\\section{장 %1} 한글과 English가 섞인 문장입니다. The quick fox %1\n").arg(i);
+        editor()->setText(text);
+        editor()->setWrapMode(QsciScintilla::WrapWord);
+        editor()->SetCaretY(1);
+        editor()->SetCaretX(1);
+        SynEditSearch engine;
+        SearchOptions options;
+        options.replace = options.replaceAll = true;
+        const int replaced = EditorSearch(*editor(), engine, s("니다"), s("니당"), options);
+        QVERIFY(replaced > 40000);
+        const QString changed = editor()->text();
+        QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor()->text().toUtf8(), text.toUtf8());
+        QTest::keyClick(editor(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(editor()->text(), changed);
+        editor()->undo();
+        QCOMPARE(editor()->text(), text);
+        QCOMPARE(editor()->wrapMode(), QsciScintilla::WrapWord);
+        editor()->SetModified(false);
     }
 };
 
