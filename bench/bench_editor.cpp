@@ -141,23 +141,25 @@ void BM_Cp949Load20MB(benchmark::State& state) {
 }
 BENCHMARK(BM_Cp949Load20MB)->Unit(benchmark::kMillisecond);
 
+// Replace All over the whole 5 MB text, from its start: 100,000 matches.
+int replaceAll(TSynEdit& editor, const QString& find, const QString& replace) {
+    SynEditSearch engine;
+    SearchOptions options;
+    options.replace = options.replaceAll = true;
+    editor.SetCaretY(1);
+    editor.SetCaretX(1);
+    return EditorSearch(editor, engine, find, replace, options);
+}
+
 void BM_ReplaceAll100kMatches(benchmark::State& state) {
     Window w;
     w.window.OpenFile(largeFile(), false, false);
     TSynEdit* editor = w.window.CurrentEditor();
-    SynEditSearch engine;
-    SearchOptions options;
-    options.replace = options.replaceAll = true;
     int replaced = 0;
     for (auto _ : state) {
+        replaced = replaceAll(*editor, QStringLiteral("니다"), QStringLiteral("니당"));
         state.PauseTiming();
-        editor->SetCaretY(1);
-        editor->SetCaretX(1);
-        state.ResumeTiming();
-        replaced =
-            EditorSearch(*editor, engine, QStringLiteral("니다"), QStringLiteral("니당"), options);
-        state.PauseTiming();
-        EditorSearch(*editor, engine, QStringLiteral("니당"), QStringLiteral("니다"), options);
+        replaceAll(*editor, QStringLiteral("니당"), QStringLiteral("니다"));
         state.ResumeTiming();
     }
     state.SetLabel(QStringLiteral("%1 replaced").arg(replaced).toStdString());
@@ -169,12 +171,7 @@ void BM_UndoRedoReplaceAll(benchmark::State& state) {
     Window w;
     w.window.OpenFile(largeFile(), false, false);
     TSynEdit* editor = w.window.CurrentEditor();
-    SynEditSearch engine;
-    SearchOptions options;
-    options.replace = options.replaceAll = true;
-    editor->SetCaretY(1);
-    editor->SetCaretX(1);
-    EditorSearch(*editor, engine, QStringLiteral("니다"), QStringLiteral("니당"), options);
+    replaceAll(*editor, QStringLiteral("니다"), QStringLiteral("니당"));
     for (auto _ : state) {
         editor->undo();
         editor->redo();

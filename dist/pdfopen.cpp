@@ -5,7 +5,6 @@
 // a new window open, with the editor's inverse-search command. Any other viewer gets
 // FILE through xdg-open. The editor is the program named by PELRAVOLT_PROGRAM, or the
 // PelRavolt beside this tool's folder.
-#include "DesktopAssociation.h"
 #include "PdfViewer.h"
 
 #include <QCoreApplication>
@@ -34,8 +33,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "pdfopen: %s: no such file\n", QFile::encodeName(file).constData());
         return 1;
     }
-    const auto viewer = SyncTeXViewerFor(DesktopAssociation::DefaultDesktopEntry(
-        DesktopAssociation::MimeTypeForName(QStringLiteral(".pdf"))));
+    const auto viewer = DesktopSyncTeXViewer();
     if (viewer) {
         PdfViewRequest request;
         request.pdf = info.absoluteFilePath();

@@ -364,13 +364,16 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
         }
         ListenForCommands();
         // A viewer that reports inverse search on D-Bus lands where a start with
-        // "FILE -L<line>" would.
-        SetInverseSearchHandler([this](const QString& file, int line) {
-            WMCopyData(CommandLine::OpenFileCode, file.toUtf8());
-            WMCopyData(CommandLine::CaretLineCode, QByteArray::number(line));
-            show();
-            raise();
-            activateWindow();
+        // "FILE -L<line>" would. Connecting to the session bus waits until the window
+        // has shown itself.
+        QTimer::singleShot(0, this, [this] {
+            SetInverseSearchHandler([this](const QString& file, int line) {
+                WMCopyData(CommandLine::OpenFileCode, file.toUtf8());
+                WMCopyData(CommandLine::CaretLineCode, QByteArray::number(line));
+                show();
+                raise();
+                activateWindow();
+            });
         });
         // A first file that cannot be read is said, and the window is still made
         // whole: status bar, speller items, font and hints.

@@ -1,5 +1,6 @@
 #include "PdfViewer.h"
 
+#include "DesktopAssociation.h"
 #include "Programs.h"
 #include "viewers/ViewerAdapters.h"
 
@@ -24,6 +25,11 @@ std::unique_ptr<PdfViewer> SyncTeXViewerFor(const QString& nameOrProgram) {
     if (upper.contains(u"EVINCE"))
         return MakeEvinceViewer();
     return nullptr;
+}
+
+std::unique_ptr<PdfViewer> DesktopSyncTeXViewer() {
+    return SyncTeXViewerFor(DesktopAssociation::DefaultDesktopEntry(
+        DesktopAssociation::MimeTypeForName(QStringLiteral(".pdf"))));
 }
 
 void SetInverseSearchHandler(InverseSearchHandler handler) {

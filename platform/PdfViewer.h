@@ -39,6 +39,10 @@ public:
 // holds (in upper case) ZATHURA, OKULAR, QPDFVIEW or EVINCE; null for any other.
 std::unique_ptr<PdfViewer> SyncTeXViewerFor(const QString& nameOrProgram);
 
+// The adapter for the desktop's default application for PDF files, or null when that
+// is no viewer with SyncTeX support.
+std::unique_ptr<PdfViewer> DesktopSyncTeXViewer();
+
 // Inverse search arriving over D-Bus (Evince's SyncSource signal): file and 1-based
 // line. Set by the front end's window; without a handler nobody listens.
 using InverseSearchHandler = std::function<void(const QString& file, int line)>;

@@ -1,6 +1,5 @@
 // The driver's viewer control: showing the PDF and getting the viewer out of the way.
 #include "DdeClient.h"
-#include "DesktopAssociation.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
 #include "PdfViewer.h"
@@ -42,9 +41,7 @@ std::unique_ptr<PdfViewer> TTeX::syncTeXViewer(const TTeXSystem& system) const {
     const QString& viewer = system.userDefinedPDFViewer;
     if (!viewer.isEmpty())
         return SyncTeXViewerFor(viewer);
-    const QString entry = DesktopAssociation::DefaultDesktopEntry(
-        DesktopAssociation::MimeTypeForName(QStringLiteral(".pdf")));
-    return SyncTeXViewerFor(entry);
+    return DesktopSyncTeXViewer();
 }
 
 void TTeX::showInViewer(PdfViewer& viewer, int line, int column) {
