@@ -13,12 +13,14 @@
 #include "PdfViewer.h"
 #include "ProcessLife.h"
 #include "ProgramIdentity.h"
+#include "ProjectOutline.h"
 #include "RecoveryKeeper.h"
 #include "SearchEngines.h"
 #include "TSynEdit.h"
 #include "TSynSpellCheck.h"
 #include "TTeX_U.h"
 #include "TabKeys.h"
+#include "TeXCompletion.h"
 
 #include <Qsci/qsciprinter.h>
 
@@ -145,6 +147,7 @@ void TEditor_F::CreateComponents() {
     addDockWidget(Qt::BottomDockWidgetArea, Console);
     CreateBuildResults();
     new TabKeys(this, PageControl_Editor);
+    CreateOutline();
 
     TimerMain = new QTimer(this);
     TimerMain->setObjectName(QStringLiteral("TimerMain"));
@@ -393,6 +396,7 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     StartDiskWatch();
     StartRecentFiles();
     StartRecovery();
+    StartOutline();
     TimerMain->start();
     OfferRecovery();
 }
@@ -511,6 +515,8 @@ void TEditor_F::SetTabFileName(const QString& Name) {
         FileNameList[PageControl_Editor->currentIndex()] = Name;
     PageControl_Editor->setTabText(PageControl_Editor->currentIndex(),
                                    Name.isEmpty() ? QString() : QFileInfo(Name).fileName());
+    if (Project_)
+        Project_->Schedule(); // the tab's text or name changed
 }
 
 void TEditor_F::ActivateTab(int index) {
@@ -524,6 +530,7 @@ void TEditor_F::NewTab() {
     editor->CopySettingsFrom(*SynEditFile);
     if (recovery_)
         recovery_->Watch(editor);
+    Completion_->Attach(editor);
     tabChangeFromCode_ = true;
     PageControl_Editor->setCurrentIndex(PageControl_Editor->addTab(editor, QString()));
     tabChangeFromCode_ = false;

@@ -13,6 +13,9 @@
 class CommandServer;
 class BuildResultsDock;
 class RecentFiles;
+class OutlineDock;
+class ProjectOutline;
+class TeXCompletion;
 class DiskWatch;
 class RecoveryKeeper;
 class ConsoleDock;
@@ -101,6 +104,11 @@ public:
     ConsoleDock* ConsolePages() const { return Console; }
     RecoveryKeeper* Recovery() const { return recovery_; }
     RecentFiles* Recent() const { return recentFiles_; }
+    OutlineDock* Outline() const { return Outline_; }
+    ProjectOutline* Project() const { return Project_; }
+    TeXCompletion* Completion() const { return Completion_; }
+    // The tab's editor of an open file, else nullptr.
+    TSynEdit* EditorOfFile(const QString& file) const;
     // Says once when the current tab's file was changed or removed by another program
     // (a tab without unsaved text reloads on its own); run on activation and tab change.
     void CheckFileOnDisk();
@@ -155,6 +163,13 @@ private:
     void StartRecentFiles();
     QMenu* recentMenu_ = nullptr;
     RecentFiles* recentFiles_ = nullptr;
+    // The outline dock and completion, both fed by the project's outline (EditorOutline.cpp).
+    void CreateOutline();
+    void StartOutline();
+    void ShowOutlineEntry(const QString& file, int line);
+    ProjectOutline* Project_ = nullptr;
+    OutlineDock* Outline_ = nullptr;
+    TeXCompletion* Completion_ = nullptr;
     // Files changed on disk by other programs (EditorDiskChanges.cpp).
     void StartDiskWatch();
     bool MaySaveOverChangedFile(const QString& name);

@@ -38,6 +38,7 @@ void RecoveryKeeper::NoteEdit(TSynEdit* editor) {
         return;
     it->dirty = true;
     it->lastEdit = clock_.elapsed();
+    emit EditNoticed(editor);
 }
 
 bool RecoveryKeeper::eventFilter(QObject* watched, QEvent* event) {

@@ -37,6 +37,10 @@ public:
     // For measurements: how long typing must pause before the text is written.
     void SetPauseMs(int ms) { pauseMs_ = ms; }
 
+signals:
+    // The editor's text may have changed (a key, input-method text, a drop, a command).
+    void EditNoticed(TSynEdit* editor);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

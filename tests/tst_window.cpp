@@ -137,6 +137,7 @@ private slots:
             {"menSearchAgain", "&Search again", "F3", -1},
             {"menSearchandRepalce", "&Replace", "Ctrl+R", 9},
             {"menuGoToLine", "&Go to line...", "Ctrl+G", -1},
+            {"menuOutline", "&Outline", "Ctrl+Shift+O", -1},
             {"menRegex", "Regular expression", "Ctrl+Shift+F", -1},
             {"MenuSpellerkoKR", "Speller ko_KR", "", -1},
             {"MenuSpellerenUS", "Speller en_US", "", -1},

@@ -1,0 +1,76 @@
+// The outline dock and completion: both read the project through one ProjectOutline,
+// rebuilt a moment after the text or the tab changes.
+#include "Editor_U.h"
+#include "OutlineDock.h"
+#include "ProjectOutline.h"
+#include "RecoveryKeeper.h"
+#include "TSynEdit.h"
+#include "TeXCompletion.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+
+void TEditor_F::CreateOutline() {
+    Project_ = new ProjectOutline({[this] { return CurrentEditor(); },
+                                   [this](TSynEdit* editor) {
+                                       const int index = PageControl_Editor->indexOf(editor);
+                                       return index >= 0 && index < FileNameList.size()
+                                                  ? FileNameList[index]
+                                                  : QString();
+                                   },
+                                   [this](const QString& file) { return EditorOfFile(file); }},
+                                  this);
+    Outline_ = new OutlineDock(Project_, this);
+    addDockWidget(Qt::LeftDockWidgetArea, Outline_);
+    resizeDocks({Outline_}, {180}, Qt::Horizontal);
+    connect(Outline_, &OutlineDock::EntryActivated, this, [this](const QString& file, int line) {
+        Guarded([&] { ShowOutlineEntry(file, line); });
+    });
+    connect(PageControl_Editor, &QTabWidget::currentChanged, Project_, &ProjectOutline::Schedule);
+
+    // In the Edit menu after Go to line; it shows and hides the dock.
+    if (QAction* goTo = Action(QStringLiteral("menuGoToLine")))
+        if (auto* edit = qobject_cast<QMenu*>(goTo->parent())) {
+            auto* toggle = new QAction(QStringLiteral("&Outline"), edit);
+            toggle->setObjectName(QStringLiteral("menuOutline"));
+            toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+            toggle->setCheckable(true);
+            toggle->setChecked(true);
+            const QList<QAction*> items = edit->actions();
+            const qsizetype at = items.indexOf(goTo);
+            edit->insertAction(at + 1 < items.size() ? items[at + 1] : nullptr, toggle);
+            connect(toggle, &QAction::triggered, Outline_, &QWidget::setVisible);
+            connect(Outline_->toggleViewAction(), &QAction::toggled, toggle, &QAction::setChecked);
+        }
+
+    Completion_ = new TeXCompletion(Project_, this);
+    Completion_->Attach(SynEditFile);
+}
+
+// After the recovery keeper exists: it is what notices edits.
+void TEditor_F::StartOutline() {
+    connect(recovery_, &RecoveryKeeper::EditNoticed, Project_, &ProjectOutline::Schedule);
+    Project_->Schedule();
+}
+
+TSynEdit* TEditor_F::EditorOfFile(const QString& file) const {
+    const qsizetype at = file.isEmpty() ? -1 : FileNameList.indexOf(file);
+    return at >= 0 && at < PageControl_Editor->count()
+               ? qobject_cast<TSynEdit*>(PageControl_Editor->widget(int(at)))
+               : nullptr;
+}
+
+void TEditor_F::ShowOutlineEntry(const QString& file, int line) {
+    if (!file.isEmpty()) {
+        ShowBuildEntry(file, line);
+        return;
+    }
+    // An entry of the current, unnamed document.
+    TSynEdit* editor = CurrentEditor();
+    editor->SetCaretX(1);
+    editor->SetCaretY(line);
+    editor->ensureLineVisible(line - 1);
+    editor->setFocus();
+}

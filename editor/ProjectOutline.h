@@ -1,0 +1,90 @@
+#pragma once
+
+#include "TeXOutline.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTimer;
+class TSynEdit;
+
+// What the project of the current tab holds: its outline tree (the main file named by
+// the tab's main-project marker, else the tab's own file, with the files it reads as
+// branches), its labels, the commands and environments it defines and its bibliography.
+// Open files are read from their tabs (unsaved text included), others from disk.
+//
+// Rebuilt a moment after the text or the tab changes, in slices of about a
+// millisecond on the window's thread, so that no key waits for it.
+class ProjectOutline : public QObject {
+    Q_OBJECT
+public:
+    struct Tabs {
+        std::function<TSynEdit*()> current;
+        std::function<QString(TSynEdit*)> fileOf;
+        // The tab's editor of an open file, else nullptr.
+        std::function<TSynEdit*(const QString&)> editorOf;
+    };
+    ProjectOutline(Tabs tabs, QObject* parent);
+    ~ProjectOutline() override;
+
+    // Something changed: rebuild after a pause.
+    void Schedule();
+    // Rebuilds now, to the end.
+    void Rebuild();
+    bool Busy() const;
+
+    const TeXOutline::Tree& Tree() const { return *tree_; }
+    QString MainFile() const { return mainFile_; }
+    // In the order met, without repeats.
+    QStringList Labels() const { return labels_; }
+    QStringList Commands() const { return commands_; }
+    QStringList Environments() const { return environments_; }
+    // The keys of the project's .bib files (those it names, else those in its folder).
+    QStringList BibKeys();
+
+    static constexpr int PauseMs = 300;
+
+signals:
+    // A rebuild ended; shapeChanged: entries were added, removed or renamed (otherwise
+    // only lines moved).
+    void Updated(bool shapeChanged);
+
+private:
+    struct Source;
+    void start();
+    // Works for about budgetMs; true when the rebuild is complete.
+    bool step(double budgetMs);
+    void finish();
+    std::unique_ptr<Source> open(const QString& file, TSynEdit* editor);
+    QByteArray diskText(const QString& file);
+
+    Tabs tabs_;
+    QTimer* pause_;
+    QTimer* slices_;
+    std::unique_ptr<TeXOutline::Tree> tree_;
+    QString mainFile_;
+    QStringList labels_, commands_, environments_, bibFiles_;
+
+    // The rebuild under way.
+    std::vector<std::unique_ptr<Source>> stack_;
+    std::unique_ptr<TeXOutline::Tree> building_;
+    QString buildingMain_;
+    QStringList newLabels_, newCommands_, newEnvironments_, newBibFiles_;
+    QSet<QString> seen_;
+
+    struct Cached {
+        QDateTime modified;
+        qint64 size = -1;
+        QByteArray utf8;
+        QStringList keys;
+    };
+    QHash<QString, Cached> disk_;
+};

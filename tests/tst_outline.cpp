@@ -1,0 +1,274 @@
+// The outline of a project and completion: the rules read from text directly, and the
+// dock and the lists in the real window on a two-file Korean project.
+#include "CommonDialogs.h"
+#include "CompletionContext.h"
+#include "Editor_U.h"
+#include "MessageBoxes.h"
+#include "OutlineDock.h"
+#include "ProcessLife.h"
+#include "ProjectOutline.h"
+#include "TSynEdit.h"
+#include "TeXCompletion.h"
+#include "TeXOutline.h"
+#include "TestSupport.h"
+
+#include <QInputMethodEvent>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+using TeXOutline::Entry;
+using TeXOutline::Kind;
+Q_DECLARE_METATYPE(QList<Entry>)
+Q_DECLARE_METATYPE(CompletionContext::Kind)
+
+namespace {
+
+const char* mainText = "\\documentclass{report}\n"
+                       "\\usepackage{kotex}\n"
+                       "\\begin{document}\n"
+                       "\\chapter{서론}\\label{ch:intro}\n"
+                       "본문입니다. % \\section{주석 속}\n"
+                       "\\include{chap/method}\n"
+                       "\\chapter{결론}\n"
+                       "\\label{ch:end}\n"
+                       "\\end{document}\n";
+const char* chapterText = "%PROJECTMAIN=../main.tex\n"
+                          "\\chapter{연구 방법}\n"
+                          "\\section{자료 수집}\n"
+                          "\\label{sec:data}\n"
+                          "\\begin{figure}\n"
+                          "\\caption{실험 장치}\\label{fig:setup}\n"
+                          "\\end{figure}\n";
+
+} // namespace
+
+class TestOutline : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    std::unique_ptr<ProcessLife> life;
+    std::unique_ptr<TEditor_F> window;
+    QString mainFile, chapterFile;
+
+    TSynEdit* editor() const { return window->CurrentEditor(); }
+    void settle() { QTRY_VERIFY(!window->Project()->Busy()); }
+    // Clicks the outline's entry that shows text.
+    void clickEntry(const QString& text) {
+        QTreeView* view = window->Outline()->View();
+        const QModelIndexList found =
+            view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                 Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        view->scrollTo(found.first());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(found.first()).center());
+    }
+    void typeAtEnd(const QString& keys) {
+        editor()->setFocus();
+        editor()->SetCaretY(editor()->LineCount());
+        editor()->SetCaretX(editor()->LineText(editor()->LineCount() - 1).size() + 1);
+        for (const QChar c : keys)
+            if (c == u'\n')
+                QTest::keyClick(editor(), Qt::Key_Return);
+            else if (c.unicode() < 0x80)
+                QTest::keyClick(editor(), c.toLatin1());
+            else // typed through a keyboard layout: a key with its text
+                QTest::sendKeyEvent(QTest::Click, editor(), Qt::Key_unknown, QString(c), {});
+    }
+    QString lastLine() const { return editor()->LineText(editor()->LineCount() - 1); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(tmp.isValid());
+        usePrivateFolders(tmp.path());
+        MessageBoxes::SetAnswerer([](MessageBoxes::Kind, const QString&) {});
+        CommonDialogs::Answerers answerers;
+        answerers.saveChanges = [](const QString&) { return CommonDialogs::SaveAnswer::Discard; };
+        CommonDialogs::SetAnswerers(answerers);
+        mainFile = tmp.filePath(s("thesis/main.tex"));
+        chapterFile = tmp.filePath(s("thesis/chap/method.tex"));
+        writeFile(mainFile, mainText);
+        writeFile(chapterFile, chapterText);
+        writeFile(tmp.filePath(s("thesis/refs.bib")),
+                  "@string{j = \"Journal\"}\n@article{knuth84,\n title={TeX}}\n"
+                  "@Book{lamport94, title={LaTeX}}\n");
+    }
+    void init() {
+        life = std::make_unique<ProcessLife>(s("/opt/viewer/TextViewer"));
+        window = std::make_unique<TEditor_F>(*life, QStringList());
+        window->resize(1000, 600);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() {
+        window.reset();
+        life.reset();
+    }
+
+    void scanning_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::newRow("Korean title, star, short title")
+            << s("\\section{서론}\n\\section*{별표}\n\\subsection[짧게]{긴 제목}")
+            << QList<Entry>{{Kind::Section, 1, s("서론")},
+                            {Kind::Section, 2, s("별표")},
+                            {Kind::Subsection, 3, s("긴 제목")}};
+        QTest::newRow("comments and escapes")
+            << s("% \\section{no}\n50\\% \\label{a} % \\label{b}\n\\\\section{x}\n\\sectionmark{y}")
+            << QList<Entry>{{Kind::Label, 2, s("a")}};
+        QTest::newRow("two on a line, a title left open")
+            << s("\\chapter{A \\emph{B}} \\label{ch:a}\n\\part{열린 제목")
+            << QList<Entry>{{Kind::Chapter, 1, s("A \\emph{B}")},
+                            {Kind::Label, 1, s("ch:a")},
+                            {Kind::Part, 2, s("열린 제목")}};
+        QTest::newRow("files") << s("\\input chap/one\n\\include{chap/two}\n\\input{three.tex}")
+                               << QList<Entry>{{Kind::File, 1, s("chap/one")},
+                                               {Kind::File, 2, s("chap/two")},
+                                               {Kind::File, 3, s("three.tex")}};
+        QTest::newRow("definitions")
+            << s("\\newcommand{\\foo}[1]{x}\\def\\bar{}\n\\newcommand\\baz{}\n"
+                 "\\DeclareMathOperator{\\Tr}{Tr}\n\\newenvironment{proofx}{}{}\n"
+                 "\\bibliography{refs, more}\\caption{그림}")
+            << QList<Entry>{{Kind::Command, 1, s("foo")},        {Kind::Command, 1, s("bar")},
+                            {Kind::Command, 2, s("baz")},        {Kind::Command, 3, s("Tr")},
+                            {Kind::Environment, 4, s("proofx")}, {Kind::Bibliography, 5, s("refs")},
+                            {Kind::Bibliography, 5, s("more")},  {Kind::Caption, 5, s("그림")}};
+    }
+    void scanning() {
+        QFETCH(QString, text);
+        QFETCH(QList<Entry>, entries);
+        QCOMPARE(TeXOutline::Scan(text), entries);
+    }
+
+    void bibKeys() {
+        QCOMPARE(TeXOutline::BibKeys(readAll(tmp.filePath(s("thesis/refs.bib")))),
+                 (QStringList{s("knuth84"), s("lamport94")}));
+    }
+
+    void completionContext_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<CompletionContext::Kind>("kind");
+        QTest::addColumn<QString>("prefix");
+        using K = CompletionContext::Kind;
+        QTest::newRow("two letters") << s("글 \\se") << K::Command << s("se");
+        QTest::newRow("one letter") << s("\\s") << K::None << QString();
+        QTest::newRow("a line break, then letters") << s("a\\\\se") << K::None << QString();
+        QTest::newRow("ref, nothing typed") << s("see \\ref{") << K::Label << QString();
+        QTest::newRow("cref list") << s("\\cref{a, fi") << K::Label << s("fi");
+        QTest::newRow("cite with options")
+            << s("\\citep[see][p.~3]{knuth84,la") << K::Citation << s("la");
+        QTest::newRow("begin") << s("  \\begin{ite") << K::Environment << s("ite");
+        QTest::newRow("closed argument") << s("\\ref{a} and") << K::None << QString();
+        QTest::newRow("a title") << s("\\section{ab") << K::None << QString();
+    }
+    void completionContext() {
+        QFETCH(QString, line);
+        QFETCH(CompletionContext::Kind, kind);
+        QFETCH(QString, prefix);
+        const CompletionContext::Context context = CompletionContext::At(line);
+        QCOMPARE(context.kind, kind);
+        QCOMPARE(context.prefix, prefix);
+    }
+
+    void outlineOfAChapterShowsItsProject() {
+        window->OpenFile(mainFile, false, false);
+        window->NewTab();
+        window->OpenFile(chapterFile, false, false);
+        settle();
+        QCOMPARE(window->Project()->MainFile(), mainFile);
+        QCOMPARE(window->Outline()->Texts(), (QStringList{
+                                                 s("서론"),
+                                                 s("  label: ch:intro"),
+                                                 s("  [chap/method]"),
+                                                 s("    연구 방법"),
+                                                 s("      자료 수집"),
+                                                 s("        label: sec:data"),
+                                                 s("        caption: 실험 장치"),
+                                                 s("        label: fig:setup"),
+                                                 s("결론"),
+                                                 s("  label: ch:end"),
+                                             }));
+        // Entries lead to their line, in the tab of their file.
+        clickEntry(s("결론"));
+        QCOMPARE(window->CurrentFileName(), mainFile);
+        QCOMPARE(editor()->CaretY(), 7);
+        QCOMPARE(editor()->CaretX(), 1);
+        settle();
+        clickEntry(s("자료 수집"));
+        QCOMPARE(window->CurrentFileName(), chapterFile);
+        QCOMPARE(editor()->CaretY(), 3);
+        QCOMPARE(window->PageControl()->count(), 2);
+
+        // Typing a section shows up without a save (the text of the tab is read).
+        typeAtEnd(s("\n\\section{새 절}"));
+        settle();
+        QVERIFY(window->Outline()->Texts().contains(s("      새 절")));
+    }
+
+    void completionOfLabelsCitationsAndEnvironments() {
+        window->OpenFile(chapterFile, false, false);
+        settle();
+        TeXCompletion* completion = window->Completion();
+        typeAtEnd(s("\n\\ref{"));
+        QVERIFY(editor()->isListActive());
+        QCOMPARE(completion->Offered(),
+                 (QStringList{s("ch:intro"), s("sec:data"), s("fig:setup"), s("ch:end")}));
+        QTest::keyClicks(editor(), s("fi"));
+        QCOMPARE(completion->Offered(), QStringList{s("fig:setup")});
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(lastLine(), s("\\ref{fig:setup"));
+        QVERIFY(!editor()->isListActive());
+        editor()->undo(); // one step takes the choice back, nothing else
+        QCOMPARE(lastLine(), s("\\ref{fi"));
+
+        typeAtEnd(s("} \\cite{"));
+        QCOMPARE(completion->Offered(), (QStringList{s("knuth84"), s("lamport94")}));
+        QTest::keyClick(editor(), Qt::Key_Escape);
+
+        // \begin{x} brings its \end{x}, the caret between them.
+        typeAtEnd(s("\n  \\begin{enu"));
+        QCOMPARE(completion->Offered(), QStringList{s("enumerate")});
+        QTest::keyClick(editor(), Qt::Key_Return);
+        const int line = editor()->CaretY();
+        QCOMPARE(editor()->LineText(line - 2), s("  \\begin{enumerate}"));
+        QCOMPARE(editor()->LineText(line - 1), s("  "));
+        QCOMPARE(editor()->LineText(line), s("  \\end{enumerate}"));
+
+        // Commands: the shipped list and the project's own.
+        typeAtEnd(s("\n\\newcommand{\\mycmd}{x}\n"));
+        window->Project()->Rebuild();
+        typeAtEnd(s("\\myc"));
+        QCOMPARE(completion->Offered(), QStringList{s("mycmd")});
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        typeAtEnd(s("\n\\subs"));
+        QCOMPARE(completion->Offered(), (QStringList{s("subsection{}"), s("subsubsection{}"),
+                                                     s("subset"), s("subseteq"), s("substack{}")}));
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(lastLine(), s("  \\subsection{}")); // indented as the line before
+        QCOMPARE(editor()->CaretX(), 15);            // inside the braces
+    }
+
+    void tabAndInputMethodsAreLeftAlone() {
+        // In the first tab Tab types blanks: with the list open it still does.
+        typeAtEnd(s("\\sec"));
+        QVERIFY(editor()->isListActive());
+        QTest::keyClick(editor(), Qt::Key_Tab);
+        QVERIFY(!editor()->isListActive());
+        QVERIFY(lastLine().startsWith(s("\\sec ")));
+
+        // While Hangul is composed no list opens, and one open closes.
+        typeAtEnd(s("\n\\se"));
+        QVERIFY(editor()->isListActive());
+        QInputMethodEvent composing(s("ㅎ"), {});
+        QApplication::sendEvent(editor(), &composing);
+        QVERIFY(!editor()->isListActive());
+        QInputMethodEvent committed;
+        committed.setCommitString(s("한"));
+        QApplication::sendEvent(editor(), &committed);
+        QVERIFY(!editor()->isListActive());
+        QVERIFY(lastLine().endsWith(s("한")));
+    }
+};
+
+QTEST_MAIN(TestOutline)
+#include "tst_outline.moc"
