@@ -4,6 +4,7 @@
 #include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
+#include "ProjectOutline.h"
 #include "RecoveryKeeper.h"
 #include "SearchEngines.h"
 #include "TSynEdit.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -204,6 +206,81 @@ void BM_RegexFindToTheEndWithoutMatch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RegexFindToTheEndWithoutMatch)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The whole outline of the 5 MB text (33,000 sections): reading it, the tree, and the
+// dock's view taking it.
+void BM_OutlineOfLargeText(benchmark::State& state) {
+    Window w;
+    w.window.OpenFile(largeFile(), false, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.window.CurrentEditor()->SetCaretY(1); // a change of shape each time
+        w.window.CurrentEditor()->insert(QStringLiteral("\\section{x}\n"));
+        state.ResumeTiming();
+        w.window.Project()->Rebuild();
+    }
+    state.SetLabel(
+        QStringLiteral("%1 entries").arg(w.window.Project()->Tree().Nodes().size()).toStdString());
+}
+BENCHMARK(BM_OutlineOfLargeText)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Keys while the outline is rebuilt in slices after each pause: a key, its repaint and
+// whatever waits in the event loop (a slice of the rebuild at most); the longest is
+// reported beside the mean.
+void BM_KeystrokeWithOutlineOpen(benchmark::State& state) {
+    Window w;
+    w.window.OpenFile(largeFile(), false, false);
+    TSynEdit* editor = w.window.CurrentEditor();
+    editor->SetCaretY(editor->LineCount());
+    w.window.Project()->Rebuild();
+    double longest = 0;
+    int n = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(editor, &press);
+        editor->repaint();
+        QApplication::processEvents();
+        longest = std::max(longest, clock.nsecsElapsed() / 1e6);
+        state.PauseTiming();
+        // Every tenth key comes after a pause long enough for a rebuild to start.
+        if (++n % 10 == 0)
+            QTest::qWait(ProjectOutline::PauseMs + 5);
+        state.ResumeTiming();
+    }
+    state.counters["longest_ms"] = longest;
+}
+BENCHMARK(BM_KeystrokeWithOutlineOpen)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// From the key of the second letter after a backslash to the list shown, at the end of
+// the 5 MB text.
+void BM_CompletionListAfterSecondLetter(benchmark::State& state) {
+    Window w;
+    w.window.OpenFile(largeFile(), false, false);
+    TSynEdit* editor = w.window.CurrentEditor();
+    editor->SetCaretY(editor->LineCount());
+    w.window.Project()->Rebuild();
+    const auto key = [editor](Qt::Key code, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QApplication::sendEvent(editor, &press);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        key(Qt::Key_Backslash, QStringLiteral("\\"));
+        key(Qt::Key_S, QStringLiteral("s"));
+        state.ResumeTiming();
+        key(Qt::Key_E, QStringLiteral("e"));
+        state.PauseTiming();
+        if (!editor->isListActive())
+            state.SkipWithError("no list");
+        key(Qt::Key_Escape, {});
+        for (int i = 0; i < 3; ++i)
+            key(Qt::Key_Backspace, {});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CompletionListAfterSecondLetter)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace
 
