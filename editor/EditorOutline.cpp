@@ -24,7 +24,7 @@ void TEditor_F::CreateOutline() {
                                   this);
     Outline_ = new OutlineDock(Project_, this);
     addDockWidget(Qt::LeftDockWidgetArea, Outline_);
-    resizeDocks({Outline_}, {180}, Qt::Horizontal);
+    resizeDocks({Outline_}, {220}, Qt::Horizontal);
     connect(Outline_, &OutlineDock::EntryActivated, this, [this](const QString& file, int line) {
         Guarded([&] { ShowOutlineEntry(file, line); });
     });
