@@ -170,6 +170,7 @@ void ProjectOutline::start() {
         }
     }
     building_ = std::make_unique<TeXOutline::Tree>(buildingMain_);
+    building_->Reserve(tree_->Nodes().size() + 256);
     if (!current)
         return;
     seen_.insert(buildingMain_);

@@ -1,5 +1,7 @@
 #include "TSynEdit.h"
 
+#include "IdleHold.h"
+
 #include "TeXHighlighter.h"
 #include "TeXTokens.h"
 
@@ -76,8 +78,6 @@ TSynEdit::TSynEdit(QWidget* parent)
     // Home goes to the first non-blank, then to the line's start.
     SendScintilla(SCI_ASSIGNCMDKEY, SCK_HOME, SCI_VCHOMEWRAP);
     SendScintilla(SCI_ASSIGNCMDKEY, SCK_HOME + (SCMOD_SHIFT << 16), SCI_VCHOMEWRAPEXTEND);
-    // Wrapping lines that are not shown waits for idle time.
-    SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
 
     setMarginType(0, NumberMargin);
     setMarginLineNumbers(0, true);
@@ -207,6 +207,10 @@ void TSynEdit::LoadText(const TextCodec::Decoded& text) {
     SendScintilla(SCI_SETSAVEPOINT);
     forcedModified_ = wasModified;
     SendScintilla(SCI_GOTOPOS, 0UL);
+    // The text was appended to an empty buffer, leaving its gap at the end: the first
+    // key at the caret would move the whole text. It moves now, with the load; asking
+    // for a range that spans the gap puts the gap at the range's start.
+    SendScintilla(SCI_GETRANGEPOINTER, 0UL, SendScintilla(SCI_GETLENGTH) + 1);
     updateGutterWidth();
 }
 
@@ -294,7 +298,13 @@ bool TSynEdit::smartTab() {
     return true;
 }
 
+void TSynEdit::inputMethodEvent(QInputMethodEvent* event) {
+    IdleHold::KeyPressed();
+    QsciScintilla::inputMethodEvent(event);
+}
+
 void TSynEdit::keyPressEvent(QKeyEvent* event) {
+    IdleHold::KeyPressed();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (chordPending_) {
         chordPending_ = false;
@@ -374,6 +384,11 @@ void TSynEdit::contextMenuEvent(QContextMenuEvent* event) {
     if (!popupMenu_->actions().isEmpty())
         popupMenu_->exec(event->globalPos());
     event->accept();
+}
+
+void TSynEdit::setWrapMode(WrapMode mode) {
+    QsciScintilla::setWrapMode(mode);
+    SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
 }
 
 void TSynEdit::undo() {

@@ -71,6 +71,11 @@ public:
     // large text (the undo of a Replace All) would otherwise wrap every line at once.
     void undo() override;
     void redo() override;
+    // Keeps the layouts of the lines on screen only. QScintilla's own choice for
+    // wrapped text is a layout kept for every line of the document: each edit then
+    // walks a cache as long as the document, and the layouts of a 5 MB text hold
+    // tens of megabytes.
+    void setWrapMode(WrapMode mode) override;
 
     // Replaces the whole text, clears undo and redo and puts the caret on 1:1.
     // The modified mark stays as it was.
@@ -100,6 +105,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool focusNextPrevChild(bool next) override;

@@ -75,6 +75,8 @@ public:
     void EnterFile(int fileNode, const QString& file);
     void LeaveFile();
 
+    // Room for this many nodes, so that a long outline is not moved as it grows.
+    void Reserve(size_t nodes) { nodes_.reserve(nodes); }
     const std::vector<Node>& Nodes() const { return nodes_; }
     // Same kinds and titles in the same places (lines may differ).
     bool SameShape(const Tree& other) const;

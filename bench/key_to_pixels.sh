@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Key to pixels, seen from the X server: PelRavolt started on an empty file, on the
+# 5 MB / 100,000-line Korean text and on a 20 MB one, keys sent through XTest and the
+# window's repaint seen through XDamage (xwatch), right after the window shows and once
+# the program is idle. Runs on an X server of its own with a session bus and no window
+# manager: xwatch reads the titles of the top-level windows, which a reparenting window
+# manager would hide in its frames.
+#   bench/key_to_pixels.sh BUILD_DIR [runs] [keys]
+# Prints one line per size and phase: median and maximum over all keys of all runs,
+# the time from start until the program is idle, and its peak memory.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+runs=${2:-3}
+keys=${3:-10}
+here=$(cd "$(dirname "$0")" && pwd)
+if [[ -z "${KEY_TO_PIXELS_INNER:-}" ]]; then
+  export KEY_TO_PIXELS_INNER=1
+  exec dbus-run-session -- bash "$0" "$@"
+fi
+display=:$((300 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+program="$build/texlive-pelravolt/PelRavolt"
+xwatch="$build/bench/xwatch"
+work=$(mktemp -d)
+trap 'rm -rf "$work"; kill $xvfb 2>/dev/null || true' EXIT
+: >"$work/empty.tex"
+"$build/bench/bench_data" "$work/5MB.tex" $((5 * 1024 * 1024)) 100000
+"$build/bench/bench_data" "$work/20MB.tex" $((20 * 1024 * 1024)) 400000
+
+summary() { # label, files of key=value lines
+  local label=$1
+  shift
+  awk -F= -v label="$label" '
+    $1 == "key_lat_ms_all" { n = split($2, v, ","); for (i = 1; i <= n; i++) all[++k] = v[i] + 0 }
+    $1 == "settle_ms" { settle[++s] = $2 + 0 }
+    $1 == "vmhwm_kb" { if ($2 + 0 > hwm) hwm = $2 + 0 }
+    END {
+      for (a = 1; a <= k; a++) for (b = a + 1; b <= k; b++) if (all[b] < all[a]) { t = all[a]; all[a] = all[b]; all[b] = t }
+      for (a = 1; a <= s; a++) for (b = a + 1; b <= s; b++) if (settle[b] < settle[a]) { t = settle[a]; settle[a] = settle[b]; settle[b] = t }
+      med = k ? ((k % 2) ? all[(k + 1) / 2] : (all[k / 2] + all[k / 2 + 1]) / 2) : -1
+      printf "%-26s key->pixels median %6.2f ms  max %6.2f ms  (%d keys)  idle after %6.0f ms  peak %5.1f MiB\n",
+        label, med, k ? all[k] : -1, k, s ? settle[int((s + 1) / 2)] : -1, hwm / 1024
+    }' "$@"
+}
+
+for file in empty 5MB 20MB; do
+  for phase in shown idle; do
+    outs=()
+    for run in $(seq "$runs"); do
+      state="$work/state-$file-$phase-$run"
+      mkdir -p "$state/run"
+      chmod 700 "$state/run"
+      out="$work/$file-$phase-$run.txt"
+      mode=()
+      [[ $phase == shown ]] && mode=(-l 'PelRavolt' -K loaded)
+      HOME="$state" XDG_CONFIG_HOME="$state/config" XDG_STATE_HOME="$state/state" XDG_RUNTIME_DIR="$state/run" \
+        "$xwatch" -m 'PelRavolt' "${mode[@]}" -k "$keys" -T 60 -H 1 -- \
+        "$program" "$work/$file.tex" >"$out" 2>/dev/null || true
+      outs+=("$out")
+    done
+    summary "$file, $phase" "${outs[@]}"
+  done
+done
