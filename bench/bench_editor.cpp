@@ -233,6 +233,7 @@ void BM_KeystrokeWithOutlineOpen(benchmark::State& state) {
     TSynEdit* editor = w.window.CurrentEditor();
     editor->SetCaretY(editor->LineCount());
     w.window.Project()->Rebuild();
+    QTest::qWait(1000); // what the start left to do is done
     double longest = 0;
     int n = 0;
     for (auto _ : state) {

@@ -19,6 +19,7 @@ public:
 
     void Reset() {
         beginResetModel();
+        topShown_ = Batch;
         rebuildRows();
         endResetModel();
     }
@@ -47,8 +48,26 @@ public:
 
     int rowCount(const QModelIndex& parent) const override {
         const auto& nodes = project_->Tree().Nodes();
-        const size_t of = parent.isValid() ? size_t(parent.internalId()) : 0;
+        if (!parent.isValid())
+            return nodes.empty() ? 0 : int(std::min(nodes[0].children.size(), topShown_));
+        const size_t of = size_t(parent.internalId());
         return of < nodes.size() ? int(nodes[of].children.size()) : 0;
+    }
+
+    // A long outline's top level is handed to the view a batch at a time, as it is
+    // scrolled to: the view lays out every row it is given.
+    bool canFetchMore(const QModelIndex& parent) const override {
+        const auto& nodes = project_->Tree().Nodes();
+        return !parent.isValid() && !nodes.empty() && nodes[0].children.size() > topShown_;
+    }
+    void fetchMore(const QModelIndex& parent) override {
+        if (!canFetchMore(parent))
+            return;
+        const size_t total = project_->Tree().Nodes()[0].children.size();
+        const size_t more = std::min(total, topShown_ + Batch);
+        beginInsertRows({}, int(topShown_), int(more) - 1);
+        topShown_ = more;
+        endInsertRows();
     }
 
     int columnCount(const QModelIndex&) const override { return 1; }
@@ -88,8 +107,10 @@ private:
                 rows_[size_t(node.children[row])] = int(row);
     }
 
+    static constexpr size_t Batch = 500;
     ProjectOutline* project_;
     std::vector<int> rows_;
+    size_t topShown_ = Batch;
 };
 
 OutlineDock::OutlineDock(ProjectOutline* project, QWidget* parent)

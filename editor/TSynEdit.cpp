@@ -200,6 +200,13 @@ void TSynEdit::LoadText(const TextCodec::Decoded& text) {
     const WrapMode wrap = wrapMode();
     setWrapMode(WrapNone);
     setText(text.text);
+    // The text went into an empty buffer, leaving the gaps of its text and of its
+    // styles at the end: the first key at the caret (1:1) would move the whole text
+    // and its styles. They move now, with the load, by an edit that leaves no trace.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    SendScintilla(SCI_INSERTTEXT, 0UL, " ");
+    SendScintilla(SCI_DELETERANGE, 0UL, 1L);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     setWrapMode(wrap);
     lineBreak_ = text.lineBreak;
     encoding_ = text.encoding;
@@ -207,10 +214,6 @@ void TSynEdit::LoadText(const TextCodec::Decoded& text) {
     SendScintilla(SCI_SETSAVEPOINT);
     forcedModified_ = wasModified;
     SendScintilla(SCI_GOTOPOS, 0UL);
-    // The text was appended to an empty buffer, leaving its gap at the end: the first
-    // key at the caret would move the whole text. It moves now, with the load; asking
-    // for a range that spans the gap puts the gap at the range's start.
-    SendScintilla(SCI_GETRANGEPOINTER, 0UL, SendScintilla(SCI_GETLENGTH) + 1);
     updateGutterWidth();
 }
 
