@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QTimer>
 
 using CompletionContext::Kind;
 
@@ -29,7 +30,11 @@ QStringList readList(const QString& resource) {
 } // namespace
 
 TeXCompletion::TeXCompletion(ProjectOutline* project, QObject* parent)
-    : QObject(parent), project_(project) {}
+    : QObject(parent), project_(project) {
+    // The expressions are compiled when first used: once the window shows, not at the
+    // first key.
+    QTimer::singleShot(0, this, [] { CompletionContext::At({}); });
+}
 
 QStringList TeXCompletion::LaTeXCommands() {
     static const QStringList commands = readList(QStringLiteral(":/completion/commands.txt"));
