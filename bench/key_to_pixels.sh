@@ -6,8 +6,9 @@
 # manager: xwatch reads the titles of the top-level windows, which a reparenting window
 # manager would hide in its frames.
 #   bench/key_to_pixels.sh BUILD_DIR [runs] [keys]
-# Prints one line per size and phase: median and maximum over all keys of all runs,
-# the time from start until the program is idle, and its peak memory.
+# Prints one line per size and phase: median and maximum over all keys of all runs and
+# the peak memory; then, for each size, the time from start until the program is idle
+# (the end of its last 100 ms with 20 ms of CPU or more, read from /proc).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-3}
@@ -35,14 +36,12 @@ summary() { # label, files of key=value lines
   shift
   awk -F= -v label="$label" '
     $1 == "key_lat_ms_all" { n = split($2, v, ","); for (i = 1; i <= n; i++) all[++k] = v[i] + 0 }
-    $1 == "settle_ms" { settle[++s] = $2 + 0 }
     $1 == "vmhwm_kb" { if ($2 + 0 > hwm) hwm = $2 + 0 }
     END {
       for (a = 1; a <= k; a++) for (b = a + 1; b <= k; b++) if (all[b] < all[a]) { t = all[a]; all[a] = all[b]; all[b] = t }
-      for (a = 1; a <= s; a++) for (b = a + 1; b <= s; b++) if (settle[b] < settle[a]) { t = settle[a]; settle[a] = settle[b]; settle[b] = t }
       med = k ? ((k % 2) ? all[(k + 1) / 2] : (all[k / 2] + all[k / 2 + 1]) / 2) : -1
-      printf "%-26s key->pixels median %6.2f ms  max %6.2f ms  (%d keys)  idle after %6.0f ms  peak %5.1f MiB\n",
-        label, med, k ? all[k] : -1, k, s ? settle[int((s + 1) / 2)] : -1, hwm / 1024
+      printf "%-26s key->pixels median %6.2f ms  max %6.2f ms  (%d keys)  peak %5.1f MiB\n",
+        label, med, k ? all[k] : -1, k, hwm / 1024
     }' "$@"
 }
 
@@ -63,4 +62,31 @@ for file in empty 5MB 20MB; do
     done
     summary "$file, $phase" "${outs[@]}"
   done
+done
+
+# Idle after start: CPU ticks (1/100 s) of the program sampled every 50 ms for 6 s.
+for file in 5MB 20MB; do
+  times=()
+  for run in $(seq "$runs"); do
+    state="$work/idle-$file-$run"
+    mkdir -p "$state/run"
+    chmod 700 "$state/run"
+    start=$(date +%s%N)
+    HOME="$state" XDG_CONFIG_HOME="$state/config" XDG_STATE_HOME="$state/state" XDG_RUNTIME_DIR="$state/run" \
+      "$program" "$work/$file.tex" >/dev/null 2>&1 &
+    pid=$!
+    samples=""
+    for _ in $(seq 120); do
+      now=$((($(date +%s%N) - start) / 1000000))
+      ticks=$(awk '{print $14 + $15}' /proc/$pid/stat 2>/dev/null || echo 0)
+      samples="$samples $now:$ticks"
+      sleep 0.05
+    done
+    kill $pid 2>/dev/null || true
+    wait $pid 2>/dev/null || true
+    times+=($(echo "$samples" | tr ' ' '\n' | awk -F: 'NF == 2 { t[++n] = $1; c[n] = $2 }
+      END { idle = 0; for (i = 3; i <= n; i++) if (c[i] - c[i - 2] >= 2) idle = t[i]; print idle }'))
+  done
+  printf '%-26s idle %s ms after start (runs: %s)\n' "$file" \
+    "$(printf '%s\n' "${times[@]}" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}')" "${times[*]}"
 done
