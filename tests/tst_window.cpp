@@ -312,6 +312,9 @@ private slots:
         fileAnswers = {in, out};
         trigger(eucKrOpen ? "menuOpenEUCKR" : "menuOpen");
         QCOMPARE(window->CurrentFileName(), in);
+        // Read in, the text is unmodified, with nothing to undo.
+        QVERIFY(!editor()->Modified());
+        QVERIFY(!editor()->isUndoAvailable());
         trigger(utf8Save ? "menuSaveUTF8" : "menuSaveEucKR");
         QCOMPARE(readAll(out), saved);
         QVERIFY(!editor()->Modified());
