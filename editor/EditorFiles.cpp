@@ -59,11 +59,7 @@ void TEditor_F::OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) 
     const QByteArray bytes = file.readAll();
     TextCodec::Decoded decoded;
     try {
-        // A file that is UTF-8 but for a few broken bytes is read as UTF-8 with only
-        // those bytes replaced, not as code page 949 with every syllable garbled.
-        decoded = !EucKrMode && (TextCodec::IsUtf8(bytes) || TextCodec::IsMostlyUtf8(bytes))
-                      ? TextCodec::LoadUtf8(bytes)
-                      : TextCodec::LoadGeneral(bytes);
+        decoded = TextCodec::Load(bytes, EucKrMode);
     } catch (const std::exception& e) {
         throw std::runtime_error(
             (Name + QStringLiteral(":\r\n") + QString::fromUtf8(e.what())).toStdString());

@@ -9,17 +9,11 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 #include <QTabWidget>
 
 void TEditor_F::CreateOutline() {
     Project_ = new ProjectOutline({[this] { return CurrentEditor(); },
-                                   [this](TSynEdit* editor) {
-                                       const int index = PageControl_Editor->indexOf(editor);
-                                       return index >= 0 && index < FileNameList.size()
-                                                  ? FileNameList[index]
-                                                  : QString();
-                                   },
+                                   [this](TSynEdit* editor) { return FileOfEditor(editor); },
                                    [this](const QString& file) { return EditorOfFile(file); }},
                                   this);
     Outline_ = new OutlineDock(Project_, this);
@@ -53,13 +47,6 @@ void TEditor_F::CreateOutline() {
 void TEditor_F::StartOutline() {
     connect(recovery_, &RecoveryKeeper::EditNoticed, Project_, &ProjectOutline::Schedule);
     Project_->Schedule();
-}
-
-TSynEdit* TEditor_F::EditorOfFile(const QString& file) const {
-    const qsizetype at = file.isEmpty() ? -1 : FileNameList.indexOf(file);
-    return at >= 0 && at < PageControl_Editor->count()
-               ? qobject_cast<TSynEdit*>(PageControl_Editor->widget(int(at)))
-               : nullptr;
 }
 
 void TEditor_F::ShowOutlineEntry(const QString& file, int line) {

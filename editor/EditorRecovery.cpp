@@ -10,12 +10,7 @@
 #include <QTabWidget>
 
 void TEditor_F::StartRecovery() {
-    recovery_ = new RecoveryKeeper(
-        [this](TSynEdit* editor) {
-            const int index = PageControl_Editor->indexOf(editor);
-            return index >= 0 && index < FileNameList.size() ? FileNameList[index] : QString();
-        },
-        this);
+    recovery_ = new RecoveryKeeper([this](TSynEdit* editor) { return FileOfEditor(editor); }, this);
     recovery_->Watch(SynEditFile);
     // Menu commands and tool-bar buttons act on the current editor without a key
     // reaching it.

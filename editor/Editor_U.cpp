@@ -519,6 +519,18 @@ void TEditor_F::SetTabFileName(const QString& Name) {
         Project_->Schedule(); // the tab's text or name changed
 }
 
+TSynEdit* TEditor_F::EditorOfFile(const QString& file) const {
+    const qsizetype at = file.isEmpty() ? -1 : FileNameList.indexOf(file);
+    return at >= 0 && at < PageControl_Editor->count()
+               ? qobject_cast<TSynEdit*>(PageControl_Editor->widget(int(at)))
+               : nullptr;
+}
+
+QString TEditor_F::FileOfEditor(TSynEdit* editor) const {
+    const int index = PageControl_Editor->indexOf(editor);
+    return index >= 0 && index < FileNameList.size() ? FileNameList[index] : QString();
+}
+
 void TEditor_F::ActivateTab(int index) {
     tabChangeFromCode_ = true;
     PageControl_Editor->setCurrentIndex(index);

@@ -107,8 +107,9 @@ public:
     OutlineDock* Outline() const { return Outline_; }
     ProjectOutline* Project() const { return Project_; }
     TeXCompletion* Completion() const { return Completion_; }
-    // The tab's editor of an open file, else nullptr.
+    // The tab's editor of an open file, else nullptr; and the file of a tab's editor.
     TSynEdit* EditorOfFile(const QString& file) const;
+    QString FileOfEditor(TSynEdit* editor) const;
     // Says once when the current tab's file was changed or removed by another program
     // (a tab without unsaved text reloads on its own); run on activation and tab change.
     void CheckFileOnDisk();

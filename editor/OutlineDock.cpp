@@ -4,7 +4,6 @@
 
 #include <QAbstractItemModel>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QTreeView>
 
 using TeXOutline::Kind;

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstring>
 
 using TeXOutline::Entry;
@@ -64,12 +63,13 @@ struct ProjectOutline::Source {
         const char* begin = text.constData() + position;
         const char* end = text.constData() + text.size();
         const char* p = begin;
-        for (int n = 0; n < ChunkLines && p < end; ++n) {
+        int lines = 0;
+        for (; lines < ChunkLines && p < end; ++lines) {
             const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
             p = lineEnd ? lineEnd + 1 : end;
         }
         TeXOutline::ScanUtf8(begin, p - begin, nextLine, pending);
-        nextLine += int(std::count(begin, p, '\n'));
+        nextLine += lines;
         position = p - text.constData();
     }
 };
@@ -135,12 +135,7 @@ QByteArray ProjectOutline::diskText(const QString& file) {
         return {};
     const QByteArray bytes = in.readAll();
     try {
-        // The rules a file opened in a tab is read by.
-        const TextCodec::Decoded decoded =
-            TextCodec::IsUtf8(bytes) || TextCodec::IsMostlyUtf8(bytes)
-                ? TextCodec::LoadUtf8(bytes)
-                : TextCodec::LoadGeneral(bytes);
-        cached.utf8 = decoded.text.toUtf8();
+        cached.utf8 = TextCodec::Load(bytes).text.toUtf8();
     } catch (const std::exception&) {
         return {};
     }
@@ -243,10 +238,10 @@ void ProjectOutline::finish() {
     newLabels_.removeDuplicates();
     newCommands_.removeDuplicates();
     newEnvironments_.removeDuplicates();
-    labels_ = newLabels_;
-    commands_ = newCommands_;
-    environments_ = newEnvironments_;
-    bibFiles_ = newBibFiles_;
+    labels_ = std::exchange(newLabels_, {});
+    commands_ = std::exchange(newCommands_, {});
+    environments_ = std::exchange(newEnvironments_, {});
+    bibFiles_ = std::exchange(newBibFiles_, {});
     emit Updated(shapeChanged);
 }
 

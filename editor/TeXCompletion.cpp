@@ -73,25 +73,22 @@ bool TeXCompletion::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QStringList TeXCompletion::candidates(const CompletionContext::Context& context) {
-    switch (context.kind) {
-    case Kind::Command: {
-        QStringList all = LaTeXCommands();
-        for (const QString& defined : project_->Commands())
-            if (!all.contains(defined))
-                all.append(defined);
+    // The shipped names first, then those the project adds.
+    const auto withDefined = [](QStringList all, const QStringList& defined) {
+        for (const QString& name : defined)
+            if (!all.contains(name))
+                all.append(name);
         return all;
-    }
+    };
+    switch (context.kind) {
+    case Kind::Command:
+        return withDefined(LaTeXCommands(), project_->Commands());
     case Kind::Label:
         return project_->Labels();
     case Kind::Citation:
         return project_->BibKeys();
-    case Kind::Environment: {
-        QStringList all = LaTeXEnvironments();
-        for (const QString& defined : project_->Environments())
-            if (!all.contains(defined))
-                all.append(defined);
-        return all;
-    }
+    case Kind::Environment:
+        return withDefined(LaTeXEnvironments(), project_->Environments());
     case Kind::None:
         break;
     }

@@ -202,6 +202,11 @@ Decoded LoadUtf8(const QByteArray& bytes) {
     return out;
 }
 
+Decoded Load(const QByteArray& bytes, bool codePage949) {
+    return !codePage949 && (IsUtf8(bytes) || IsMostlyUtf8(bytes)) ? LoadUtf8(bytes)
+                                                                  : LoadGeneral(bytes);
+}
+
 Decoded LoadGeneral(const QByteArray& bytes) {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         bool lossless = true;

@@ -41,6 +41,11 @@ Decoded LoadUtf8(const QByteArray& bytes);
 // mark the bytes are code page 949. Throws std::runtime_error for UTF-16 of odd length.
 Decoded LoadGeneral(const QByteArray& bytes);
 
+// The load a file opened in a tab gets: a file that is UTF-8 but for a few broken
+// bytes is read as UTF-8 with only those bytes replaced, not as code page 949 with
+// every syllable garbled; codePage949 (the EUC-KR open) always takes the general load.
+Decoded Load(const QByteArray& bytes, bool codePage949 = false);
+
 // Splits at CR LF, LF, CR and U+2028; the kind is U+2028 if one occurs, else CR if
 // there is CR and no LF, else LF if there is LF and no CR, else CR LF.
 Decoded SplitLines(const QString& raw);
