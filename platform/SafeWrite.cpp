@@ -1,23 +1,25 @@
 #include "SafeWrite.h"
 
+#include "KeptCopy.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
 
-bool fail(QString* error, int code) {
-    if (error)
-        *error = QString::fromLocal8Bit(std::strerror(code));
-    return false;
+QString reason(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 // The file a write to fileName really changes: links followed, even when dangling.
@@ -41,11 +43,6 @@ struct Fd {
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
-    int release() {
-        const int f = fd;
-        fd = -1;
-        return f;
-    }
 };
 
 // 0, or the errno of the first failed write.
@@ -63,41 +60,114 @@ int writeAll(int fd, const char* p, qsizetype left) {
     return 0;
 }
 
-// Copies every extended attribute (ACLs among them) from one open file to another.
-// An attribute the file system or our rights do not allow is left out.
-void copyAttributes(int from, int to) {
-    const ssize_t size = ::flistxattr(from, nullptr, 0);
-    if (size <= 0)
-        return;
-    QByteArray names(size, '\0');
-    const ssize_t got = ::flistxattr(from, names.data(), size_t(size));
-    for (qsizetype at = 0; got > 0 && at < got;) {
-        const char* name = names.constData() + at;
-        at += qsizetype(std::strlen(name)) + 1;
-        const ssize_t length = ::fgetxattr(from, name, nullptr, 0);
-        if (length < 0)
-            continue;
-        QByteArray value(length, '\0');
-        if (::fgetxattr(from, name, value.data(), size_t(length)) == length)
-            ::fsetxattr(to, name, value.constData(), size_t(length), 0);
+// Writes bytes at the start of the file, whatever the descriptor's offset.
+int pwriteAll(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    off_t at = 0;
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd, p, size_t(left), at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        p += n;
+        left -= n;
+        at += n;
+    }
+    return 0;
+}
+
+// The whole file from its start.
+int preadAll(int fd, QByteArray& out) {
+    out.clear();
+    char piece[65536];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, piece, sizeof piece, at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return 0;
+        out.append(piece, n);
+        at += n;
     }
 }
 
-// Removes temporary files of ours in folder that no save is writing any more: a
-// save names its file only for the moment of the rename, so one older than a minute
-// was left by a save that was killed.
+// Writes bytes over the file from its start, sets its length last, syncs and reads it
+// back. 0, or the errno of what failed.
+int overwrite(int fd, const QByteArray& bytes) {
+    if (const int code = pwriteAll(fd, bytes))
+        return code;
+    if (::ftruncate(fd, off_t(bytes.size())) != 0)
+        return errno;
+    if (::fdatasync(fd) != 0)
+        return errno;
+    QByteArray back;
+    if (const int code = preadAll(fd, back))
+        return code;
+    return back == bytes ? 0 : EIO;
+}
+
+QString attributeLabel(const char* name) {
+    if (std::strcmp(name, "system.posix_acl_access") == 0)
+        return QStringLiteral("its access control list (ACL)");
+    return QStringLiteral("the extended attribute ") + QString::fromLocal8Bit(name);
+}
+
+// Copies every extended attribute (ACLs among them) from one open file to another;
+// what could not be copied, each with the system's reason.
+QStringList copyAttributes(int from, int to) {
+    QStringList lost;
+    ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size < 0) {
+        if (errno != ENOTSUP)
+            lost << QStringLiteral("its extended attributes (%1)").arg(reason(errno));
+        return lost;
+    }
+    if (size == 0)
+        return lost;
+    QByteArray names(size, '\0');
+    size = ::flistxattr(from, names.data(), size_t(size));
+    if (size < 0) {
+        lost << QStringLiteral("its extended attributes (%1)").arg(reason(errno));
+        return lost;
+    }
+    for (qsizetype at = 0; at < size;) {
+        const char* name = names.constData() + at;
+        at += qsizetype(std::strlen(name)) + 1;
+        const ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        QByteArray value(qMax<ssize_t>(length, 0), '\0');
+        if (length < 0 || ::fgetxattr(from, name, value.data(), size_t(length)) != length) {
+            lost << attributeLabel(name) + QStringLiteral(" (%1)").arg(reason(errno));
+            continue;
+        }
+        if (::fsetxattr(to, name, value.constData(), size_t(length), 0) != 0)
+            lost << attributeLabel(name) + QStringLiteral(" (%1)").arg(reason(errno));
+    }
+    return lost;
+}
+
+// Removes temporary files of ours in folder that no save holds: a save locks its file
+// from its making to its rename, so an unlocked one was left by a save that was killed.
 void removeStaleTemporaries(const QByteArray& folder) {
     DIR* dir = ::opendir(folder.constData());
     if (!dir)
         return;
-    const qint64 now = ::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
         if (std::strncmp(entry->d_name, SafeWriteTempPrefix, sizeof SafeWriteTempPrefix - 1) != 0)
             continue;
         const QByteArray path = folder + '/' + entry->d_name;
         struct stat st {};
-        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == ::geteuid() && now - st.st_mtime > 60)
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        const Fd file(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (file.fd >= 0 && ::flock(file.fd, LOCK_EX | LOCK_NB) == 0)
             ::unlink(path.constData());
     }
     ::closedir(dir);
@@ -113,32 +183,54 @@ int newFileIn(const QByteArray& folder, QByteArray& named) {
     return ::mkostemp(named.data(), O_CLOEXEC);
 }
 
-// The rename route. Returns 0 on success, else errno; *tryInPlace says the folder
-// cannot take a new file.
-int replaceByRename(const QByteArray& target, const QByteArray& folder, const QByteArray& bytes,
-                    const struct stat* old, bool* tryInPlace) {
+bool folderRefuses(int code) {
+    return code == EACCES || code == EPERM || code == EROFS;
+}
+
+struct Outcome {
+    int code = 0;            // 0: saved
+    bool tryInPlace = false; // the rename route cannot keep the file what it was
+    QString error;           // said instead of the bare reason
+    QStringList lost;       // attributes that could not be kept, each with its reason
+    QString unsure;         // the folder could not be synced after the rename
+    FileStamp stamp;
+};
+
+// The rename route.
+Outcome replaceByRename(const QByteArray& target, const QByteArray& folder,
+                        const QByteArray& bytes, const struct stat* old) {
+    Outcome out;
     QByteArray named;
     Fd fd(newFileIn(folder, named));
     if (fd.fd < 0) {
-        const int code = errno;
-        *tryInPlace = code == EACCES || code == EPERM || code == EROFS;
-        return code;
+        out.code = errno;
+        out.tryInPlace = folderRefuses(out.code);
+        return out;
     }
+    // Held to the end: no other save takes this file for a stale one.
+    ::flock(fd.fd, LOCK_EX);
     const auto abandon = [&](int code) {
         if (!named.isEmpty())
             ::unlink(named.constData());
-        return code;
+        out.code = code;
+        return out;
     };
     if (const int code = writeAll(fd.fd, bytes.constData(), bytes.size()))
         return abandon(code);
     if (old) {
-        if (::fchown(fd.fd, old->st_uid, old->st_gid) != 0 && ::geteuid() == 0)
+        if (::geteuid() == 0) {
+            if (::fchown(fd.fd, old->st_uid, old->st_gid) != 0)
+                return abandon(errno);
+        } else if (old->st_gid != ::getegid() && ::fchown(fd.fd, uid_t(-1), old->st_gid) != 0) {
+            // A group we are no member of: only the file itself can keep it.
+            out.tryInPlace = true;
             return abandon(errno);
+        }
         if (::fchmod(fd.fd, old->st_mode & 07777) != 0)
             return abandon(errno);
         const Fd source(::open(target.constData(), O_RDONLY | O_CLOEXEC));
         if (source.fd >= 0)
-            copyAttributes(source.fd, fd.fd);
+            out.lost = copyAttributes(source.fd, fd.fd);
     } else if (!named.isEmpty()) {
         // A named temporary file is made 0600: a new file gets the umask's mode,
         // which /proc tells without changing the process's mask.
@@ -164,78 +256,87 @@ int replaceByRename(const QByteArray& target, const QByteArray& folder, const QB
                 break;
             }
             if (errno != EEXIST) {
-                const int code = errno;
-                *tryInPlace = code == EACCES || code == EPERM || code == EROFS;
-                return code;
+                out.code = errno;
+                out.tryInPlace = folderRefuses(out.code);
+                return out;
             }
         }
-        if (named.isEmpty())
-            return EEXIST;
+        if (named.isEmpty()) {
+            out.code = EEXIST;
+            return out;
+        }
     }
-    if (::close(fd.release()) != 0)
-        return abandon(errno);
     if (::rename(named.constData(), target.constData()) != 0)
         return abandon(errno);
+    out.stamp = FileStamp::OfDescriptor(fd.fd);
     const Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd < 0)
-        return errno;
-    if (::fsync(dir.fd) != 0)
-        return errno;
-    return 0;
+    if (dir.fd < 0 || ::fsync(dir.fd) != 0)
+        out.unsure = QStringLiteral("The system could not confirm that the new text is on the "
+                                    "disk (%1): it may not survive a power loss.")
+                         .arg(reason(errno));
+    return out;
 }
 
-// The in-place route: the old contents are kept in the user's state folder (read
-// back to be sure) while the file is rewritten; a failure puts them back.
-int rewriteInPlace(const QByteArray& target, const QByteArray& bytes) {
-    QFile old(QFile::decodeName(target));
-    if (!old.open(QIODevice::ReadOnly))
-        return errno ? errno : EACCES;
-    const QByteArray before = old.readAll();
-    old.close();
-    const QString keepFolder =
-        qEnvironmentVariable("XDG_STATE_HOME", QDir::homePath() + QStringLiteral("/.local/state")) +
-        QStringLiteral("/Ravolt/saving");
-    QDir().mkpath(keepFolder);
-    const QByteArray keep = QFile::encodeName(keepFolder) + "/" + SafeWriteTempPrefix + "XXXXXX";
-    QByteArray keepName = keep;
-    {
-        Fd copy(::mkostemp(keepName.data(), O_CLOEXEC));
-        if (copy.fd < 0)
-            return errno;
-        if (const int code = writeAll(copy.fd, before.constData(), before.size()))
-            return ::unlink(keepName.constData()), code;
-        if (::fdatasync(copy.fd) != 0)
-            return ::unlink(keepName.constData()), errno;
+// The in-place route.
+Outcome rewriteInPlace(const QString& targetPath, const QByteArray& target,
+                       const QByteArray& bytes) {
+    Outcome out;
+    Fd fd(::open(target.constData(), O_RDWR | O_CLOEXEC));
+    if (fd.fd < 0) {
+        out.code = errno;
+        return out;
     }
-    QFile check(QFile::decodeName(keepName));
-    if (!check.open(QIODevice::ReadOnly) || check.readAll() != before) {
-        ::unlink(keepName.constData());
-        return EIO;
+    QByteArray before;
+    if ((out.code = preadAll(fd.fd, before)))
+        return out;
+    QString copyError;
+    const auto copy = KeptCopy::Make(targetPath, before, bytes, &copyError);
+    if (!copy) {
+        out.code = EIO;
+        out.error =
+            QStringLiteral("The text it holds could not be kept first: %1. The file was not "
+                           "changed.")
+                .arg(copyError);
+        return out;
     }
-    int code = 0;
-    {
-        Fd fd(::open(target.constData(), O_WRONLY | O_CLOEXEC));
-        if (fd.fd < 0)
-            code = errno;
-        else if (::ftruncate(fd.fd, 0) != 0)
-            code = errno;
-        else if ((code = writeAll(fd.fd, bytes.constData(), bytes.size())) == 0 &&
-                 ::fdatasync(fd.fd) != 0)
-            code = errno;
-        if (code != 0 && fd.fd >= 0 && ::ftruncate(fd.fd, 0) == 0 &&
-            writeAll(fd.fd, before.constData(), before.size()) == 0)
-            ::fdatasync(fd.fd);
+    if ((out.code = overwrite(fd.fd, bytes)) == 0) {
+        out.stamp = FileStamp::OfDescriptor(fd.fd);
+        copy->Remove();
+        return out;
     }
-    if (code == 0)
-        ::unlink(keepName.constData());
-    // On failure the verified copy stays in the state folder in case the old
-    // contents could not be written back either.
-    return code;
+    QByteArray now;
+    if (overwrite(fd.fd, before) == 0 || (preadAll(fd.fd, now) == 0 && now == before)) {
+        copy->Remove();
+        out.error = reason(out.code) + QStringLiteral(". The file keeps its old text.");
+    } else {
+        out.error = reason(out.code) +
+                    QStringLiteral(". Its old text could not be written back either: it is "
+                                   "kept in %1")
+                        .arg(copy->Path());
+    }
+    return out;
+}
+
+SaveResult resultOf(const Outcome& out) {
+    SaveResult result;
+    result.saved = out.code == 0;
+    if (result.saved) {
+        QStringList said;
+        if (!out.lost.isEmpty())
+            said << QStringLiteral("These could not be kept: %1.").arg(out.lost.join(u"; "));
+        if (!out.unsure.isEmpty())
+            said << out.unsure;
+        result.warning = said.join(QStringLiteral("\r\n"));
+        result.stamp = out.stamp;
+    } else {
+        result.error = out.error.isEmpty() ? reason(out.code) : out.error;
+    }
+    return result;
 }
 
 } // namespace
 
-bool SafeWrite(const QString& fileName, const QByteArray& bytes, QString* error) {
+SaveResult SaveFile(const QString& fileName, const QByteArray& bytes) {
     const QString targetPath = targetOf(fileName);
     const QByteArray target = QFile::encodeName(targetPath);
     const QByteArray folder = QFile::encodeName(QFileInfo(targetPath).absolutePath());
@@ -246,17 +347,17 @@ bool SafeWrite(const QString& fileName, const QByteArray& bytes, QString* error)
     // A rename would break other hard links, or give somebody else's file to us.
     const bool keepsIdentity =
         !existed || (old.st_nlink <= 1 && (::geteuid() == 0 || old.st_uid == ::geteuid()));
-    if (existed && !keepsIdentity) {
-        const int code = rewriteInPlace(target, bytes);
-        return code == 0 || fail(error, code);
-    }
-    bool tryInPlace = false;
-    const int code = replaceByRename(target, folder, bytes, existed ? &old : nullptr, &tryInPlace);
-    if (code == 0)
-        return true;
-    if (existed && tryInPlace) {
-        const int inPlace = rewriteInPlace(target, bytes);
-        return inPlace == 0 || fail(error, inPlace);
-    }
-    return fail(error, code);
+    if (existed && !keepsIdentity)
+        return resultOf(rewriteInPlace(targetPath, target, bytes));
+    const Outcome byRename = replaceByRename(target, folder, bytes, existed ? &old : nullptr);
+    if (byRename.code != 0 && existed && byRename.tryInPlace)
+        return resultOf(rewriteInPlace(targetPath, target, bytes));
+    return resultOf(byRename);
+}
+
+bool SafeWrite(const QString& fileName, const QByteArray& bytes, QString* error) {
+    const SaveResult result = SaveFile(fileName, bytes);
+    if (!result.saved && error)
+        *error = result.error;
+    return result.saved;
 }

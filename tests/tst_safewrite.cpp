@@ -1,17 +1,25 @@
 // Saving keeps what the file was: its identity (owner, group, mode, extended
 // attributes, hard links), in folders that cannot take a new file, with the longest
-// names, and through a kill at any moment.
+// names, and through a kill or a failure at any moment of either route: the file is
+// always the old or the new text in full, or its kept copy is offered back.
+#include "KeptCopy.h"
 #include "SafeWrite.h"
+#include "StateFolder.h"
 #include "TestSupport.h"
 
 #include <QDirIterator>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -31,6 +39,60 @@ QStringList ourTemporaries(const QString& folder) {
 
 bool chattr(const char* flag, const QString& path) {
     return QProcess::execute(QStringLiteral("chattr"), {QString::fromLatin1(flag), path}) == 0;
+}
+
+struct Save {
+    int exit = -1; // -1: killed
+    QString out, err;
+    bool struck = false; // the injected fault was met
+};
+
+// Runs the editor's save in a process of its own, with a fault injected when asked.
+Save saveInProcess(const QString& file, qint64 size, char fill, const QString& fault = {}) {
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString log = file + s(".faultlog");
+    QFile::remove(log);
+    if (!fault.isEmpty()) {
+        env.insert(s("LD_PRELOAD"), s(FAILINJECT));
+        env.insert(s("FAILINJECT"), fault);
+        env.insert(s("FAILINJECT_LOG"), log);
+    }
+    run.setProcessEnvironment(env);
+    run.start(s(SAVEFILE), {file, QString::number(size), QString(QChar::fromLatin1(fill))});
+    run.waitForFinished(60000);
+    Save save;
+    save.exit = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
+    save.out = QString::fromLocal8Bit(run.readAllStandardOutput());
+    save.err = QString::fromLocal8Bit(run.readAllStandardError());
+    save.struck = QFile::exists(log);
+    QFile::remove(log);
+    return save;
+}
+
+bool allOf(const QByteArray& bytes, qint64 size, char fill) {
+    return bytes.size() == size && bytes.count(fill) == size;
+}
+
+// What the file holds after a save, as the next start sees it: "old" or "new" when it
+// is whole (and no kept copy is offered), "restored" when it was not whole and its old
+// text was offered and put back; anything else names the fault.
+QString wholeOrOffered(const QString& file, qint64 oldSize, char oldFill, qint64 newSize,
+                       char newFill) {
+    const QByteArray now = readAll(file);
+    const QList<KeptCopy::Interrupted> offered = KeptCopy::FindInterrupted();
+    if (allOf(now, oldSize, oldFill) || allOf(now, newSize, newFill)) {
+        if (!offered.isEmpty())
+            return s("a copy offered although the file is whole");
+        return allOf(now, oldSize, oldFill) ? s("old") : s("new");
+    }
+    if (offered.size() != 1 || offered[0].target != file ||
+        !allOf(offered[0].before, oldSize, oldFill))
+        return s("neither whole nor offered (%1 bytes)").arg(now.size());
+    if (!SafeWrite(file, offered[0].before))
+        return s("the offered copy could not be restored");
+    KeptCopy::Discard(offered[0].path);
+    return allOf(readAll(file), oldSize, oldFill) ? s("restored") : s("restored wrongly");
 }
 
 } // namespace
@@ -115,15 +177,228 @@ private slots:
     void staleTemporariesGo() {
         const QString folder = tmp.filePath(s("stale"));
         writeFile(folder + s("/a.tex"), "old");
+        // Left a moment ago by a save that was killed; and one a save is writing now.
         const QString stale = folder + u'/' + QString::fromLatin1(SafeWriteTempPrefix) + s("old1");
-        const QString fresh = folder + u'/' + QString::fromLatin1(SafeWriteTempPrefix) + s("new1");
+        const QString held = folder + u'/' + QString::fromLatin1(SafeWriteTempPrefix) + s("new1");
         writeFile(stale, QByteArray(1000, 'x'));
-        writeFile(fresh, QByteArray(1000, 'x'));
-        const timespec times[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(stale).constData(), times, 0), 0);
+        writeFile(held, QByteArray(1000, 'x'));
+        const int saving = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+        QCOMPARE(::flock(saving, LOCK_EX), 0);
         QVERIFY(SafeWrite(folder + s("/a.tex"), "new"));
         QVERIFY(!QFile::exists(stale));
-        QVERIFY(QFile::exists(fresh)); // it may belong to a save going on right now
+        QVERIFY(QFile::exists(held));
+        ::close(saving);
+        QVERIFY(SafeWrite(folder + s("/a.tex"), "newer"));
+        QVERIFY(!QFile::exists(held));
+    }
+
+    // Every call of both routes failed or killed, once or from then on: the file is the
+    // old or the new text in full, or it is offered back whole from its copy; a failure
+    // says why; kept copies and temporary files do not pile up.
+    void faultsOnEveryCall_data() {
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("what");
+        const char* whats[] = {"eio", "eio-on", "kill"};
+        for (const char* call : {"write", "pwrite", "ftruncate", "fdatasync"})
+            for (const char* what : whats)
+                QTest::addRow("in place, %s %s", call, what) << true << s(call) << s(what);
+        for (const char* call : {"write", "fdatasync", "fsetxattr", "linkat", "rename", "fsync"})
+            for (const char* what : whats)
+                QTest::addRow("rename, %s %s", call, what) << false << s(call) << s(what);
+    }
+    void faultsOnEveryCall() {
+        QFETCH(bool, inPlace);
+        QFETCH(QString, call);
+        QFETCH(QString, what);
+        const QString folder = tmp.filePath(s("faults"));
+        QDir(folder).removeRecursively();
+        const QString file = folder + s("/문서.tex");
+        const qint64 oldSize = 5000, newSize = 3000; // the new text is shorter: no old tail
+        for (int n = 1; n <= 12; ++n) {
+            writeFile(file, QByteArray(oldSize, 'a'));
+            ::setxattr(QFile::encodeName(file).constData(), "user.kept", "1", 1, 0);
+            if (inPlace && !QFile::exists(folder + s("/link.tex")))
+                QCOMPARE(::link(QFile::encodeName(file).constData(),
+                                QFile::encodeName(folder + s("/link.tex")).constData()),
+                         0);
+            const Save save =
+                saveInProcess(file, newSize, 'b', s("%1:%2:%3").arg(call).arg(n).arg(what));
+            const QString state = wholeOrOffered(file, oldSize, 'a', newSize, 'b');
+            const QString trial = s("call %1: exit %2, %3; %4%5")
+                                      .arg(n)
+                                      .arg(save.exit)
+                                      .arg(state, save.out, save.err);
+            QVERIFY2(state == u"old" || state == u"new" || state == u"restored", qPrintable(trial));
+            if (save.exit == 0)
+                QVERIFY2(state == u"new", qPrintable(trial));
+            if (save.exit == 1) {
+                QVERIFY2(!save.err.trimmed().isEmpty() && state != u"new", qPrintable(trial));
+                // Not put back by the save itself only when it says where the text is.
+                QVERIFY2(state == u"old" || save.err.contains(s("kept in")), qPrintable(trial));
+            }
+            if (save.struck && save.exit == 0 && call == u"fsetxattr")
+                QVERIFY2(save.out.contains(s("could not be kept: the extended attribute "
+                                             "user.kept (Input/output error)")),
+                         qPrintable(trial));
+            if (save.struck && save.exit == 0 && call == u"fsync")
+                QVERIFY2(save.out.contains(s("may not survive a power loss")), qPrintable(trial));
+            if (inPlace)
+                QCOMPARE(statOf(file).st_nlink, nlink_t(2));
+            QVERIFY2(QDir(StateFolder(s("saving"))).isEmpty(), "a kept copy stayed behind");
+            // The next save leaves no temporary file of ours behind.
+            QVERIFY(SafeWrite(file, "next"));
+            QVERIFY2(ourTemporaries(folder).isEmpty(),
+                     qPrintable(ourTemporaries(folder).join(u' ')));
+            if (!save.struck)
+                break; // the save makes that call fewer than n times
+        }
+    }
+
+    // Disk full on two file systems, at sizes from far below to far above the room:
+    // each save is whole or fails saying why, and leaves the old text whole.
+    void diskFull_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("inPlace");
+        for (const char* type : {"tmpfs", "ext4"})
+            for (bool inPlace : {true, false})
+                QTest::addRow("%s, %s", type, inPlace ? "in place" : "rename") << s(type) << inPlace;
+    }
+    void diskFull() {
+        QFETCH(QString, type);
+        QFETCH(bool, inPlace);
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        const QString mountPoint = tmp.filePath(s("full-") + type);
+        QDir().mkpath(mountPoint);
+        if (type == u"tmpfs") {
+            if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0,
+                        "size=256k") != 0)
+                QSKIP("tmpfs cannot be mounted here");
+        } else {
+            const QString image = tmp.filePath(s("ext4.img"));
+            QFile::remove(image);
+            if (QProcess::execute(s("truncate"), {s("-s"), s("2M"), image}) != 0 ||
+                QProcess::execute(s("mkfs.ext4"), {s("-q"), s("-F"), image}) != 0 ||
+                QProcess::execute(s("mount"), {s("-o"), s("loop"), image, mountPoint}) != 0)
+                QSKIP("an ext4 image cannot be mounted here");
+        }
+        const auto unmount = qScopeGuard([&] {
+            ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH);
+        });
+        const QString file = mountPoint + s("/thesis.tex");
+        // The room left beside the document, measured once.
+        writeFile(file, QByteArray(64 * 1024, 'a'));
+        if (inPlace)
+            QCOMPARE(::link(QFile::encodeName(file).constData(),
+                            QFile::encodeName(mountPoint + s("/hard.tex")).constData()),
+                     0);
+        const qint64 room = QStorageInfo(mountPoint).bytesAvailable();
+        int failures = 0;
+        for (int step = 0; step < 12; ++step) {
+            const qint64 oldSize = 64 * 1024;
+            const qint64 newSize = 4096 + (room + oldSize) * step / 8; // up to beyond it all
+            writeFile(file, QByteArray(oldSize, 'a'));
+            const Save save = saveInProcess(file, newSize, 'b');
+            const QString state = wholeOrOffered(file, oldSize, 'a', newSize, 'b');
+            const QString trial =
+                s("%1 bytes: exit %2, %3; %4").arg(newSize).arg(save.exit).arg(state, save.err);
+            QVERIFY2(save.exit == 0 ? state == u"new" : state == u"old", qPrintable(trial));
+            if (save.exit != 0) {
+                ++failures;
+                QVERIFY2(save.err.contains(s("No space left on device")), qPrintable(trial));
+            }
+            if (inPlace)
+                QCOMPARE(statOf(file).st_nlink, nlink_t(2));
+            QVERIFY(QDir(StateFolder(s("saving"))).isEmpty());
+            QVERIFY(ourTemporaries(mountPoint).isEmpty());
+        }
+        QVERIFY(failures > 0 && failures < 12);
+    }
+
+    // An in-place save of 20 MB killed at random moments: the file is whole, or the next
+    // start offers its old text back whole.
+    void killedInPlaceSaves() {
+        const QString folder = tmp.filePath(s("killed-in-place"));
+        const QString file = folder + s("/thesis.tex");
+        const qint64 size = 20 * 1024 * 1024;
+        writeFile(file, QByteArray(size, 'a'));
+        QCOMPARE(::link(QFile::encodeName(file).constData(),
+                        QFile::encodeName(folder + s("/linked.tex")).constData()),
+                 0);
+        QStringList states;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const char old = readAll(file).front();
+            const char next = old == 'a' ? 'b' : 'a';
+            QProcess save;
+            save.start(s(SAVEFILE), {file, QString::number(size), QString(QChar::fromLatin1(next))});
+            QVERIFY(save.waitForStarted());
+            QTest::qSleep(int(QRandomGenerator::global()->bounded(5, 600)));
+            ::kill(pid_t(save.processId()), SIGKILL);
+            save.waitForFinished();
+            const QString state = wholeOrOffered(file, size, old, size, next);
+            QVERIFY2(state == u"old" || state == u"new" || state == u"restored", qPrintable(state));
+            states << state;
+            QCOMPARE(statOf(file).st_nlink, nlink_t(2));
+            QVERIFY(QDir(StateFolder(s("saving"))).isEmpty());
+        }
+        qInfo("%s", qPrintable(states.join(u' ')));
+    }
+
+    // The file's group is one the saving user is no member of: the file itself is
+    // rewritten, and keeps it.
+    void aGroupWeAreNoMemberOf() {
+        if (::geteuid() != 0 || QStandardPaths::findExecutable(s("setpriv")).isEmpty())
+            QSKIP("needs root and setpriv to save as another user");
+        const QString folder = s("/tmp/pelravolt-group-test");
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder + s("/state")));
+        const QString file = folder + s("/a.tex");
+        writeFile(file, "old");
+        // nobody (65534) owns the folder and the file; the file's group is "users" (100).
+        for (const QString& path : {folder, folder + s("/state"), file})
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 100), 0);
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0664), 0);
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(s("XDG_STATE_HOME"), folder + s("/state"));
+        run.setProcessEnvironment(env);
+        run.start(s("setpriv"), {s("--reuid=65534"), s("--regid=65534"), s("--clear-groups"),
+                                 s(SAVEFILE), file, s("5"), s("n")});
+        QVERIFY(run.waitForFinished());
+        QCOMPARE(run.exitCode(), 0);
+        QCOMPARE(readAll(file), QByteArray("nnnnn"));
+        QCOMPARE(statOf(file).st_gid, gid_t(100));
+        QCOMPARE(statOf(file).st_mode & 07777, mode_t(0664));
+        QDir(folder).removeRecursively();
+    }
+
+    // A file-size limit fails the save with its reason instead of killing the editor.
+    void aFileSizeLimitIsAFailedSave() {
+        const QString file = tmp.filePath(s("limited/a.tex"));
+        writeFile(file, "old");
+        QProcess run;
+        run.start(s("prlimit"), {s("--fsize=1000"), s(SAVEFILE), file, s("5000"), s("x")});
+        QVERIFY(run.waitForFinished());
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.exitCode(), 1);
+        QVERIFY(QString::fromLocal8Bit(run.readAllStandardError()).contains(s("File too large")));
+        QCOMPARE(readAll(file), QByteArray("old"));
+    }
+
+    // The folders of kept copies and recovery files are the user's alone, whatever the
+    // umask, also when found otherwise.
+    void stateFoldersArePrivate() {
+        const mode_t mask = ::umask(0);
+        const auto restore = qScopeGuard([mask] { ::umask(mask); });
+        const QString ravolt = tmp.filePath(s("state/Ravolt"));
+        QDir(ravolt).removeRecursively();
+        QVERIFY(!StateFolder(s("saving")).isEmpty());
+        QVERIFY(QDir().mkpath(ravolt + s("/recovery")));
+        QCOMPARE(::chmod(QFile::encodeName(ravolt + s("/recovery")).constData(), 0777), 0);
+        QVERIFY(!StateFolder(s("recovery")).isEmpty());
+        for (const char* folder : {"", "/saving", "/recovery"})
+            QCOMPARE(statOf(ravolt + s(folder)).st_mode & 07777, mode_t(0700));
     }
 
     // A save of a 21 MB file killed at many moments: the file is always the old or the

@@ -1,5 +1,8 @@
 // savefile FILE SIZE CHARACTER: saves SIZE bytes of CHARACTER to FILE as the editor
-// saves (for tests that kill a save at any moment).
+// saves (for tests that kill a save at any moment or fail its calls). The process is
+// set up as the editor's is. A failure prints its reason and exits 1; a save with a
+// warning prints "warning: <text>" and exits 0.
+#include "ProcessSetup.h"
 #include "SafeWrite.h"
 
 #include <QByteArray>
@@ -11,11 +14,14 @@
 int main(int argc, char* argv[]) {
     if (argc != 4)
         return 2;
+    ProcessSetup::Prepare();
     const QByteArray bytes(std::atoll(argv[2]), argv[3][0]);
-    QString error;
-    if (!SafeWrite(QString::fromLocal8Bit(argv[1]), bytes, &error)) {
-        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+    const SaveResult result = SaveFile(QString::fromLocal8Bit(argv[1]), bytes);
+    if (!result.saved) {
+        std::fprintf(stderr, "%s\n", result.error.toLocal8Bit().constData());
         return 1;
     }
+    if (!result.warning.isEmpty())
+        std::printf("warning: %s\n", result.warning.toLocal8Bit().constData());
     return 0;
 }

@@ -1,0 +1,140 @@
+// A fault injector for tests, loaded with LD_PRELOAD into a program under test:
+//
+//   FAILINJECT=<call>:<n>:<what>   fail the n-th call (counted from 1) of <call>
+//   FAILINJECT_LOG=<file>          a line "<call> <n>" is appended when it strikes
+//
+// <call> is one of write, pwrite, ftruncate, fdatasync, fsync, fsetxattr, fchown,
+// rename, linkat; <what> is eio (that call fails with EIO), eio-on (that call and
+// every later one of the same kind fail), enospc, or kill (the process is killed with
+// SIGKILL before the call is made). Calls on standard input, output and error are
+// not counted.
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+struct Plan {
+    char call[32] = {};
+    long nth = 0;
+    char what[16] = {};
+    bool read = false;
+};
+
+Plan& plan() {
+    static Plan p;
+    if (!p.read) {
+        p.read = true;
+        if (const char* spec = std::getenv("FAILINJECT"))
+            std::sscanf(spec, "%31[^:]:%ld:%15s", p.call, &p.nth, p.what);
+    }
+    return p;
+}
+
+std::atomic<long> counter{0};
+
+// 0: make the call; otherwise the errno to fail it with.
+int strike(const char* call, int fd) {
+    Plan& p = plan();
+    if (std::strcmp(p.call, call) != 0 || (fd >= 0 && fd <= 2))
+        return 0;
+    const long n = ++counter;
+    const bool on = std::strcmp(p.what, "eio-on") == 0;
+    if (n != p.nth && !(on && n > p.nth))
+        return 0;
+    if (const char* log = std::getenv("FAILINJECT_LOG")) {
+        if (FILE* f = std::fopen(log, "a")) {
+            std::fprintf(f, "%s %ld\n", call, n);
+            std::fclose(f);
+        }
+    }
+    if (std::strcmp(p.what, "kill") == 0)
+        ::kill(::getpid(), SIGKILL);
+    return std::strcmp(p.what, "enospc") == 0 ? ENOSPC : EIO;
+}
+
+template <typename F> F next(const char* name) {
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+#define FAIL_OR(call, fd, result)                                                              \
+    if (const int code = strike(call, fd)) {                                                   \
+        errno = code;                                                                          \
+        return result;                                                                         \
+    }
+
+extern "C" {
+
+ssize_t write(int fd, const void* buf, size_t count) {
+    FAIL_OR("write", fd, -1);
+    static auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
+    return real(fd, buf, count);
+}
+
+ssize_t pwrite64(int fd, const void* buf, size_t count, off64_t offset) {
+    FAIL_OR("pwrite", fd, -1);
+    static auto real = next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    return real(fd, buf, count, offset);
+}
+
+ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
+    return pwrite64(fd, buf, count, offset);
+}
+
+int ftruncate64(int fd, off64_t length) {
+    FAIL_OR("ftruncate", fd, -1);
+    static auto real = next<int (*)(int, off64_t)>("ftruncate64");
+    return real(fd, length);
+}
+
+int ftruncate(int fd, off_t length) {
+    return ftruncate64(fd, length);
+}
+
+int fdatasync(int fd) {
+    FAIL_OR("fdatasync", fd, -1);
+    static auto real = next<int (*)(int)>("fdatasync");
+    return real(fd);
+}
+
+int fsync(int fd) {
+    FAIL_OR("fsync", fd, -1);
+    static auto real = next<int (*)(int)>("fsync");
+    return real(fd);
+}
+
+int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+    FAIL_OR("fsetxattr", fd, -1);
+    static auto real = next<int (*)(int, const char*, const void*, size_t, int)>("fsetxattr");
+    return real(fd, name, value, size, flags);
+}
+
+int fchown(int fd, uid_t owner, gid_t group) {
+    FAIL_OR("fchown", fd, -1);
+    static auto real = next<int (*)(int, uid_t, gid_t)>("fchown");
+    return real(fd, owner, group);
+}
+
+int rename(const char* from, const char* to) {
+    FAIL_OR("rename", -1, -1);
+    static auto real = next<int (*)(const char*, const char*)>("rename");
+    return real(from, to);
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+    FAIL_OR("linkat", -1, -1);
+    static auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
+    return real(fromDir, from, toDir, to, flags);
+}
+
+} // extern "C"
