@@ -16,38 +16,23 @@ DiskWatch::DiskWatch(QObject* parent) : QObject(parent), watcher_(new QFileSyste
     });
 }
 
-DiskWatch::Stamp DiskWatch::stampOf(const QString& file) {
-    const QFileInfo info(file);
-    Stamp stamp;
-    stamp.exists = info.exists();
-    if (stamp.exists) {
-        stamp.size = info.size();
-        stamp.modified = info.lastModified();
-    }
-    return stamp;
-}
-
-void DiskWatch::Track(TSynEdit* editor, const QString& file) {
+void DiskWatch::Track(TSynEdit* editor, const QString& file, const FileStamp& stamp) {
     if (!entries_.contains(editor))
         connect(editor, &QObject::destroyed, this, [this, editor] { entries_.remove(editor); });
     Entry entry;
     entry.file = file;
-    entry.read = stampOf(file);
+    entry.read = stamp;
     entry.acknowledged = entry.read;
     entries_.insert(editor, entry);
     if (!file.isEmpty() && entry.read.exists && !watcher_->files().contains(file))
         watcher_->addPath(file);
 }
 
-void DiskWatch::Forget(TSynEdit* editor) {
-    entries_.remove(editor);
-}
-
 DiskWatch::Change DiskWatch::Check(TSynEdit* editor) const {
     const auto it = entries_.constFind(editor);
     if (it == entries_.cend() || it->file.isEmpty() || !it->read.exists)
         return Change::None;
-    const Stamp now = stampOf(it->file);
+    const FileStamp now = FileStamp::Of(it->file);
     if (now == it->read || now == it->acknowledged)
         return Change::None;
     return now.exists ? Change::Changed : Change::Gone;
@@ -57,12 +42,12 @@ bool DiskWatch::ChangedSinceRead(TSynEdit* editor) const {
     const auto it = entries_.constFind(editor);
     if (it == entries_.cend() || it->file.isEmpty() || !it->read.exists)
         return false;
-    const Stamp now = stampOf(it->file);
+    const FileStamp now = FileStamp::Of(it->file);
     return now.exists && !(now == it->read);
 }
 
 void DiskWatch::Acknowledge(TSynEdit* editor) {
     const auto it = entries_.find(editor);
     if (it != entries_.end())
-        it->acknowledged = stampOf(it->file);
+        it->acknowledged = FileStamp::Of(it->file);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include "FileStamp.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -11,16 +12,17 @@ class TSynEdit;
 // What each tab's file looked like on disk when the tab last read or wrote it, so
 // that a change by another program (a co-author's sync, a "git pull") is noticed.
 // The platform's file watching reports changes as they happen; since watches can be
-// lost (a file replaced by a rename drops its watch), size and time are also
-// compared whenever the window asks.
+// lost (a file replaced by a rename drops its watch), the file's stamp (which file,
+// its size, its modification and change times) is also compared whenever the window
+// asks.
 class DiskWatch : public QObject {
     Q_OBJECT
 public:
     explicit DiskWatch(QObject* parent);
 
-    // The editor now holds what file holds on disk.
-    void Track(TSynEdit* editor, const QString& file);
-    void Forget(TSynEdit* editor);
+    // The editor now holds what file held on disk when it had stamp (as read or
+    // written by the editor; never a stamp taken afterwards).
+    void Track(TSynEdit* editor, const QString& file, const FileStamp& stamp);
 
     enum class Change { None, Changed, Gone };
     // How the editor's file differs from what the editor last read or wrote; a change
@@ -37,20 +39,11 @@ signals:
     void ChangedOnDisk(TSynEdit* editor);
 
 private:
-    struct Stamp {
-        bool exists = false;
-        qint64 size = 0;
-        QDateTime modified;
-        bool operator==(const Stamp& o) const {
-            return exists == o.exists && size == o.size && modified == o.modified;
-        }
-    };
     struct Entry {
         QString file;
-        Stamp read;         // as read or written by the editor
-        Stamp acknowledged; // a later state the user chose to keep the text over
+        FileStamp read;         // as read or written by the editor
+        FileStamp acknowledged; // a later state the user chose to keep the text over
     };
-    static Stamp stampOf(const QString& file);
 
     QFileSystemWatcher* watcher_;
     QHash<TSynEdit*, Entry> entries_;

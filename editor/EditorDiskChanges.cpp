@@ -29,6 +29,8 @@ void TEditor_F::CheckFileOnDisk() {
     const QString name = CurrentFileName();
     if (change == DiskWatch::Change::Gone) {
         diskWatch_->Acknowledge(editor);
+        // The editor now holds the only copy: closing asks before it is dropped.
+        editor->SetModified(true);
         MessageBoxes::Warning(name + QStringLiteral(" was deleted or moved by another program. "
                                                     "The text stays in the editor."));
     } else if (!editor->Modified() ||
@@ -39,7 +41,10 @@ void TEditor_F::CheckFileOnDisk() {
         // Reloaded, the caret stays on its line.
         const int line = editor->CaretY();
         editor->SetModified(false);
-        Guarded([&] { OpenFile(name, false, false); });
+        // Another program may still be writing it: read once it has been still a moment.
+        Guarded([&] {
+            ReadIntoCurrentTab(name, editor->Encoding() == u"CP949", ReloadSettleMs);
+        });
         CurrentEditor()->SetCaretY(qMin(line, CurrentEditor()->LineCount()));
     } else {
         diskWatch_->Acknowledge(editor);

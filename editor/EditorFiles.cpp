@@ -1,6 +1,7 @@
 // Opening and saving the files of the tabs.
 #include "CommonDialogs.h"
 #include "DiskWatch.h"
+#include "FileStamp.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
@@ -10,7 +11,6 @@
 #include "TTeX_U.h"
 #include "TextCodec.h"
 
-#include <QFile>
 #include <QTabWidget>
 
 #include <stdexcept>
@@ -48,18 +48,20 @@ void TEditor_F::OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) 
         return;
     }
 
+    ReadIntoCurrentTab(Name, EucKrMode, 0);
+}
+
+void TEditor_F::ReadIntoCurrentTab(const QString& Name, bool EucKrMode, int settleMs) {
     // The file is read and decoded before the tab takes its name: a file that cannot
     // be read leaves the tab's name and text as they were, so the next save does not
     // write that text over the file.
-    QFile file(Name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
-                                     .arg(Name, file.errorString())
-                                     .toStdString());
-    const QByteArray bytes = file.readAll();
+    const SettledRead read = ReadFileSettled(Name, settleMs);
+    if (!read.ok)
+        throw std::runtime_error(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(Name, read.error).toStdString());
     TextCodec::Decoded decoded;
     try {
-        decoded = TextCodec::Load(bytes, EucKrMode);
+        decoded = TextCodec::Load(read.bytes, EucKrMode);
     } catch (const std::exception& e) {
         throw std::runtime_error(
             (Name + QStringLiteral(":\r\n") + QString::fromUtf8(e.what())).toStdString());
@@ -67,7 +69,7 @@ void TEditor_F::OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) 
     SetTabFileName(Name);
     CurrentEditor()->LoadText(decoded);
     if (diskWatch_)
-        diskWatch_->Track(CurrentEditor(), Name);
+        diskWatch_->Track(CurrentEditor(), Name, read.stamp);
     if (recentFiles_)
         recentFiles_->Add(Name);
     // Any unsaved text was saved or given up when asked: the tab now holds the file.
@@ -107,11 +109,11 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
     }
 
     SetTabFileName(name);
-    QString reason;
-    if (!SafeWrite(name, bytes, &reason)) {
+    const SaveResult saved = SaveFile(name, bytes);
+    if (!saved.saved) {
         // The second line is the system's reason (no space left, permission denied...).
         MessageBoxes::Error(QStringLiteral("Cannot save ") + name + QStringLiteral(".\r\n") +
-                            reason);
+                            saved.error);
         editor->SetModified(true);
         SetTabFileName(QString());
         return false;
@@ -119,9 +121,11 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
     editor->SetModified(false);
     SetTabFileName(name);
     if (diskWatch_)
-        diskWatch_->Track(editor, name);
+        diskWatch_->Track(editor, name, saved.stamp);
     if (recentFiles_)
         recentFiles_->Add(name);
+    if (!saved.warning.isEmpty())
+        MessageBoxes::Warning(name + QStringLiteral(" was saved.\r\n") + saved.warning);
     return true;
 }
 

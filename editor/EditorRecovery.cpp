@@ -2,6 +2,9 @@
 // offer of what a crashed or killed window left behind.
 #include "CommonDialogs.h"
 #include "Editor_U.h"
+#include "KeptCopy.h"
+#include "MessageBoxes.h"
+#include "SafeWrite.h"
 #include "RecoveryKeeper.h"
 #include "TSynEdit.h"
 
@@ -52,5 +55,35 @@ void TEditor_F::OfferRecovery() {
             recovery_->WriteNow(editor);
         }
         RecoveryStore::RemoveFile(record.path);
+    }
+    OfferKeptCopies();
+}
+
+void TEditor_F::OfferKeptCopies() {
+    for (const KeptCopy::Interrupted& copy : KeptCopy::FindInterrupted()) {
+        const auto answer = CommonDialogs::AskRecover(
+            this, QStringLiteral("The save of %1 was interrupted. The text before that save is "
+                                 "kept: restore it?\r\n\r\nRecover writes that text back into "
+                                 "the file; Discard gives it up; Later asks again at the next "
+                                 "start.")
+                      .arg(copy.target));
+        if (answer == CommonDialogs::RecoverAnswer::Later)
+            continue;
+        if (answer == CommonDialogs::RecoverAnswer::Discard) {
+            KeptCopy::Discard(copy.path);
+            continue;
+        }
+        const SaveResult restored = SaveFile(copy.target, copy.before);
+        if (!restored.saved) {
+            MessageBoxes::Error(QStringLiteral("Cannot save ") + copy.target +
+                                QStringLiteral(".\r\n") + restored.error +
+                                QStringLiteral("\r\nThe text before the interrupted save stays "
+                                               "in %1.")
+                                    .arg(copy.path));
+            continue;
+        }
+        KeptCopy::Discard(copy.path);
+        if (TSynEdit* editor = EditorOfFile(copy.target); editor && !editor->Modified())
+            CheckFileOnDisk();
     }
 }

@@ -354,6 +354,9 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
         raise();
         activateWindow();
     };
+    // Before any file is opened: the first file too is watched and remembered.
+    StartDiskWatch();
+    StartRecentFiles();
 
     if (life_.FrontEndMode()) {
         setWindowTitle(FrontEndCaption);
@@ -393,8 +396,6 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     ActivateTab(0);
     Guarded([this] { ApplyEditorFont(); });
     SetToolbarHints();
-    StartDiskWatch();
-    StartRecentFiles();
     StartRecovery();
     StartOutline();
     TimerMain->start();
@@ -453,6 +454,8 @@ void TEditor_F::SetToolbarHints() {
 // --- Hand-off and command messages --------------------------------------------------
 
 void TEditor_F::ReceiveCommand(const CommandFrame::Request& request) {
+    // The sender waits for our reply, not for the user.
+    const MessageBoxes::Deferred later;
     switch (request.kind) {
     case CommandFrame::Kind::CopyData:
         WMCopyData(request.code, request.text);

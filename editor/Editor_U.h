@@ -174,11 +174,17 @@ private:
     // Files changed on disk by other programs (EditorDiskChanges.cpp).
     void StartDiskWatch();
     bool MaySaveOverChangedFile(const QString& name);
+    // Reads the file into the current tab, which takes its name (the rules of the
+    // open commands); settleMs as ReadFileSettled's.
+    void ReadIntoCurrentTab(const QString& Name, bool EucKrMode, int settleMs);
+    static constexpr int ReloadSettleMs = 150;
     DiskWatch* diskWatch_ = nullptr;
     bool checkingDisk_ = false;
     // Unsaved text kept on disk, and offered after a crash (EditorRecovery.cpp).
     void StartRecovery();
     void OfferRecovery();
+    // Offers the text an interrupted in-place save kept of its file.
+    void OfferKeptCopies();
     RecoveryKeeper* recovery_ = nullptr;
     // The build-results panel and the marks it leaves (EditorBuildResults.cpp).
     void CreateBuildResults();

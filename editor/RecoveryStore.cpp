@@ -1,9 +1,11 @@
 #include "RecoveryStore.h"
 
 #include "SafeWrite.h"
+#include "StateFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -55,38 +57,44 @@ int lockOf(const QString& folder, const QString& pid) {
 } // namespace
 
 QString RecoveryStore::DefaultFolder() {
-    return qEnvironmentVariable("XDG_STATE_HOME",
-                                QDir::homePath() + QStringLiteral("/.local/state")) +
-           QStringLiteral("/Ravolt/recovery");
+    return StateFolder(QStringLiteral("recovery"));
 }
 
 RecoveryStore::RecoveryStore(const QString& folder)
     : folder_(folder), writer_(std::make_unique<QThreadPool>()) {
     writer_->setMaxThreadCount(1); // one at a time, in the order asked
+    if (folder_.isEmpty())
+        return; // no private folder: nothing is kept
     QDir().mkpath(folder_);
     QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    lockFd_ = lockOf(folder_, QString::number(::getpid()));
+    // 64 random bits: no later process names its files alike, whatever its pid (a pid
+    // namespace, a sandbox, a reboot).
+    id_ = QString::number(QRandomGenerator::system()->generate64(), 36);
+    lockFd_ = lockOf(folder_, id_);
 }
 
 RecoveryStore::~RecoveryStore() {
     Flush();
     if (lockFd_ >= 0) {
-        QFile::remove(folder_ + u'/' + QString::number(::getpid()) + QStringLiteral(".lock"));
+        QFile::remove(folder_ + u'/' + id_ + QStringLiteral(".lock"));
         ::close(lockFd_);
     }
 }
 
 QString RecoveryStore::PathFor(quint64 tab) const {
-    return folder_ + u'/' + QString::number(::getpid()) + u'-' + QString::number(tab) +
-           QStringLiteral(".recovery");
+    return folder_ + u'/' + id_ + u'-' + QString::number(tab) + QStringLiteral(".recovery");
 }
 
 void RecoveryStore::Write(quint64 tab, const RecoveryRecord& record) {
+    if (lockFd_ < 0)
+        return;
     const QString path = PathFor(tab);
     writer_->start([path, record] { SafeWrite(path, Encode(record)); });
 }
 
 void RecoveryStore::Remove(quint64 tab) {
+    if (lockFd_ < 0)
+        return;
     const QString path = PathFor(tab);
     writer_->start([path] { QFile::remove(path); });
 }
@@ -101,8 +109,10 @@ void RecoveryStore::Flush() {
 
 QList<RecoveryRecord> RecoveryStore::ClaimOrphans() {
     QList<RecoveryRecord> records;
+    if (lockFd_ < 0)
+        return records;
     const QDir dir(folder_);
-    const QString own = QString::number(::getpid());
+    const QString& own = id_;
     QStringList pids;
     for (const QString& name : dir.entryList({QStringLiteral("*.recovery")}, QDir::Files)) {
         const QString pid = name.section(u'-', 0, 0);

@@ -14,10 +14,10 @@ class QThreadPool;
 
 // The unsaved text of tabs, kept on disk so that a crash, a kill or a power cut costs
 // no line. Each running window keeps its own files in the user's state folder
-// ($XDG_STATE_HOME/Ravolt/recovery, default ~/.local/state/Ravolt/recovery), named
-// after its process ("<pid>-<tab>.recovery"), and holds a lock "<pid>.lock" there for
-// its life: files whose lock nobody holds belong to a process that is gone, and are
-// offered at the next start. Files are written whole and renamed into place, on a
+// ($XDG_STATE_HOME/Ravolt/recovery, default ~/.local/state/Ravolt/recovery, 0700), named
+// after a random id of its own ("<id>-<tab>.recovery"), and holds a lock "<id>.lock"
+// there for its life: files whose lock nobody holds belong to a process that is gone,
+// and are offered at the next start. Files are written whole and renamed into place, on a
 // thread of their own, so typing never waits for the disk.
 struct RecoveryRecord {
     QString fileName; // the tab's file, empty for an unnamed tab
@@ -64,6 +64,7 @@ public:
 
 private:
     QString folder_;
+    QString id_;
     int lockFd_ = -1;
     std::unique_ptr<QThreadPool> writer_;
 };
