@@ -43,7 +43,8 @@ QStringList RecentFiles::Files() const {
 }
 
 void RecentFiles::Add(const QString& file) {
-    if (file.isEmpty())
+    // A name the settings file cannot hold on one line is not remembered.
+    if (file.isEmpty() || !IniFile::Writable(Section, keyOf(0), file))
         return;
     if (!files_.isEmpty() && files_.first() == file)
         return;

@@ -35,7 +35,17 @@ bool readNumber(const QString& text, int& value) {
     return ok;
 }
 
+// A text that would end its line early, or start a line of its own.
+bool breaksLines(const QString& text) {
+    return text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(0));
+}
+
 } // namespace
+
+bool IniFile::Writable(const QString& section, const QString& key, const QString& value) {
+    return !breaksLines(section) && !breaksLines(key) && !breaksLines(value) &&
+           !section.contains(u']') && !key.contains(u'=');
+}
 
 IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
     QFile file(fileName);
@@ -128,15 +138,22 @@ QByteArray IniFile::lineBreak() const {
 }
 
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    if (!Writable(section, key, value))
+        return false;
     set(section, key, value);
     return save();
 }
 
 bool IniFile::WriteStrings(const QString& section,
                            const QList<std::pair<QString, QString>>& keysAndValues) {
-    for (const auto& [key, value] : keysAndValues)
-        set(section, key, value);
-    return save();
+    bool all = true;
+    for (const auto& [key, value] : keysAndValues) {
+        if (Writable(section, key, value))
+            set(section, key, value);
+        else
+            all = false;
+    }
+    return save() && all;
 }
 
 void IniFile::set(const QString& section, const QString& key, const QString& value) {

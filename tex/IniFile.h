@@ -34,10 +34,16 @@ public:
     int ReadInteger(const QString& section, const QString& key, int fallback) const;
     bool ReadBool(const QString& section, const QString& key, bool fallback) const;
 
-    // Writes the file at once. False when it cannot be written.
+    // Whether a write of value can keep the file's lines: a section, key or value with a
+    // line break (or a zero) would end its line and start another, which the next read
+    // would take for a key or a section of its own. Such writes are refused.
+    static bool Writable(const QString& section, const QString& key, const QString& value);
+
+    // Writes the file at once. False when it cannot be written, or is refused.
     bool WriteString(const QString& section, const QString& key, const QString& value);
     bool WriteBool(const QString& section, const QString& key, bool value);
-    // Several keys of one section, the file written once.
+    // Several keys of one section, the file written once; a refused key is left out
+    // (and the result is false).
     bool WriteStrings(const QString& section,
                       const QList<std::pair<QString, QString>>& keysAndValues);
 
