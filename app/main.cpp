@@ -1,6 +1,7 @@
 #include "Editor_U.h"
 #include "HandOff.h"
 #include "ProcessLife.h"
+#include "ProcessSetup.h"
 #include "ProgramIdentity.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ int secondStart(int argc, char* argv[], const ProcessLife& life) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    ProcessSetup::Prepare();
     // The unit's initialization comes before the program names itself: the lock is
     // named after the executable's own default title.
     ProcessLife life(ProgramIdentity::ExecutablePath());

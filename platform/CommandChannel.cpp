@@ -4,9 +4,9 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
@@ -15,20 +15,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-namespace CommandChannel {
-
-QString SocketPath(const QString& caption) {
-    const QString folder = RuntimeFolder();
-    if (folder.isEmpty())
-        return {};
-    const QByteArray digest =
-        QCryptographicHash::hash(caption.toUtf8(), QCryptographicHash::Sha1).toHex().left(20);
-    return folder + QStringLiteral("/pelravolt-window-") + QString::fromLatin1(digest);
-}
 
 namespace {
 
@@ -58,21 +48,49 @@ bool connectTo(QLocalSocket& socket, const QString& path) {
     return socket.setSocketDescriptor(fd, QLocalSocket::ConnectedState);
 }
 
-bool send(const QString& window, const QByteArray& frame) {
+} // namespace
+
+namespace CommandChannel {
+
+QString SocketPath(const QString& caption) {
+    const QString folder = RuntimeFolder();
+    if (folder.isEmpty())
+        return {};
+    const QByteArray digest =
+        QCryptographicHash::hash(caption.toUtf8(), QCryptographicHash::Sha1).toHex().left(20);
+    return folder + QStringLiteral("/pelravolt-window-") + QString::fromLatin1(digest);
+}
+
+Sent Send(const QString& window, const QByteArray& frame, int replyMs) {
     QLocalSocket socket;
     if (!connectTo(socket, window))
-        return false;
+        return Sent::Unreachable;
+    const QDeadlineTimer deadline(replyMs < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(replyMs));
     socket.write(frame);
-    if (!socket.waitForBytesWritten(-1) && socket.bytesToWrite() > 0)
-        return false;
-    // No time limit while the receiver lives: its handler may show a box that
-    // waits for the user. A receiver that goes away ends the wait.
+    while (socket.bytesToWrite() > 0) {
+        if (socket.state() != QLocalSocket::ConnectedState)
+            return Sent::Unreachable;
+        if (deadline.hasExpired())
+            return Sent::Silent;
+        socket.waitForBytesWritten(int(qMin<qint64>(deadline.remainingTime(), 1000)));
+    }
+    // The receiver may sit in a question to the user; a receiver that goes away ends
+    // the wait.
     while (socket.bytesAvailable() < 4) {
         if (socket.state() != QLocalSocket::ConnectedState)
-            return false;
-        socket.waitForReadyRead(-1);
+            return Sent::Unreachable;
+        if (deadline.hasExpired())
+            return Sent::Silent;
+        socket.waitForReadyRead(replyMs < 0 ? -1
+                                            : int(qMin<qint64>(deadline.remainingTime(), 1000)));
     }
-    return true;
+    return Sent::Delivered;
+}
+
+namespace {
+
+bool send(const QString& window, const QByteArray& frame) {
+    return Send(window, frame) == Sent::Delivered;
 }
 
 } // namespace
@@ -107,34 +125,36 @@ bool SendForeground(const QString& window) {
 
 } // namespace CommandChannel
 
-namespace {
-
-bool peerIsThisUser(const QLocalSocket* socket) {
-    struct ucred cred {};
-    socklen_t len = sizeof cred;
-    const auto fd = static_cast<int>(socket->socketDescriptor());
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
-        return false;
-    return cred.uid == getuid();
-}
-
-} // namespace
-
 CommandServer::CommandServer(Handler handler, QObject* parent)
-    : QObject(parent), handler_(std::move(handler)), server_(new QLocalServer(this)) {
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, &CommandServer::acceptConnections);
+    : QObject(parent), handler_(std::move(handler)), retry_(new QTimer(this)),
+      check_(new QTimer(this)) {
+    retry_->setSingleShot(true);
+    retry_->setInterval(100);
+    connect(retry_, &QTimer::timeout, this, &CommandServer::acceptConnections);
+    check_->setInterval(5000);
+    connect(check_, &QTimer::timeout, this, &CommandServer::checkSocketFile);
 }
 
 CommandServer::~CommandServer() {
-    server_->close();
+    stopListening();
 }
 
-QString CommandServer::Path() const {
-    return server_->fullServerName();
+void CommandServer::stopListening() {
+    delete notifier_;
+    notifier_ = nullptr;
+    if (listenFd_ >= 0) {
+        ::close(listenFd_);
+        listenFd_ = -1;
+        // Our own socket file only: a window that took the name since keeps it.
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(path_);
+        if (::lstat(name.constData(), &st) == 0 && quint64(st.st_ino) == socketInode_)
+            ::unlink(name.constData());
+    }
 }
 
 bool CommandServer::Listen(const QString& caption) {
+    caption_ = caption;
     const QString path = CommandChannel::SocketPath(caption);
     if (path.isEmpty())
         return false;
@@ -154,25 +174,91 @@ bool CommandServer::Listen(const QString& caption) {
             return false;
     if (QFile::exists(path)) {
         QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(500)) {
+        if (connectTo(probe, path)) {
             probe.disconnectFromServer();
             return false;
         }
-        QLocalServer::removeServer(path);
+        ::unlink(QFile::encodeName(path).constData());
     }
-    return server_->listen(path);
+    return listenOn(path);
+}
+
+bool CommandServer::listenOn(const QString& path) {
+    stopListening();
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    // Reachable by the user alone (the folder is private too, and peers are checked).
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(name.constData(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        ::close(fd);
+        return false;
+    }
+    struct stat st {};
+    ::lstat(name.constData(), &st);
+    socketInode_ = quint64(st.st_ino);
+    path_ = path;
+    listenFd_ = fd;
+    notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &CommandServer::acceptConnections);
+    check_->start();
+    return true;
+}
+
+void CommandServer::checkSocketFile() {
+    struct stat st {};
+    if (listenFd_ >= 0 &&
+        (::lstat(QFile::encodeName(path_).constData(), &st) != 0 ||
+         quint64(st.st_ino) != socketInode_ || !S_ISSOCK(st.st_mode)) &&
+        !Listen(caption_))
+        check_->stop(); // another window bears the name now
 }
 
 void CommandServer::acceptConnections() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        if (!peerIsThisUser(socket)) {
-            socket->abort();
-            socket->deleteLater();
+    if (listenFd_ < 0 || !notifier_)
+        return;
+    while (served_ < MaxServed) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                notifier_->setEnabled(true);
+                return;
+            }
+            // No descriptor or memory left for now: the connections wait in the
+            // backlog until some are freed.
+            notifier_->setEnabled(false);
+            retry_->start();
+            return;
+        }
+        struct ucred cred {};
+        socklen_t len = sizeof cred;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) {
+            ::close(fd);
             continue;
         }
+        auto* socket = new QLocalSocket(this);
+        if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState)) {
+            ::close(fd);
+            delete socket;
+            continue;
+        }
+        ++served_;
+        connect(socket, &QObject::destroyed, this, [this] {
+            --served_;
+            if (notifier_ && !retry_->isActive())
+                notifier_->setEnabled(true);
+        });
         serve(socket);
     }
+    notifier_->setEnabled(false); // until a connection ends
 }
 
 void CommandServer::serve(QLocalSocket* socket) {
@@ -192,8 +278,12 @@ void CommandServer::serve(QLocalSocket* socket) {
     auto pump = [this, socket = QPointer<QLocalSocket>(socket), idle, busy, buffer]() {
         if (!socket || *busy)
             return;
-        buffer->append(socket->readAll());
+        // Replies the client does not read: nothing more is read from it until they
+        // leave; if they do not, the idle timer closes the connection.
+        if (socket->bytesToWrite() > ReplyPauseBytes)
+            return;
         idle->start();
+        buffer->append(socket->readAll());
         for (;;) {
             CommandFrame::Request request;
             qsizetype consumed = 0;
@@ -219,8 +309,14 @@ void CommandServer::serve(QLocalSocket* socket) {
             socket->write(CommandFrame::EncodeReply(0));
             socket->flush();
             idle->start();
+            if (socket->bytesToWrite() > ReplyPauseBytes)
+                return;
             buffer->append(socket->readAll());
         }
     };
     connect(socket, &QLocalSocket::readyRead, this, pump);
+    connect(socket, &QLocalSocket::bytesWritten, this, pump);
+    // Frames that came with the connection.
+    if (socket->bytesAvailable() > 0)
+        QTimer::singleShot(0, this, pump);
 }

@@ -8,8 +8,9 @@
 
 #include <functional>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
+class QTimer;
 
 // Stand-in for finding a top-level window by its caption and sending it messages:
 // every main window listens on a per-user local socket whose name is derived from
@@ -23,8 +24,16 @@ QString SocketPath(const QString& caption);
 // until deadline (a window may hold its lock but not listen yet).
 QString FindWindow(const QString& caption, QDeadlineTimer deadline = QDeadlineTimer(0));
 
-// Sends one request and waits for the reply while the peer lives. False when the
-// window could not be reached or went away before replying.
+enum class Sent {
+    Delivered,   // the window handled it and replied
+    Unreachable, // nobody took the connection, or it was closed before a reply
+    Silent,      // connected, but no reply came within the time given
+};
+// Sends one request frame and waits for the reply: while the peer lives when replyMs is
+// negative, else for at most replyMs.
+Sent Send(const QString& window, const QByteArray& frame, int replyMs = -1);
+
+// Send without a time limit; true when delivered.
 bool SendCopyData(const QString& window, std::uint32_t code, const QByteArray& text);
 bool SendShow(const QString& window);
 bool SendForeground(const QString& window);
@@ -33,7 +42,11 @@ bool SendForeground(const QString& window);
 
 // The receiving end, owned by a main window. Requests are handled on the thread of
 // the event loop, one at a time per connection; a slow or silent client never
-// blocks it, and connections of another user are refused.
+// blocks it, and connections of another user are refused. At most MaxServed
+// connections are served at once; further ones wait in the kernel's backlog, as they
+// do while the process has no descriptor left (the listening socket is never given
+// up for that). A client that does not read its replies is no longer read from once
+// they pass ReplyPauseBytes, and is closed when they stay there.
 class CommandServer : public QObject {
     Q_OBJECT
 public:
@@ -45,15 +58,27 @@ public:
     // Listens for caption. A socket left by a dead process is removed first; one
     // held by a live peer is left alone and false is returned.
     bool Listen(const QString& caption);
-    QString Path() const;
 
-    // A connection that sends nothing for this long is closed.
+    // A connection that sends nothing (or reads nothing) for this long is closed.
     static constexpr int IdleTimeoutMs = 5000;
+    static constexpr int MaxServed = 64;
+    static constexpr qsizetype ReplyPauseBytes = 4096;
 
 private:
+    bool listenOn(const QString& path);
+    void stopListening();
     void acceptConnections();
     void serve(QLocalSocket* socket);
+    // Listens anew when the socket file was removed or replaced under us.
+    void checkSocketFile();
 
     Handler handler_;
-    QLocalServer* server_;
+    QString caption_;
+    QString path_;
+    int listenFd_ = -1;
+    quint64 socketInode_ = 0;
+    QSocketNotifier* notifier_ = nullptr;
+    QTimer* retry_;
+    QTimer* check_;
+    int served_ = 0;
 };

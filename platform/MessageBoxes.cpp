@@ -3,7 +3,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QList>
 #include <QPointer>
+#include <QTimer>
+
+#include <utility>
 #include <QWidget>
 
 namespace MessageBoxes {
@@ -17,6 +21,15 @@ Answerer& answerer() {
 QPointer<QWidget>& parentWindow() {
     static QPointer<QWidget> window;
     return window;
+}
+
+struct Held {
+    int depth = 0;
+    QList<std::pair<Kind, QString>> boxes;
+};
+Held& held() {
+    static Held instance;
+    return instance;
 }
 
 bool logToFile(Kind kind, const QString& text) {
@@ -48,7 +61,25 @@ QString KindName(Kind kind) {
     return {};
 }
 
+Deferred::Deferred() {
+    ++held().depth;
+}
+
+Deferred::~Deferred() {
+    if (--held().depth > 0 || held().boxes.isEmpty())
+        return;
+    QTimer::singleShot(0, [] {
+        const auto boxes = std::exchange(held().boxes, {});
+        for (const auto& [kind, text] : boxes)
+            Show(kind, text);
+    });
+}
+
 void Show(Kind kind, const QString& text) {
+    if (held().depth > 0) {
+        held().boxes.append({kind, text});
+        return;
+    }
     if (answerer()) {
         answerer()(kind, text);
         return;

@@ -24,6 +24,17 @@ inline void Error(const QString& text) {
     Show(Kind::Error, text);
 }
 
+// While one lives, boxes are held back, and shown from the event loop after the last
+// one ended: a command from another program is answered before a box it caused waits
+// for the user.
+class Deferred {
+public:
+    Deferred();
+    ~Deferred();
+    Deferred(const Deferred&) = delete;
+    Deferred& operator=(const Deferred&) = delete;
+};
+
 // The window boxes are shown over (the main window, once it exists).
 void SetParentWindow(QWidget* window);
 

@@ -18,8 +18,10 @@ bool isPrivateFolder(const QByteArray& path) {
 } // namespace
 
 QString RuntimeFolder() {
+    // A socket's path holds at most 107 bytes; a folder too deep for the window sockets
+    // gives way to the private folder in /tmp.
     const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
-    if (!xdg.isEmpty())
+    if (!xdg.isEmpty() && xdg.size() + RuntimeNameRoom <= MaxSocketPathBytes)
         return QFile::decodeName(xdg);
 
     const QByteArray fallback = "/tmp/pelravolt-" + QByteArray::number(getuid());

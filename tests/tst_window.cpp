@@ -1,6 +1,7 @@
 // The main window driven offscreen through its menus, keys and dialogs.
 #include "CommonDialogs.h"
 #include "Editor_U.h"
+#include "IniFile.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
 #include "RecentFiles.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -404,6 +407,105 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes[0].contains(s("was deleted or moved")));
         QCOMPARE(editor()->text(), s("theirs, once more\n"));
+    }
+
+    // Another program's rewrites that a size-and-time comparison misses, and the file
+    // going away under a tab that holds no unsaved text.
+    void changesThatKeepSizeAndTime_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("cp -p") << s("printf 'ABCD\\n' > \"$1.new\"; touch -r \"$1\" \"$1.new\"; "
+                                    "cp -p \"$1.new\" \"$1\"");
+        QTest::newRow("touch -r") << s("cp -p \"$1\" \"$1.time\"; printf 'WXYZ\\n' > \"$1\"; "
+                                       "touch -r \"$1.time\" \"$1\"");
+        QTest::newRow("rsync -t / tar x") << s("printf 'QRST\\n' > \"$1.new\"; touch -r \"$1\" "
+                                               "\"$1.new\"; mv \"$1.new\" \"$1\"");
+    }
+    void changesThatKeepSizeAndTime() {
+        QFETCH(QString, command);
+        const QString file = tmp.filePath(s("same-size.tex"));
+        writeFile(file, "abcd\n");
+        window->OpenFile(file, false, false);
+        const QFileInfo before(file);
+        QProcess other;
+        other.start(s("sh"), {s("-c"), command, s("sh"), file});
+        QVERIFY(other.waitForFinished());
+        const QFileInfo after(file);
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.lastModified(), before.lastModified());
+        // The tab holds unsaved text: the change is asked about, and a save asks first.
+        editor()->setText(s("mine\n"));
+        proceed = false;
+        window->CheckFileOnDisk();
+        QCOMPARE(questions.size(), 1);
+        fileAnswers = {file};
+        trigger("menuSaveUTF8");
+        QCOMPARE(questions.size(), 2);
+        QVERIFY(questions[1].contains(s("Save over it?")));
+        QVERIFY(readAll(file) != QByteArray("\xEF\xBB\xBFmine\n"));
+    }
+
+    void aDeletedFileKeepsItsText() {
+        const QString file = tmp.filePath(s("deleted.tex"));
+        writeFile(file, "only copy\n");
+        window->OpenFile(file, false, false);
+        QVERIFY(!editor()->Modified());
+        QFile::remove(file);
+        window->CheckFileOnDisk();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(editor()->Modified()); // closing asks before the only copy is dropped
+        saveAnswers = {CommonDialogs::SaveAnswer::Cancel};
+        QVERIFY(!window->close());
+        QCOMPARE(editor()->text(), s("only copy\n"));
+    }
+
+    // "> file" truncates, then writes: a tab that reloads meanwhile waits until the
+    // file is still, and never takes the empty or half-written text for the file's.
+    void noReloadOfAHalfWrittenFile() {
+        const QString file = tmp.filePath(s("racing.tex"));
+        QByteArray full;
+        for (int i = 0; i < 2000; ++i)
+            full += "line " + QByteArray::number(i) + " of their text\n";
+        writeFile(file, "first\n");
+        window->OpenFile(file, false, false);
+        for (int round = 0; round < 5; ++round) {
+            writeFile(tmp.filePath(s("racing.new")), full + QByteArray::number(round) + '\n');
+            QProcess other; // truncates, then writes in pieces
+            other.start(s("sh"), {s("-c"), s("{ sleep 0.1; head -c 20000 \"$2\"; sleep 0.1; "
+                                             "tail -c +20001 \"$2\"; } > \"$1\""),
+                                  s("sh"), file, tmp.filePath(s("racing.new"))});
+            QVERIFY(other.waitForStarted());
+            QElapsedTimer waiting; // until the shell has emptied the file
+            waiting.start();
+            while (QFileInfo(file).size() != 0 && waiting.elapsed() < 5000)
+                QThread::msleep(2);
+            QCOMPARE(QFileInfo(file).size(), 0);
+            window->CheckFileOnDisk();
+            QVERIFY(other.waitForFinished());
+            window->CheckFileOnDisk(); // whatever was missed is seen now
+            QCOMPARE(editor()->text().toUtf8(), full + QByteArray::number(round) + '\n');
+            QVERIFY(!editor()->Modified());
+            // The window knows the file as it is: a save does not ask.
+            editor()->insertAt(s("x"), 0, 0);
+            fileAnswers = {file};
+            trigger("menuSaveUTF8");
+            QVERIFY(questions.isEmpty());
+        }
+    }
+
+    // A name with a line break is not written to the settings file, where it would
+    // make a section or key of its own.
+    void noLineBreakReachesTheSettingsFile() {
+        const QString folder = tmp.filePath(s("x\n[TeXSystem]\nuserDefinedPDFViewer="));
+        const QString file = folder + s("/evil.tex");
+        writeFile(file, "text\n");
+        window->OpenFile(file, false, false);
+        QCOMPARE(editor()->text(), s("text\n"));
+        QVERIFY(!window->Recent()->Files().contains(file));
+        window.reset(); // writes what is due
+        const IniFile ini(tmp.filePath(s("config/Ravolt/Ravolt.ini")));
+        QVERIFY(!ini.ValueExists(s("TeXSystem"), s("userDefinedPDFViewer")) ||
+                ini.ReadString(s("TeXSystem"), s("userDefinedPDFViewer"), {}).isEmpty());
+        QVERIFY(!readAll(ini.FileName()).contains("evil.tex"));
     }
 
     // The recovery writer on a full disk: it fails quietly, the file is never touched,
