@@ -10,10 +10,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -220,10 +222,17 @@ void CommandServer::checkSocketFile() {
         check_->stop(); // another window bears the name now
 }
 
+int CommandServer::MaxServed() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return 1024;
+    return int(std::clamp<rlim_t>(files.rlim_cur / 4, 16, 1024));
+}
+
 void CommandServer::acceptConnections() {
     if (listenFd_ < 0 || !notifier_)
         return;
-    while (served_ < MaxServed) {
+    while (served_ < maxServed_) {
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)

@@ -42,7 +42,7 @@ bool SendForeground(const QString& window);
 
 // The receiving end, owned by a main window. Requests are handled on the thread of
 // the event loop, one at a time per connection; a slow or silent client never
-// blocks it, and connections of another user are refused. At most MaxServed
+// blocks it, and connections of another user are refused. At most MaxServed()
 // connections are served at once; further ones wait in the kernel's backlog, as they
 // do while the process has no descriptor left (the listening socket is never given
 // up for that). A client that does not read its replies is no longer read from once
@@ -61,7 +61,9 @@ public:
 
     // A connection that sends nothing (or reads nothing) for this long is closed.
     static constexpr int IdleTimeoutMs = 5000;
-    static constexpr int MaxServed = 64;
+    // A quarter of the descriptors the process may open, between 16 and 1,024: the
+    // rest stay for files, builds and viewers.
+    static int MaxServed();
     static constexpr qsizetype ReplyPauseBytes = 4096;
 
 private:
@@ -81,4 +83,5 @@ private:
     QTimer* retry_;
     QTimer* check_;
     int served_ = 0;
+    const int maxServed_ = MaxServed();
 };

@@ -144,6 +144,36 @@ private slots:
         QVERIFY(!ini.WriteBool(s("TeXSystem"), s("PDFCloseWhenMakePDF"), true));
         QVERIFY(!QFile::exists(dir.filePath(s("missing"))));
     }
+
+    // A line break (or a bracket or '=' where it would end a section or key) would make
+    // a section or key of its own: such a value is refused and the file left as it was.
+    void refusesWhatWouldMakeLinesOfItsOwn_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("LF in value") << s("Recent") << s("File1") << s("x\n[TeXSystem]\nv=y");
+        QTest::newRow("CR in value") << s("Recent") << s("File1") << s("x\r[TeXSystem]");
+        QTest::newRow("NUL in value") << s("Recent") << s("File1") << QString(u'\0');
+        QTest::newRow("LF in key") << s("Recent") << s("a\nb") << s("1");
+        QTest::newRow("'=' in key") << s("Recent") << s("a=b") << s("1");
+        QTest::newRow("']' in section") << s("a]b") << s("k") << s("1");
+    }
+    void refusesWhatWouldMakeLinesOfItsOwn() {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QString path = dir.filePath(s("refuse.ini"));
+        const QByteArray before = "[Recent]\nFile0=/a.tex\n";
+        writeFile(path, before);
+        IniFile ini(path);
+        QVERIFY(!ini.WriteString(section, key, value));
+        // Among others, the good ones are written and the refusal is said.
+        QVERIFY(!ini.WriteStrings(section, {{s("good"), s("1")}, {key, value}}));
+        if (IniFile::Writable(section, s("good"), s("1")))
+            QCOMPARE(IniFile(path).ReadString(section, s("good"), {}), s("1"));
+        QVERIFY(!readAll(path).contains("TeXSystem"));
+        QCOMPARE(IniFile(path).ReadString(s("Recent"), s("File0"), {}), s("/a.tex"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestIni)

@@ -5,6 +5,7 @@
 #include "InstanceLock.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
+#include "RecentFiles.h"
 #include "TSynEdit.h"
 #include "TestSupport.h"
 
@@ -19,7 +20,13 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -297,7 +304,10 @@ private slots:
 
     // A peer that streams at a window whose handler sits in a message box does not
     // grow the window's memory.
-    void aSlowReaderHoldsThePeerUp() {
+    // A box a request caused does not hold its sender: the reply comes while the box
+    // waits for the user, and the window goes on serving. A peer that streams
+    // requests meanwhile costs the window no more memory than its limits allow.
+    void aBoxHoldsNoSender() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(s("PELRAVOLT_MESSAGE_LOG")); // a real, modal box
         auto first = start({}, env);
@@ -312,19 +322,24 @@ private slots:
         RawClient client;
         QVERIFY(client.open(path));
         client.send(CommandFrame::EncodeCopyData(7, "x")); // the warning box stays open
+        QVERIFY(client.replied());
         QTest::qWait(500);
         const qint64 before = residentKiB();
-        const QByteArray chunk(1 << 20, 'a');
+        QByteArray chunk;
+        while (chunk.size() < (1 << 20))
+            chunk += CommandFrame::EncodeSimple(CommandFrame::Kind::Show);
         QElapsedTimer clock;
         clock.start();
-        qint64 sent = 0;
-        while (clock.elapsed() < 3000) {
-            sent += client.socket.write(chunk);
+        while (clock.elapsed() < 3000 && client.socket.state() == QLocalSocket::ConnectedState) {
+            client.socket.write(chunk);
             client.socket.waitForBytesWritten(10);
         }
         const qint64 after = residentKiB();
         QVERIFY2(after - before < 20 * 1024,
                  qPrintable(s("%1 KiB -> %2 KiB").arg(before).arg(after)));
+        auto second = start({s("file.tex")});
+        QVERIFY(ended(*second));
+        QCOMPARE(second->exitCode(), 0);
         first->kill();
         QVERIFY(ended(*first));
     }
@@ -366,6 +381,164 @@ private slots:
                 p->terminate();
         for (auto& p : starts)
             QVERIFY(ended(*p));
+    }
+
+    // The first start's file is watched and remembered like any file opened later: a
+    // change by another program is seen, and nothing overwrites it unasked.
+    void theFirstStartsFileIsWatchedAndRemembered() {
+        QDir::setCurrent(docs.path());
+        const QString file = docs.filePath(s("first.tex"));
+        writeFile(file, "first\n");
+        ProcessLife life(s(PELRAVOLT_EXE));
+        TEditor_F window(life, {s("first.tex")});
+        QCOMPARE(window.CurrentFileName(), file);
+        QVERIFY(window.Recent()->Files().contains(file));
+        writeFile(file, "theirs\n");
+        window.CheckFileOnDisk();
+        QCOMPARE(window.CurrentEditor()->text(), s("theirs\n"));
+    }
+
+    // A run-time folder whose socket path would not fit in a socket address: the
+    // window still listens (in a shorter private folder) and second starts reach it.
+    void aLongRuntimeFolderStillHandsOver() {
+        QString deep = runtime.filePath(s("long"));
+        while (deep.size() < 100)
+            deep += s("/abcdefghij");
+        QVERIFY(QDir().mkpath(deep));
+        QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(s("XDG_RUNTIME_DIR"), deep);
+        auto first = start({}, env);
+        const QByteArray own = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+        const QString socket = CommandChannel::FindWindow(Caption, QDeadlineTimer(10000));
+        qputenv("XDG_RUNTIME_DIR", own);
+        QVERIFY(!socket.isEmpty());
+        QVERIFY(socket.size() <= 107);
+        auto second = start({s("file.tex")}, env);
+        QVERIFY(ended(*second, 15000));
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY(first->state() == QProcess::Running);
+        first->terminate();
+        QVERIFY(ended(*first));
+    }
+
+    // More connections than the usual limit of 1,024 open files: the window lives,
+    // ignores a file-size limit's signal, and second starts still reach it afterwards.
+    void theSocketSurvivesMoreConnectionsThanDescriptors_data() {
+        QTest::addColumn<QString>("limit");
+        QTest::newRow("soft 1024, hard 4096") << s("1024:4096");
+        QTest::newRow("soft and hard 1024") << s("1024:1024");
+    }
+    void theSocketSurvivesMoreConnectionsThanDescriptors() {
+        QFETCH(QString, limit);
+        rlimit own{};
+        getrlimit(RLIMIT_NOFILE, &own);
+        if (own.rlim_max < 1300)
+            QSKIP("this test needs 1,300 descriptors of its own");
+        own.rlim_cur = own.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &own);
+
+        QProcess first;
+        first.setProgram(s("prlimit"));
+        first.setArguments({s("--nofile=") + limit, s("--"), s(PELRAVOLT_EXE)});
+        first.setWorkingDirectory(docs.path());
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        first.start();
+        const QString path = CommandChannel::FindWindow(Caption, QDeadlineTimer(10000));
+        QVERIFY(!path.isEmpty());
+        const QString status =
+            QString::fromUtf8(readAll(s("/proc/%1/status").arg(first.processId())));
+        const quint64 ignored =
+            status.section(s("SigIgn:"), 1).section(u'\n', 0, 0).trimmed().toULongLong(nullptr, 16);
+        QVERIFY(ignored & (1ull << (SIGXFSZ - 1)));
+
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        std::vector<int> held;
+        for (int i = 0; i < 1100; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            QVERIFY(fd >= 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+                ::close(fd);
+                QTest::qWait(5);
+                continue;
+            }
+            held.push_back(fd);
+        }
+        QVERIFY2(held.size() > 1024, qPrintable(QString::number(held.size())));
+        QTest::qWait(1000);
+        QVERIFY(first.state() == QProcess::Running);
+        for (const int fd : held)
+            ::close(fd);
+
+        auto second = start({s("file.tex"), s("-L3")});
+        QVERIFY(ended(*second, 20000));
+        QCOMPARE(second->exitCode(), 0);
+        first.terminate();
+        QVERIFY(ended(first));
+    }
+
+    // A first instance that holds its lock but does not answer (stopped, hung): a
+    // second start gives up after a while, says so, and exits non-zero.
+    void aSecondStartNeverWaitsForever() {
+        auto first = start({});
+        QVERIFY(!CommandChannel::FindWindow(Caption, QDeadlineTimer(10000)).isEmpty());
+        ::kill(pid_t(first->processId()), SIGSTOP);
+        QFile::remove(runtime.filePath(s("boxes.log")));
+        QElapsedTimer clock;
+        clock.start();
+        auto second = start({s("file.tex")});
+        const bool gaveUp = ended(*second, 60000);
+        ::kill(pid_t(first->processId()), SIGCONT);
+        QVERIFY(gaveUp);
+        QVERIFY(clock.elapsed() >= 25000);
+        QCOMPARE(second->exitCode(), 1);
+        const QString box = QString::fromUtf8(readAll(runtime.filePath(s("boxes.log"))));
+        QVERIFY2(box.startsWith(s("error\t")) && box.contains(s("has not answered")),
+                 qPrintable(box));
+        first->terminate();
+        QVERIFY(ended(*first));
+    }
+
+    // A client that streams requests and never reads the replies is no longer read
+    // from, then closed; the window goes on serving others.
+    void aClientThatNeverReadsIsBounded() {
+        ProcessLife life(s(PELRAVOLT_EXE));
+        TEditor_F window(life, {});
+        const QString path = CommandChannel::SocketPath(Caption);
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        const QByteArray show = CommandFrame::EncodeSimple(CommandFrame::Kind::Show);
+        QByteArray chunk;
+        while (chunk.size() < 64 * 1024)
+            chunk += show;
+        // Sends while the window takes them, without ever reading a reply.
+        qint64 sent = 0;
+        QElapsedTimer clock;
+        clock.start();
+        bool closed = false;
+        while (!closed && clock.elapsed() < CommandServer::IdleTimeoutMs + 5000) {
+            const ssize_t n = ::send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+            if (n > 0)
+                sent += n;
+            else if (errno == EPIPE || errno == ECONNRESET)
+                closed = true;
+            QTest::qWait(n > 0 ? 0 : 20);
+        }
+        ::close(fd);
+        QVERIFY(closed);
+        QVERIFY2(sent < 16 * 1024 * 1024, qPrintable(QString::number(sent)));
+        RawClient other;
+        QVERIFY(other.open(path));
+        other.send(CommandFrame::EncodeSimple(CommandFrame::Kind::Show));
+        QVERIFY(other.replied());
     }
 
     void viewerModeIgnoresItsCommandLineButObeysMessages() {

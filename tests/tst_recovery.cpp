@@ -6,6 +6,7 @@
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
 #include "RecoveryKeeper.h"
+#include "RecoveryStore.h"
 #include "TSynEdit.h"
 #include "TestSupport.h"
 
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +65,41 @@ private slots:
         QCOMPARE(back->time.toMSecsSinceEpoch(), record.time.toMSecsSinceEpoch());
         // A file cut short is no record.
         QVERIFY(!RecoveryStore::Decode(RecoveryStore::Encode(record).chopped(1)));
+    }
+
+    // A window that gets the pid of a killed one (a pid namespace, a reboot) neither
+    // writes over the killed window's text nor skips it: it is offered.
+    void aLaterWindowWithTheSamePidOffersTheText() {
+        const QString folder = tmp.filePath(s("samepid"));
+        QDir().mkpath(folder);
+        RecoveryRecord theirs;
+        theirs.fileName = s("/home/u/theirs.tex");
+        theirs.encoding = s("UTF-8");
+        theirs.time = QDateTime::currentDateTimeUtc();
+        theirs.text = "the killed window's text\n";
+        const QString pid = QString::number(::getpid());
+        // Both ways a killed window may have named its files.
+        const QStringList left{folder + u'/' + pid + s("-1.recovery"),
+                               folder + u'/' + s("k3x9-1.recovery")};
+        for (const QString& path : left)
+            writeFile(path, RecoveryStore::Encode(theirs));
+
+        RecoveryStore mine(folder);
+        RecoveryRecord own = theirs;
+        own.text = "this window's text\n";
+        mine.Write(1, own);
+        mine.Flush();
+        QVERIFY(!left.contains(mine.PathFor(1)));
+        for (const QString& path : left)
+            QCOMPARE(RecoveryStore::Decode(readAll(path))->text, theirs.text);
+        const QList<RecoveryRecord> offered = mine.ClaimOrphans();
+        QCOMPARE(offered.size(), 2);
+        for (const RecoveryRecord& record : offered)
+            QCOMPARE(record.text, theirs.text);
+        // A second store of this same process is another window: its files are its own.
+        RecoveryStore next(folder);
+        QVERIFY(next.PathFor(1) != mine.PathFor(1));
+        QVERIFY(next.ClaimOrphans().isEmpty()); // mine lives
     }
 
     void aKilledWindowsTextIsOffered() {
