@@ -107,7 +107,6 @@ void BM_RecoveryWriteOfLargeText(benchmark::State& state) {
         state.PauseTiming();
         keeper->Store().Flush();
         editor->insert(QStringLiteral("a"));
-        keeper->NoteEdit(editor);
         state.ResumeTiming();
         keeper->Tick();
     }

@@ -1,6 +1,7 @@
 // The spellers: loading the dictionaries, look-ups, and painting a Korean text with
 // both spellers on.
 #include "BenchData.h"
+#include "Document.h"
 #include "Editor_U.h"
 #include "HunspellDictionary.h"
 #include "MessageBoxes.h"
@@ -58,7 +59,7 @@ struct SpellWindow {
         }
         window.SpellerenUS->WaitForDictionary();
         window.SpellerkoKR->WaitForDictionary();
-        window.CurrentEditor()->LoadText(TextCodec::LoadUtf8(KoreanTeX(10000 * 70, 10000)));
+        window.CurrentDocument()->Load(TextCodec::LoadUtf8(KoreanTeX(10000 * 70, 10000)));
     }
 };
 

@@ -3,8 +3,10 @@
 #include "BuildMarkers.h"
 #include "BuildResultsDock.h"
 #include "ConsoleDock.h"
+#include "Document.h"
 #include "Editor_U.h"
 #include "TSynEdit.h"
+#include "TabDocuments.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -39,9 +41,8 @@ void TEditor_F::ShowBuildEntry(const QString& file, int line) {
         return;
     // A file open in a tab is shown as it is (its unsaved text included); any other
     // is opened by the usual rules.
-    const qsizetype at = FileNameList.indexOf(file);
-    if (at >= 0 && at < PageControl_Editor->count())
-        ActivateTab(int(at));
+    if (const Document* open = Documents().Find(file))
+        ActivateTab(Documents().IndexOf(open));
     else
         OpenFile(file, false, false);
     if (CurrentFileName() != file || line <= 0)
@@ -54,16 +55,13 @@ void TEditor_F::ShowBuildEntry(const QString& file, int line) {
 }
 
 void TEditor_F::MarkBuildErrors(const QList<TeXLog::Entry>& entries) {
-    for (int i = 0; i < PageControl_Editor->count() && i < FileNameList.size(); ++i) {
-        auto* editor = qobject_cast<TSynEdit*>(PageControl_Editor->widget(i));
-        if (!editor)
-            continue;
+    for (Document* document : Documents().All()) {
         QList<std::pair<int, QString>> lines;
         for (const TeXLog::Entry& entry : entries)
             if (entry.kind == TeXLog::Kind::Error && entry.line > 0 &&
-                entry.file == FileNameList[i])
+                document->IsFile(entry.file))
                 lines.append({entry.line, entry.message});
-        if (!lines.isEmpty() || editor->findChild<BuildMarkers*>())
-            BuildMarkers::Of(editor)->Mark(lines);
+        if (!lines.isEmpty() || document->Editor()->findChild<BuildMarkers*>())
+            document->Marks()->Mark(lines);
     }
 }

@@ -1,6 +1,6 @@
 // Opening and saving the files of the tabs.
 #include "CommonDialogs.h"
-#include "DiskWatch.h"
+#include "Document.h"
 #include "FileStamp.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
@@ -9,6 +9,7 @@
 #include "SafeWrite.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
+#include "TabDocuments.h"
 #include "TextCodec.h"
 
 #include <QTabWidget>
@@ -32,13 +33,10 @@ void TEditor_F::OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) 
     }
     Name = ExpandFileName(Name);
 
-    if (FileNameList.isEmpty()) {
+    if (FileNameList().isEmpty())
         ActivateTab(0);
-    } else {
-        const qsizetype at = FileNameList.indexOf(Name);
-        if (at >= 0 && at < PageControl_Editor->count())
-            ActivateTab(int(at));
-    }
+    else if (const Document* open = Documents().Find(Name))
+        ActivateTab(Documents().IndexOf(open));
     const bool reads = FileExists(Name);
     // Reading replaces the tab's text: unsaved text is asked about first.
     if (reads && !MaybeSaveCurrent())
@@ -67,13 +65,13 @@ void TEditor_F::ReadIntoCurrentTab(const QString& Name, bool EucKrMode, int sett
             (Name + QStringLiteral(":\r\n") + QString::fromUtf8(e.what())).toStdString());
     }
     SetTabFileName(Name);
-    CurrentEditor()->LoadText(decoded);
-    if (diskWatch_)
-        diskWatch_->Track(CurrentEditor(), Name, read.stamp);
+    Document* document = CurrentDocument();
+    document->Load(decoded);
+    document->SetDiskStamp(read.stamp);
     if (recentFiles_)
         recentFiles_->Add(Name);
     // Any unsaved text was saved or given up when asked: the tab now holds the file.
-    CurrentEditor()->SetModified(false);
+    document->SetModified(false);
     if (!decoded.lossless)
         MessageBoxes::Warning(
             Name +
@@ -85,7 +83,7 @@ void TEditor_F::ReadIntoCurrentTab(const QString& Name, bool EucKrMode, int sett
 }
 
 bool TEditor_F::SaveCurrentFile(bool Utf8) {
-    TSynEdit* editor = CurrentEditor();
+    Document* document = CurrentDocument();
     const QString current = CurrentFileName();
     const QString initial = FileExists(current) ? current : QString();
     const QString name = CommonDialogs::GetSaveFileName(this, QStringLiteral("Save file"),
@@ -95,10 +93,10 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
 
     QByteArray bytes;
     if (Utf8) {
-        bytes = TextCodec::EncodeUtf8WithMark(editor->SavedText());
+        bytes = TextCodec::EncodeUtf8WithMark(document->SavedText());
     } else {
         int unrepresentable = 0;
-        bytes = TextCodec::EncodeCp949(editor->SavedText(), &unrepresentable);
+        bytes = TextCodec::EncodeCp949(document->SavedText(), &unrepresentable);
         if (unrepresentable > 0 &&
             !CommonDialogs::AskProceed(
                 this,
@@ -114,14 +112,13 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
         // The second line is the system's reason (no space left, permission denied...).
         MessageBoxes::Error(QStringLiteral("Cannot save ") + name + QStringLiteral(".\r\n") +
                             saved.error);
-        editor->SetModified(true);
+        document->SetModified(true);
         SetTabFileName(QString());
         return false;
     }
-    editor->SetModified(false);
+    document->SetModified(false);
     SetTabFileName(name);
-    if (diskWatch_)
-        diskWatch_->Track(editor, name, saved.stamp);
+    document->SetDiskStamp(saved.stamp);
     if (recentFiles_)
         recentFiles_->Add(name);
     if (!saved.warning.isEmpty())

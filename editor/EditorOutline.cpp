@@ -3,7 +3,6 @@
 #include "Editor_U.h"
 #include "OutlineDock.h"
 #include "ProjectOutline.h"
-#include "RecoveryKeeper.h"
 #include "TSynEdit.h"
 #include "TeXCompletion.h"
 
@@ -12,10 +11,7 @@
 #include <QTabWidget>
 
 void TEditor_F::CreateOutline() {
-    Project_ = new ProjectOutline({[this] { return CurrentEditor(); },
-                                   [this](TSynEdit* editor) { return FileOfEditor(editor); },
-                                   [this](const QString& file) { return EditorOfFile(file); }},
-                                  this);
+    Project_ = new ProjectOutline(Documents(), this);
     Outline_ = new OutlineDock(Project_, this);
     addDockWidget(Qt::LeftDockWidgetArea, Outline_);
     resizeDocks({Outline_}, {220}, Qt::Horizontal);
@@ -43,9 +39,7 @@ void TEditor_F::CreateOutline() {
     Completion_->Attach(SynEditFile);
 }
 
-// After the recovery keeper exists: it is what notices edits.
 void TEditor_F::StartOutline() {
-    connect(recovery_, &RecoveryKeeper::EditNoticed, Project_, &ProjectOutline::Schedule);
     Project_->Schedule();
 }
 

@@ -1,25 +1,19 @@
 // Recovery of unsaved text: the keeper that writes it while the window runs, and the
 // offer of what a crashed or killed window left behind.
 #include "CommonDialogs.h"
+#include "Document.h"
 #include "Editor_U.h"
 #include "KeptCopy.h"
 #include "MessageBoxes.h"
 #include "SafeWrite.h"
 #include "RecoveryKeeper.h"
 #include "TSynEdit.h"
+#include "TabDocuments.h"
 
-#include <QAction>
 #include <QFileInfo>
-#include <QTabWidget>
 
 void TEditor_F::StartRecovery() {
-    recovery_ = new RecoveryKeeper([this](TSynEdit* editor) { return FileOfEditor(editor); }, this);
-    recovery_->Watch(SynEditFile);
-    // Menu commands and tool-bar buttons act on the current editor without a key
-    // reaching it.
-    for (QAction* action : findChildren<QAction*>())
-        connect(action, &QAction::triggered, recovery_,
-                [this] { recovery_->NoteEdit(CurrentEditor()); });
+    recovery_ = new RecoveryKeeper(Documents(), this);
 }
 
 void TEditor_F::OfferRecovery() {
@@ -36,23 +30,22 @@ void TEditor_F::OfferRecovery() {
         if (answer == CommonDialogs::RecoverAnswer::Later)
             continue;
         if (answer == CommonDialogs::RecoverAnswer::Recover) {
-            TSynEdit* editor = CurrentEditor();
-            if (!CurrentFileName().isEmpty() || editor->Modified() || editor->length() > 0) {
+            if (!CurrentFileName().isEmpty() || CurrentDocument()->Modified() ||
+                CurrentEditor()->length() > 0)
                 NewTab();
-                editor = CurrentEditor();
-            }
+            Document* document = CurrentDocument();
             TextCodec::Decoded decoded;
             decoded.text = text;
             decoded.lineBreak = record.lineBreak;
             decoded.encoding =
                 record.encoding.isEmpty() ? QStringLiteral("UTF-8") : record.encoding;
-            editor->LoadText(decoded);
+            document->Load(decoded);
             SetTabFileName(record.fileName);
-            editor->SetModified(true);
-            editor->SetCaretY(record.caretLine);
-            editor->SetCaretX(record.caretColumn);
+            document->SetModified(true);
+            document->Editor()->SetCaretY(record.caretLine);
+            document->Editor()->SetCaretX(record.caretColumn);
             // On disk as this window's own before the claimed file goes.
-            recovery_->WriteNow(editor);
+            recovery_->WriteNow(document);
         }
         RecoveryStore::RemoveFile(record.path);
     }
@@ -83,7 +76,7 @@ void TEditor_F::OfferKeptCopies() {
             continue;
         }
         KeptCopy::Discard(copy.path);
-        if (TSynEdit* editor = EditorOfFile(copy.target); editor && !editor->Modified())
+        if (const Document* open = Documents().Find(copy.target); open && !open->Modified())
             CheckFileOnDisk();
     }
 }

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "CommonDialogs.h"
 #include "ConsoleDock.h"
+#include "Document.h"
 #include "EditorFont.h"
 #include "EditorIcons.h"
 #include "HandOff.h"
@@ -19,6 +20,7 @@
 #include "TSynEdit.h"
 #include "TSynSpellCheck.h"
 #include "TTeX_U.h"
+#include "TabDocuments.h"
 #include "TabKeys.h"
 #include "TeXCompletion.h"
 
@@ -118,6 +120,8 @@ void TEditor_F::CreateComponents() {
     SynEditFile = new TSynEdit;
     SynEditFile->setObjectName(QStringLiteral("SynEditFile"));
     SynEditFile->MakeFirstEditor();
+    documents_ = new TabDocuments(PageControl_Editor);
+    documents_->Adopt(SynEditFile);
     PageControl_Editor->addTab(SynEditFile, QStringLiteral("FileName"));
     PageControl_Editor->widget(0)->setProperty("sheet", QStringLiteral("tbshFile1"));
     setCentralWidget(PageControl_Editor);
@@ -346,7 +350,6 @@ void TEditor_F::CreateToolBar() {
 // --- Creation ----------------------------------------------------------------------
 
 void TEditor_F::FormCreate(const QStringList& parameters) {
-    FileNameList.clear();
     driver_ = GuardObject(new TTeX, life_.DriverGuard);
     life_.Driver = driver_;
     driver_->Console = Console;
@@ -505,33 +508,27 @@ TSynEdit* TEditor_F::CurrentEditor() const {
     return qobject_cast<TSynEdit*>(PageControl_Editor->currentWidget());
 }
 
+Document* TEditor_F::CurrentDocument() const {
+    return documents_->Current();
+}
+
 QString TEditor_F::CurrentFileName() const {
-    if (FileNameList.size() != PageControl_Editor->count())
-        return ListOutOfStep;
-    return FileNameList.at(PageControl_Editor->currentIndex());
+    return documents_->InStep() ? CurrentDocument()->FileName() : ListOutOfStep;
+}
+
+QStringList TEditor_F::FileNameList() const {
+    return documents_->FileNames();
 }
 
 void TEditor_F::SetTabFileName(const QString& Name) {
-    if (FileNameList.size() < PageControl_Editor->count())
-        FileNameList.append(Name);
-    else
-        FileNameList[PageControl_Editor->currentIndex()] = Name;
+    // A tab without a record takes an empty one, as the record of a tab made before
+    // the first file was opened.
+    for (Document* document : documents_->All())
+        if (!document->Named())
+            document->SetFileName(QString());
+    CurrentDocument()->SetFileName(Name);
     PageControl_Editor->setTabText(PageControl_Editor->currentIndex(),
                                    Name.isEmpty() ? QString() : QFileInfo(Name).fileName());
-    if (Project_)
-        Project_->Schedule(); // the tab's text or name changed
-}
-
-TSynEdit* TEditor_F::EditorOfFile(const QString& file) const {
-    const qsizetype at = file.isEmpty() ? -1 : FileNameList.indexOf(file);
-    return at >= 0 && at < PageControl_Editor->count()
-               ? qobject_cast<TSynEdit*>(PageControl_Editor->widget(int(at)))
-               : nullptr;
-}
-
-QString TEditor_F::FileOfEditor(TSynEdit* editor) const {
-    const int index = PageControl_Editor->indexOf(editor);
-    return index >= 0 && index < FileNameList.size() ? FileNameList[index] : QString();
 }
 
 void TEditor_F::ActivateTab(int index) {
@@ -543,13 +540,12 @@ void TEditor_F::ActivateTab(int index) {
 void TEditor_F::NewTab() {
     auto* editor = new TSynEdit;
     editor->CopySettingsFrom(*SynEditFile);
-    if (recovery_)
-        recovery_->Watch(editor);
+    documents_->Adopt(editor);
     Completion_->Attach(editor);
     tabChangeFromCode_ = true;
     PageControl_Editor->setCurrentIndex(PageControl_Editor->addTab(editor, QString()));
     tabChangeFromCode_ = false;
-    SetTabFileName(QString());
+    CurrentDocument()->SetFileName(QString());
     PageControl_EditorChange();
 }
 
@@ -561,8 +557,6 @@ void TEditor_F::CloseCurrentTab() {
     }
     if (!MaybeSaveCurrent())
         return;
-    if (index < FileNameList.size())
-        FileNameList.removeAt(index);
     QWidget* editor = PageControl_Editor->widget(index);
     const int next = index + 1 < PageControl_Editor->count() ? index : 0;
     tabChangeFromCode_ = true;
@@ -605,7 +599,7 @@ void TEditor_F::menuXvelmontClick() {
     if (!MaybeSaveCurrent())
         return;
     TSynEdit* editor = CurrentEditor();
-    editor->ClearAll();
+    CurrentDocument()->Clear();
     editor->SetModified(true);
     QStringList lines;
     for (const char* line : TemplateLines)

@@ -17,7 +17,9 @@ class OutlineDock;
 class ProjectOutline;
 class TeXCompletion;
 class DiskWatch;
+class Document;
 class RecoveryKeeper;
+class TabDocuments;
 class ConsoleDock;
 class ProcessLife;
 class QAction;
@@ -48,13 +50,19 @@ public:
     // without showing this window.
     bool QuitRequested() const { return quitRequested_; }
 
-    // --- Tabs and their files.
+    // --- Tabs and their documents.
+    TabDocuments& Documents() const { return *documents_; }
+    Document* CurrentDocument() const;
     TSynEdit* CurrentEditor() const;
+    // The recorded file of the active tab, or "ERROR ON FILENAMELIST stinglist" while
+    // some tab has none recorded yet (the viewer's first tab before a file is opened).
     QString CurrentFileName() const;
+    // Records the active tab's file; a tab without a record yet gets an empty one.
     void SetTabFileName(const QString& Name);
+    // The recorded files of the tabs, in tab order.
+    QStringList FileNameList() const;
     void NewTab();
     void CloseCurrentTab();
-    QStringList FileNameList;
 
     // --- Opening and saving (EditorFiles.cpp).
     void OpenFile(const QString& FileName, bool EucKrMode, bool AskUser);
@@ -107,9 +115,6 @@ public:
     OutlineDock* Outline() const { return Outline_; }
     ProjectOutline* Project() const { return Project_; }
     TeXCompletion* Completion() const { return Completion_; }
-    // The tab's editor of an open file, else nullptr; and the file of a tab's editor.
-    TSynEdit* EditorOfFile(const QString& file) const;
-    QString FileOfEditor(TSynEdit* editor) const;
     // Says once when the current tab's file was changed or removed by another program
     // (a tab without unsaved text reloads on its own); run on activation and tab change.
     void CheckFileOnDisk();
@@ -155,6 +160,7 @@ private:
     QFont fontDialogFont_;
 
     QTabWidget* PageControl_Editor = nullptr;
+    TabDocuments* documents_ = nullptr;
     TSynEdit* SynEditFile = nullptr;
     QToolBar* ToolBarMain = nullptr;
     QLabel* statusPanels_[4] = {};

@@ -1,7 +1,9 @@
 #include "ProjectOutline.h"
 
 #include "ProjectMarker.h"
+#include "Document.h"
 #include "TSynEdit.h"
+#include "TabDocuments.h"
 #include "TextCodec.h"
 
 #include <QDir>
@@ -74,8 +76,8 @@ struct ProjectOutline::Source {
     }
 };
 
-ProjectOutline::ProjectOutline(Tabs tabs, QObject* parent)
-    : QObject(parent), tabs_(std::move(tabs)), pause_(new QTimer(this)), slices_(new QTimer(this)),
+ProjectOutline::ProjectOutline(TabDocuments& tabs, QObject* parent)
+    : QObject(parent), tabs_(tabs), pause_(new QTimer(this)), slices_(new QTimer(this)),
       tree_(std::make_unique<TeXOutline::Tree>()) {
     pause_->setSingleShot(true);
     pause_->setInterval(PauseMs);
@@ -83,6 +85,8 @@ ProjectOutline::ProjectOutline(Tabs tabs, QObject* parent)
         start();
         slices_->start();
     });
+    connect(&tabs, &TabDocuments::TextChanged, this, &ProjectOutline::Schedule);
+    connect(&tabs, &TabDocuments::FileNameChanged, this, &ProjectOutline::Schedule);
     // A zero timer: each slice runs once the events waiting (keys first) are handled.
     slices_->setInterval(0);
     connect(slices_, &QTimer::timeout, this, [this] {
@@ -144,6 +148,11 @@ QByteArray ProjectOutline::diskText(const QString& file) {
     return cached.utf8;
 }
 
+TSynEdit* ProjectOutline::editorOf(const QString& file) const {
+    const Document* document = tabs_.Find(file);
+    return document ? document->Editor() : nullptr;
+}
+
 void ProjectOutline::start() {
     stack_.clear();
     seen_.clear();
@@ -151,8 +160,9 @@ void ProjectOutline::start() {
     newCommands_.clear();
     newEnvironments_.clear();
     newBibFiles_.clear();
-    TSynEdit* current = tabs_.current ? tabs_.current() : nullptr;
-    const QString file = current ? tabs_.fileOf(current) : QString();
+    const Document* document = tabs_.Current();
+    TSynEdit* current = document ? document->Editor() : nullptr;
+    const QString file = document ? document->FileName() : QString();
     buildingMain_ = file;
     TSynEdit* mainEditor = current;
     if (!file.isEmpty() && current) {
@@ -161,7 +171,7 @@ void ProjectOutline::start() {
             QFileInfo(file).absolutePath());
         if (!marked.isEmpty() && QFileInfo(marked).isFile() && marked != file) {
             buildingMain_ = marked;
-            mainEditor = tabs_.editorOf(marked);
+            mainEditor = editorOf(marked);
         }
     }
     building_ = std::make_unique<TeXOutline::Tree>(buildingMain_);
@@ -208,7 +218,7 @@ bool ProjectOutline::step(double budgetMs) {
                         break;
                     seen_.insert(path);
                     building_->EnterFile(node, path);
-                    stack_.push_back(open(path, tabs_.editorOf(path)));
+                    stack_.push_back(open(path, editorOf(path)));
                     entered = true;
                     break;
                 }

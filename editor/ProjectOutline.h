@@ -15,6 +15,7 @@
 
 class QTimer;
 class TSynEdit;
+class TabDocuments;
 
 // What the project of the current tab holds: its outline tree (the main file named by
 // the tab's main-project marker, else the tab's own file, with the files it reads as
@@ -26,13 +27,8 @@ class TSynEdit;
 class ProjectOutline : public QObject {
     Q_OBJECT
 public:
-    struct Tabs {
-        std::function<TSynEdit*()> current;
-        std::function<QString(TSynEdit*)> fileOf;
-        // The tab's editor of an open file, else nullptr.
-        std::function<TSynEdit*(const QString&)> editorOf;
-    };
-    ProjectOutline(Tabs tabs, QObject* parent);
+    // Rebuilt after any document's text or file name changed.
+    ProjectOutline(TabDocuments& tabs, QObject* parent);
     ~ProjectOutline() override;
 
     // Something changed: rebuild after a pause.
@@ -66,7 +62,9 @@ private:
     std::unique_ptr<Source> open(const QString& file, TSynEdit* editor);
     QByteArray diskText(const QString& file);
 
-    Tabs tabs_;
+    TSynEdit* editorOf(const QString& file) const;
+
+    TabDocuments& tabs_;
     QTimer* pause_;
     QTimer* slices_;
     std::unique_ptr<TeXOutline::Tree> tree_;

@@ -1,65 +1,29 @@
 #include "RecoveryKeeper.h"
 
+#include "Document.h"
 #include "TSynEdit.h"
-
-#include <QEvent>
+#include "TabDocuments.h"
 
 #include <cstring>
 
-RecoveryKeeper::RecoveryKeeper(FileNameOf fileNameOf, QObject* parent, const QString& folder)
-    : QObject(parent), fileNameOf_(std::move(fileNameOf)),
-      store_(std::make_unique<RecoveryStore>(folder)) {
-    clock_.start();
+RecoveryKeeper::RecoveryKeeper(TabDocuments& documents, QObject* parent, const QString& folder)
+    : QObject(parent), documents_(&documents), store_(std::make_unique<RecoveryStore>(folder)) {
+    connect(&documents, &TabDocuments::Closed, this, [this](quint64 id) { store_->Remove(id); });
 }
 
 RecoveryKeeper::~RecoveryKeeper() {
-    for (auto it = states_.cbegin(); it != states_.cend(); ++it)
-        store_->Remove(it->id);
+    if (documents_)
+        for (const Document* document : documents_->All())
+            store_->Remove(document->Id());
     store_->Flush();
 }
 
-void RecoveryKeeper::Watch(TSynEdit* editor) {
-    if (states_.contains(editor))
-        return;
-    states_.insert(editor, State{nextId_++});
-    editor->installEventFilter(this);
-    connect(editor, &QObject::destroyed, this, [this, editor] {
-        const auto it = states_.constFind(editor);
-        if (it == states_.cend())
-            return;
-        store_->Remove(it->id);
-        states_.remove(editor);
-    });
-}
-
-void RecoveryKeeper::NoteEdit(TSynEdit* editor) {
-    const auto it = states_.find(editor);
-    if (it == states_.end())
-        return;
-    it->dirty = true;
-    it->lastEdit = clock_.elapsed();
-    emit EditNoticed(editor);
-}
-
-bool RecoveryKeeper::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::ShortcutOverride: // a window shortcut (paste, undo) acting on it
-    case QEvent::InputMethod:
-    case QEvent::Drop:
-        NoteEdit(static_cast<TSynEdit*>(watched));
-        break;
-    default:
-        break;
-    }
-    return false;
-}
-
-RecoveryRecord RecoveryKeeper::snapshot(TSynEdit* editor) {
+RecoveryRecord RecoveryKeeper::snapshot(Document* document) {
+    TSynEdit* editor = document->Editor();
     RecoveryRecord record;
-    record.fileName = fileNameOf_(editor);
-    record.encoding = editor->Encoding();
-    record.lineBreak = editor->LineBreak();
+    record.fileName = document->FileName();
+    record.encoding = document->Encoding();
+    record.lineBreak = document->LineBreak();
     record.caretLine = editor->CaretY();
     record.caretColumn = editor->CaretX();
     record.time = QDateTime::currentDateTime();
@@ -78,40 +42,28 @@ RecoveryRecord RecoveryKeeper::snapshot(TSynEdit* editor) {
 }
 
 void RecoveryKeeper::Tick() {
-    const qint64 now = clock_.elapsed();
-    for (auto it = states_.begin(); it != states_.end(); ++it) {
-        TSynEdit* editor = it.key();
-        State& state = it.value();
-        // Edits that reach the text another way (Replace All, a menu) show in its length.
-        const auto length = qint64(editor->SendScintilla(QsciScintilla::SCI_GETLENGTH));
-        if (length != state.length) {
-            state.length = length;
-            state.dirty = true;
-            state.lastEdit = now;
-        }
-        if (!editor->Modified()) {
+    if (!documents_)
+        return;
+    const qint64 now = Document::ChangeClockMs();
+    for (Document* document : documents_->All()) {
+        const std::optional<quint64> kept = document->RecoveryKept();
+        if (!document->Modified()) {
             // Saved, given up or read anew: nothing to keep.
-            if (state.written) {
-                store_->Remove(state.id);
-                state.written = false;
+            if (kept) {
+                store_->Remove(document->Id());
+                document->SetRecoveryKept(std::nullopt);
             }
-            state.dirty = false;
             continue;
         }
-        if (state.dirty && now - state.lastEdit >= pauseMs_) {
-            state.dirty = false;
-            state.written = true;
-            store_->Write(state.id, snapshot(editor));
+        if (kept != document->ChangeCount() && now - document->LastChangeMs() >= pauseMs_) {
+            document->SetRecoveryKept(document->ChangeCount());
+            store_->Write(document->Id(), snapshot(document));
         }
     }
 }
 
-void RecoveryKeeper::WriteNow(TSynEdit* editor) {
-    const auto it = states_.find(editor);
-    if (it == states_.end())
-        return;
-    it->dirty = false;
-    it->written = true;
-    store_->Write(it->id, snapshot(editor));
+void RecoveryKeeper::WriteNow(Document* document) {
+    document->SetRecoveryKept(document->ChangeCount());
+    store_->Write(document->Id(), snapshot(document));
     store_->Flush();
 }

@@ -65,7 +65,8 @@ TSynEdit::TSynEdit(QWidget* parent)
     Q_UNUSED(accessibleInstalled);
     setUtf8(true);
     setEolMode(EolUnix);
-    SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+    // Insertions and deletions only: the document's change signal.
+    SendScintilla(SCI_SETMODEVENTMASK, ulong(SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT));
     setLexer(highlighter_);
 
     setAutoIndent(true);
@@ -193,13 +194,13 @@ void TSynEdit::SetCaretY(int line) {
     moveCaret(line, CaretX());
 }
 
-void TSynEdit::LoadText(const TextCodec::Decoded& text) {
+void TSynEdit::LoadText(const QString& text) {
     const bool wasModified = Modified();
     // Wrapping while the text is set would wrap every line at once; with wrapping
     // switched on afterwards, lines not shown are wrapped when they come into view.
     const WrapMode wrap = wrapMode();
     setWrapMode(WrapNone);
-    setText(text.text);
+    setText(text);
     // The text went into an empty buffer, leaving the gaps of its text and of its
     // styles at the end: the first key at the caret (1:1) would move the whole text
     // and its styles. They move now, with the load, by an edit that leaves no trace.
@@ -208,8 +209,6 @@ void TSynEdit::LoadText(const TextCodec::Decoded& text) {
     SendScintilla(SCI_DELETERANGE, 0UL, 1L);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     setWrapMode(wrap);
-    lineBreak_ = text.lineBreak;
-    encoding_ = text.encoding;
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
     forcedModified_ = wasModified;
@@ -220,11 +219,6 @@ void TSynEdit::LoadText(const TextCodec::Decoded& text) {
 void TSynEdit::ClearAll() {
     clear();
     SendScintilla(SCI_EMPTYUNDOBUFFER);
-    lineBreak_ = TextCodec::LineBreak::CrLf;
-}
-
-QString TSynEdit::SavedText() const {
-    return TextCodec::JoinLines(text(), lineBreak_);
 }
 
 bool TSynEdit::Modified() const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "SpellEditor.h"
-#include "TextCodec.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -19,9 +18,8 @@ class TeXHighlighter;
 // text and modified-mark operations the window relies on. Caret columns and lines
 // count characters from 1.
 //
-// Scintilla keeps every undo step (there is no depth limit), and edits send no
-// modification notices: the accessibility hook behind them counts characters from
-// the start of the text on every keystroke.
+// Scintilla keeps every undo step (there is no depth limit). Insertions and
+// deletions are reported (textChanged); nothing else is.
 class TSynEdit : public QsciScintilla, public SpellEditor {
     Q_OBJECT
 public:
@@ -77,17 +75,11 @@ public:
     // tens of megabytes.
     void setWrapMode(WrapMode mode) override;
 
-    // Replaces the whole text, clears undo and redo and puts the caret on 1:1.
-    // The modified mark stays as it was.
-    void LoadText(const TextCodec::Decoded& text);
+    // Replaces the whole text (lines joined by "\n"), clears undo and redo and puts
+    // the caret on 1:1. The modified mark stays as it was.
+    void LoadText(const QString& text);
     // Empties text and history.
     void ClearAll();
-    // The text as it is saved: lines joined by the text's own kind of line break,
-    // blanks at line ends trimmed.
-    QString SavedText() const;
-    TextCodec::LineBreak LineBreak() const { return lineBreak_; }
-    // The encoding the text was read in (TextCodec::Decoded::encoding).
-    const QString& Encoding() const { return encoding_; }
 
     bool Modified() const;
     void SetModified(bool modified);
@@ -121,8 +113,6 @@ private:
     QMenu* popupMenu_ = nullptr;
     std::function<void()> onPopup_;
     QFont font_;
-    TextCodec::LineBreak lineBreak_ = TextCodec::LineBreak::CrLf;
-    QString encoding_ = QStringLiteral("UTF-8");
     bool wantTabs_ = false;
     bool chord_ = false;
     bool chordPending_ = false;

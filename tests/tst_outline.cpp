@@ -7,12 +7,14 @@
 #include "OutlineDock.h"
 #include "ProcessLife.h"
 #include "ProjectOutline.h"
+#include "TFindDialog.h"
 #include "TSynEdit.h"
 #include "TeXCompletion.h"
 #include "TeXOutline.h"
 #include "TestSupport.h"
 
 #include <QInputMethodEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -203,6 +205,23 @@ private slots:
         typeAtEnd(s("\n\\section{새 절}"));
         settle();
         QVERIFY(window->Outline()->Texts().contains(s("      새 절")));
+    }
+
+    // A Replace All from the dialog is an edit like any other: the outline follows.
+    void aReplaceAllReachesTheOutline() {
+        window->OpenFile(mainFile, false, false);
+        settle();
+        QVERIFY(window->Outline()->Texts().contains(s("  label: ch:intro")));
+        window->ReplaceDialog->SetFindText(s("ch:intro"));
+        window->ReplaceDialog->SetReplaceText(s("ch:start"));
+        window->ReplaceDialog->SetOptions(TFindDialog::frDown);
+        editor()->SetCaretY(1);
+        editor()->SetCaretX(1);
+        QTest::mouseClick(window->ReplaceDialog->ReplaceAllButton(), Qt::LeftButton);
+        QTest::qWait(ProjectOutline::PauseMs + 50);
+        settle();
+        QVERIFY(window->Outline()->Texts().contains(s("  label: ch:start")));
+        QVERIFY(!window->Outline()->Texts().contains(s("  label: ch:intro")));
     }
 
     void completionOfLabelsCitationsAndEnvironments() {

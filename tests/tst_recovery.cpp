@@ -2,6 +2,7 @@
 // killed; the next start offers the text, byte for byte, with its encoding and line
 // breaks; a live window's text is never offered; a clean end leaves nothing.
 #include "CommonDialogs.h"
+#include "Document.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
@@ -162,7 +163,7 @@ private slots:
             QCOMPARE(next.CurrentFileName(), file);
             QCOMPARE(next.CurrentEditor()->text(), s("한글 문장\n두 번째 typed\n"));
             QVERIFY(next.CurrentEditor()->Modified());
-            QCOMPARE(next.CurrentEditor()->Encoding(), s("CP949"));
+            QCOMPARE(next.CurrentDocument()->Encoding(), s("CP949"));
             QCOMPARE(readAll(file), original);
             // Saved in code page 949, the file keeps its encoding and its LF breaks.
             next.Action(s("menuSaveEucKR"))->trigger();

@@ -1,11 +1,14 @@
 // The main window driven offscreen through its menus, keys and dialogs.
 #include "CommonDialogs.h"
+#include "Document.h"
 #include "Editor_U.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
 #include "RecentFiles.h"
 #include "RecoveryKeeper.h"
+#include "RecoveryStore.h"
+#include "TFindDialog.h"
 #include "TSynEdit.h"
 #include "TestSupport.h"
 
@@ -23,6 +26,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -197,10 +201,10 @@ private slots:
         QTabWidget* tabs = window->PageControl();
         QCOMPARE(window->CurrentFileName(), s("ERROR ON FILENAMELIST stinglist"));
         trigger("menuNewFile"); // before any OpenFile: one empty entry for two tabs
-        QCOMPARE(window->FileNameList, QStringList{QString()});
+        QCOMPARE(window->FileNameList(), QStringList{QString()});
         QCOMPARE(window->CurrentFileName(), s("ERROR ON FILENAMELIST stinglist"));
         window->OpenFile(tmp.filePath(s("second.tex")), false, false);
-        QCOMPARE(window->FileNameList, (QStringList{QString(), tmp.filePath(s("second.tex"))}));
+        QCOMPARE(window->FileNameList(), (QStringList{QString(), tmp.filePath(s("second.tex"))}));
         QCOMPARE(tabs->tabText(1), s("second.tex"));
         trigger("menuNewFile");
         QCOMPARE(tabs->count(), 3);
@@ -210,7 +214,7 @@ private slots:
         trigger("MenuCloseFile"); // the middle one: the next to the right
         QCOMPARE(tabs->count(), 2);
         QCOMPARE(tabs->currentIndex(), 1);
-        QCOMPARE(window->FileNameList, (QStringList{QString(), QString()}));
+        QCOMPARE(window->FileNameList(), (QStringList{QString(), QString()}));
         trigger("MenuCloseFile"); // the last one: the first
         QCOMPARE(tabs->currentIndex(), 0);
         trigger("MenuCloseFile");
@@ -281,7 +285,7 @@ private slots:
         QCOMPARE(editor()->CaretX(), 3);
         QTest::keyClick(editor(), Qt::Key_Tab); // to "next"
         QCOMPARE(editor()->CaretX(), 9);
-        QCOMPARE(editor()->SavedText(), s("  word  next\r\n"));
+        QCOMPARE(window->CurrentDocument()->SavedText(), s("  word  next\r\n"));
     }
 
     void encodingsRoundTrip_data() {
@@ -324,11 +328,11 @@ private slots:
         QCOMPARE(window->CurrentFileName(), out);
         QVERIFY(boxes.isEmpty());
         // Opened again, it reads back what was saved.
-        const QString text = editor()->SavedText();
+        const QString text = window->CurrentDocument()->SavedText();
         editor()->setText(QString());
         editor()->SetModified(false);
         window->OpenFile(out, !utf8Save, false);
-        QCOMPARE(editor()->SavedText(), text);
+        QCOMPARE(window->CurrentDocument()->SavedText(), text);
     }
 
     // One bad byte does not cost the whole text: a UTF-8 file broken in one place is
@@ -508,6 +512,33 @@ private slots:
         QVERIFY(!readAll(ini.FileName()).contains("evil.tex"));
     }
 
+    // Every edit reaches the recovery file, one that keeps the text's length made by
+    // a dialog's Replace All too (no key, no menu item reaches the editor).
+    void aReplaceAllOfTheSameLengthIsKept() {
+        const QString file = tmp.filePath(s("same.tex"));
+        writeFile(file, "one two one\n");
+        window->OpenFile(file, false, false);
+        RecoveryKeeper* keeper = window->Recovery();
+        keeper->SetPauseMs(0);
+        window->ReplaceDialog->SetFindText(s("one"));
+        window->ReplaceDialog->SetReplaceText(s("ONE"));
+        window->ReplaceDialog->SetOptions(TFindDialog::frDown);
+        editor()->SetCaretY(1);
+        editor()->SetCaretX(1);
+        QTest::mouseClick(window->ReplaceDialog->ReplaceAllButton(), Qt::LeftButton);
+        QCOMPARE(editor()->text(), s("ONE two ONE\n"));
+        keeper->Tick();
+        keeper->Store().Flush();
+        const QString folder = tmp.filePath(s("state/Ravolt/recovery"));
+        const QStringList kept = QDir(folder).entryList({s("*.recovery")}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(RecoveryStore::Decode(readAll(folder + u'/' + kept[0]))->text,
+                 QByteArray("ONE two ONE\n"));
+        keeper->SetPauseMs(RecoveryKeeper::PauseMs);
+        editor()->SetModified(false);
+        keeper->Tick();
+    }
+
     // The recovery writer on a full disk: it fails quietly, the file is never touched,
     // and typing goes on.
     void recoveryOnAFullDisk() {
@@ -524,7 +555,6 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &none);
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(editor(), Qt::Key_X);
-            keeper->NoteEdit(editor());
             keeper->Tick();
             keeper->Store().Flush();
         }
@@ -534,7 +564,6 @@ private slots:
         QVERIFY(boxes.isEmpty());
         // With room again the next pause writes it.
         QTest::keyClick(editor(), Qt::Key_Y);
-        keeper->NoteEdit(editor());
         keeper->Tick();
         keeper->Store().Flush();
         const QStringList kept = QDir(tmp.filePath(s("state/Ravolt/recovery")))

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "FileStamp.h"
+#include "TextCodec.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class BuildMarkers;
+class TSynEdit;
+
+// One tab's document: the text its editor holds and everything the window knows of
+// it — the file it belongs to, how that file is encoded and broken into lines, what
+// the file looked like on disk when the tab last read or wrote it, and whether the
+// text has unsaved changes. Lives as long as its editor (it is the editor's child).
+//
+// Every edit, however it reaches the text (typing, a paste, Replace All, undo, a
+// command), ends in one TextChanged signal per turn of the event loop.
+class Document : public QObject {
+    Q_OBJECT
+public:
+    explicit Document(TSynEdit* editor);
+
+    // The document of a tab's editor, or nullptr for any other widget.
+    static Document* Of(const QObject* editor);
+
+    TSynEdit* Editor() const { return editor_; }
+    // A number no other document of this process had.
+    quint64 Id() const { return id_; }
+
+    // --- The file. A tab is named once it was given a name, an empty one included
+    // (the first tab of the viewer is not until a file is opened).
+    bool Named() const { return named_; }
+    const QString& FileName() const { return fileName_; }
+    void SetFileName(const QString& name);
+    // Whether this is the tab of file (a non-empty full path).
+    bool IsFile(const QString& name) const { return !name.isEmpty() && fileName_ == name; }
+
+    // --- The text's form on disk.
+    const QString& Encoding() const { return encoding_; }
+    TextCodec::LineBreak LineBreak() const { return lineBreak_; }
+    // Replaces the text with a decoded file (undo cleared, caret on 1:1); the
+    // modified mark stays as it was.
+    void Load(const TextCodec::Decoded& decoded);
+    // Empties text and history.
+    void Clear();
+    // The text as it is saved: lines joined by the file's kind of line break, blanks
+    // at line ends trimmed.
+    QString SavedText() const;
+
+    bool Modified() const;
+    void SetModified(bool modified);
+
+    // --- The file on disk as this document last read or wrote it (never a state
+    // taken afterwards), and a later state the user chose to keep the text over.
+    enum class DiskChange { None, Changed, Gone };
+    void SetDiskStamp(const FileStamp& stamp);
+    const FileStamp& DiskStamp() const { return diskStamp_; }
+    // How the file differs now; a change once kept by the user counts as none until
+    // the file changes again.
+    DiskChange CheckDisk() const;
+    // Whether the file differs from what was read or written, whatever the user said.
+    bool ChangedOnDiskSinceRead() const;
+    void KeepTextOverDisk();
+
+    // --- Edits. Count goes up with every change of the text; LastChangeMs is the
+    // moment of the last one on a monotonic clock (ChangeClockMs).
+    quint64 ChangeCount() const { return changes_; }
+    qint64 LastChangeMs() const { return lastChangeMs_; }
+    static qint64 ChangeClockMs();
+
+    // The change count of the text last kept for recovery, or none kept.
+    std::optional<quint64> RecoveryKept() const { return recoveryKept_; }
+    void SetRecoveryKept(std::optional<quint64> change) { recoveryKept_ = change; }
+
+    // The error marks of the last build in the editor's margin.
+    BuildMarkers* Marks();
+
+signals:
+    // The text changed; sent once after a burst of edits (one per event-loop turn).
+    void TextChanged(Document* document);
+    void FileNameChanged(Document* document);
+    // The document read or wrote its file (DiskStamp is new).
+    void DiskStampChanged(Document* document);
+
+private:
+    void noteChange();
+
+    TSynEdit* editor_;
+    quint64 id_;
+    bool named_ = false;
+    QString fileName_;
+    QString encoding_ = QStringLiteral("UTF-8");
+    TextCodec::LineBreak lineBreak_ = TextCodec::LineBreak::CrLf;
+    FileStamp diskStamp_;
+    FileStamp kept_;
+    quint64 changes_ = 0;
+    qint64 lastChangeMs_ = 0;
+    bool changePending_ = false;
+    std::optional<quint64> recoveryKept_;
+};

@@ -1,0 +1,60 @@
+#include "TabDocuments.h"
+
+#include "Document.h"
+#include "TSynEdit.h"
+
+#include <QTabWidget>
+
+#include <algorithm>
+
+TabDocuments::TabDocuments(QTabWidget* tabs) : QObject(tabs), tabs_(tabs) {}
+
+Document* TabDocuments::Adopt(TSynEdit* editor) {
+    auto* document = new Document(editor);
+    connect(document, &Document::TextChanged, this, &TabDocuments::TextChanged);
+    connect(document, &Document::FileNameChanged, this, &TabDocuments::FileNameChanged);
+    connect(document, &Document::DiskStampChanged, this, &TabDocuments::DiskStampChanged);
+    connect(document, &QObject::destroyed, this, [this, id = document->Id()] { emit Closed(id); });
+    return document;
+}
+
+QList<Document*> TabDocuments::All() const {
+    QList<Document*> all;
+    for (int i = 0; i < tabs_->count(); ++i)
+        if (Document* document = Document::Of(tabs_->widget(i)))
+            all.append(document);
+    return all;
+}
+
+Document* TabDocuments::Current() const {
+    return Document::Of(tabs_->currentWidget());
+}
+
+Document* TabDocuments::At(int index) const {
+    return Document::Of(tabs_->widget(index));
+}
+
+int TabDocuments::IndexOf(const Document* document) const {
+    return document ? tabs_->indexOf(document->Editor()) : -1;
+}
+
+Document* TabDocuments::Find(const QString& file) const {
+    for (Document* document : All())
+        if (document->IsFile(file))
+            return document;
+    return nullptr;
+}
+
+QStringList TabDocuments::FileNames() const {
+    QStringList names;
+    for (const Document* document : All())
+        if (document->Named())
+            names.append(document->FileName());
+    return names;
+}
+
+bool TabDocuments::InStep() const {
+    const QList<Document*> all = All();
+    return all.size() == tabs_->count() &&
+           std::all_of(all.begin(), all.end(), [](const Document* d) { return d->Named(); });
+}
