@@ -1,13 +1,12 @@
 #include "BuildResultsDock.h"
 
-#include "ConsoleDock.h"
+#include "BuildSession.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -26,23 +25,10 @@ QString kindName(TeXLog::Kind kind) {
     return {};
 }
 
-// The base name a TeX run works on: the last argument, without ".tex".
-QString baseNameOf(const QProcess& process) {
-    QString last = process.arguments().isEmpty() ? QString() : process.arguments().last();
-    if (last.endsWith(QStringLiteral(".tex")))
-        last.chop(4);
-    return last;
-}
-
-bool isTeXRun(const QProcess& process) {
-    const QString program = QFileInfo(process.program()).fileName();
-    return program == u"xelatex" || program == u"veskltxmk" || program == u"latexmk";
-}
-
 } // namespace
 
-BuildResultsDock::BuildResultsDock(ConsoleDock* console, QWidget* parent)
-    : QDockWidget(QStringLiteral("Build results"), parent), console_(console) {
+BuildResultsDock::BuildResultsDock(QWidget* parent)
+    : QDockWidget(QStringLiteral("Build results"), parent) {
     setObjectName(QStringLiteral("BuildResultsDock"));
     auto* body = new QWidget(this);
     list_ = new QTreeWidget(body);
@@ -82,13 +68,18 @@ BuildResultsDock::BuildResultsDock(ConsoleDock* console, QWidget* parent)
             emit EntryActivated(entries_[row].file, entries_[row].line);
     });
     connect(endRun_, &QPushButton::clicked, this, [this] {
-        if (run_)
-            console_->SendInput(run_, QStringLiteral("x"));
+        if (session_)
+            session_->EndRun();
     });
-    connect(console, &ConsoleDock::RunStarted, this,
-            [this](QProcess* process, const QString&) { runStarted(process); });
-    connect(console, &ConsoleDock::RunOutput, this, &BuildResultsDock::output);
-    connect(console, &ConsoleDock::RunFinished, this, &BuildResultsDock::finished);
+}
+
+void BuildResultsDock::Follow(BuildSession* session) {
+    connect(session, &BuildSession::RunStarted, this, &BuildResultsDock::runStarted,
+            Qt::UniqueConnection);
+    connect(session, &BuildSession::RunOutput, this, &BuildResultsDock::output,
+            Qt::UniqueConnection);
+    connect(session, &BuildSession::RunFinished, this, &BuildResultsDock::finished,
+            Qt::UniqueConnection);
 }
 
 QString BuildResultsDock::Summary(const TeXLog::Result& result) {
@@ -103,15 +94,8 @@ QString BuildResultsDock::Summary(const TeXLog::Result& result) {
         .arg(warnings == 1 ? QString() : QStringLiteral("s"));
 }
 
-void BuildResultsDock::runStarted(QProcess* process) {
-    if (!isTeXRun(*process))
-        return;
-    run_ = process;
-    workDir_ = process->workingDirectory();
-    const QString base = workDir_ + u'/' + baseNameOf(*process);
-    logFile_ = base + QStringLiteral(".log");
-    pdfFile_ = base + QStringLiteral(".pdf");
-    started_ = QDateTime::currentDateTime();
+void BuildResultsDock::runStarted(BuildSession* session) {
+    session_ = session;
     partialLine_.clear();
     note_->hide();
     endRun_->hide();
@@ -119,8 +103,8 @@ void BuildResultsDock::runStarted(QProcess* process) {
     show({});
 }
 
-void BuildResultsDock::output(QProcess* process, const QString& text) {
-    if (process != run_)
+void BuildResultsDock::output(BuildSession* session, const QString& text) {
+    if (session != session_)
         return;
     partialLine_ += text;
     const qsizetype end = partialLine_.lastIndexOf(u'\n');
@@ -130,7 +114,7 @@ void BuildResultsDock::output(QProcess* process, const QString& text) {
     partialLine_ = partialLine_.mid(end + 1);
     QList<TeXLog::Entry> found = entries_;
     for (const QString& line : lines) {
-        if (const auto error = TeXLog::FileLineError(line.trimmed(), workDir_))
+        if (const auto error = TeXLog::FileLineError(line.trimmed(), session->WorkDir()))
             found.append(*error);
     }
     if (found.size() != entries_.size()) {
@@ -141,19 +125,20 @@ void BuildResultsDock::output(QProcess* process, const QString& text) {
     }
 }
 
-void BuildResultsDock::finished(QProcess* process) {
-    if (process != run_)
+void BuildResultsDock::finished(BuildSession* session) {
+    if (session != session_)
         return;
     endRun_->hide();
-    QFile log(logFile_);
+    QFile log(session->LogFile());
     TeXLog::Result result;
     if (log.open(QIODevice::ReadOnly))
-        result = TeXLog::Parse(log.readAll(), workDir_);
+        result = TeXLog::Parse(log.readAll(), session->WorkDir());
     show(result.entries);
 
     QStringList notes;
-    const QFileInfo pdf(pdfFile_);
-    if (result.count(TeXLog::Kind::Error) > 0 && (!pdf.exists() || pdf.lastModified() < started_))
+    const QFileInfo pdf(session->PdfFile());
+    if (result.count(TeXLog::Kind::Error) > 0 &&
+        (!pdf.exists() || pdf.lastModified() < session->Started()))
         notes << (pdf.exists() ? QStringLiteral("The PDF was not made anew: the viewer shows the "
                                                 "PDF of an earlier run.")
                                : QStringLiteral("No PDF was made."));

@@ -1,26 +1,29 @@
 #pragma once
 
+#include "BuildSession.h"
 #include "TeXLog.h"
 
-#include <QDateTime>
 #include <QDockWidget>
 #include <QPointer>
 
-class ConsoleDock;
 class QLabel;
-class QProcess;
 class QPushButton;
 class QTreeWidget;
 
-// The results of the last TeX run shown in the console (xelatex from Quick view and
-// Compile Once, veskltxmk from Finalize): its errors, warnings and bad boxes, each
-// with file and line, errors first. Errors are listed the moment TeX prints them
-// (with -file-line-error), while TeX waits at its prompt; a button then ends the run
-// as typing "x" would. When the run ends, its log is read for the full list.
+// The results of the newest TeX run of the build sessions it follows (xelatex from
+// Quick view and Compile Once, veskltxmk from Finalize): its errors, warnings and bad
+// boxes, each with file and line, errors first. Errors are listed the moment TeX prints
+// them (with -file-line-error), while TeX waits at its prompt; a button then ends the
+// run as typing "x" would. When the run ends, its log is read for the full list.
 class BuildResultsDock : public QDockWidget {
     Q_OBJECT
 public:
-    BuildResultsDock(ConsoleDock* console, QWidget* parent);
+    explicit BuildResultsDock(QWidget* parent);
+
+    // Shows the runs of session from now on (following a session twice is once).
+    void Follow(BuildSession* session);
+    // The session of the run shown, if any.
+    BuildSession* Shown() const { return session_; }
 
     QTreeWidget* List() const { return list_; }
     QLabel* Note() const { return note_; }
@@ -41,18 +44,15 @@ signals:
     void EntryActivated(const QString& file, int line);
 
 private:
-    void runStarted(QProcess* process);
-    void output(QProcess* process, const QString& text);
-    void finished(QProcess* process);
+    void runStarted(BuildSession* session);
+    void output(BuildSession* session, const QString& text);
+    void finished(BuildSession* session);
     void show(const QList<TeXLog::Entry>& entries);
 
-    ConsoleDock* console_;
     QTreeWidget* list_;
     QLabel* note_;
     QPushButton* endRun_;
-    QPointer<QProcess> run_;
-    QString workDir_, logFile_, pdfFile_;
-    QDateTime started_;
+    QPointer<BuildSession> session_;
     QString partialLine_;
     QList<TeXLog::Entry> entries_;
 };

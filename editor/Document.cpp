@@ -13,9 +13,15 @@ quint64 nextId = 1;
 
 Document::Document(TSynEdit* editor) : QObject(editor), editor_(editor), id_(nextId++) {
     setObjectName(QStringLiteral("document"));
-    // Scintilla reports every insertion and deletion, whatever made it; many in one
-    // turn of the event loop (a Replace All) make one signal.
-    connect(editor, &QsciScintilla::textChanged, this, &Document::noteChange);
+    // Scintilla reports every insertion and deletion, whatever made it, just before it
+    // is made; many in one turn of the event loop (a Replace All) make one signal,
+    // sent after them.
+    connect(editor, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int type, const char*, int, int, int, int, int, int, int) {
+                if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
+                            QsciScintillaBase::SC_MOD_BEFOREDELETE))
+                    noteChange();
+            });
 }
 
 Document* Document::Of(const QObject* editor) {

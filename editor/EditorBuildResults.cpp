@@ -14,7 +14,7 @@
 #include <QTabWidget>
 
 void TEditor_F::CreateBuildResults() {
-    BuildResults_ = new BuildResultsDock(Console, this);
+    BuildResults_ = new BuildResultsDock(this);
     addDockWidget(Qt::BottomDockWidgetArea, BuildResults_);
     splitDockWidget(Console, BuildResults_, Qt::Horizontal);
     buildSummary_ = new QLabel(statusBar());

@@ -65,8 +65,11 @@ TSynEdit::TSynEdit(QWidget* parent)
     Q_UNUSED(accessibleInstalled);
     setUtf8(true);
     setEolMode(EolUnix);
-    // Insertions and deletions only: the document's change signal.
-    SendScintilla(SCI_SETMODEVENTMASK, ulong(SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT));
+    // Only the notices sent before an insertion or a deletion (typed, pasted, replaced,
+    // undone or redone): the document's change signal. The notices after one would
+    // reach QScintilla's accessibility hook, which counts the characters from the
+    // start of the text each time (30 ms a key at the end of a 20 MB text).
+    SendScintilla(SCI_SETMODEVENTMASK, ulong(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
     setLexer(highlighter_);
 
     setAutoIndent(true);

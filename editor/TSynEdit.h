@@ -19,7 +19,8 @@ class TeXHighlighter;
 // count characters from 1.
 //
 // Scintilla keeps every undo step (there is no depth limit). Insertions and
-// deletions are reported (textChanged); nothing else is.
+// deletions are reported before they are made (SCN_MODIFIED with
+// SC_MOD_BEFOREINSERT or SC_MOD_BEFOREDELETE); nothing else is.
 class TSynEdit : public QsciScintilla, public SpellEditor {
     Q_OBJECT
 public:

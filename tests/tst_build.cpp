@@ -1,6 +1,7 @@
 // The build menu end to end in the real window with the real TeX Live.
 #include "BuildMarkers.h"
 #include "BuildResultsDock.h"
+#include "BuildSession.h"
 #include "CommonDialogs.h"
 #include "ConsoleDock.h"
 #include "Editor_U.h"
@@ -12,10 +13,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -151,6 +154,39 @@ private slots:
                                  60000);
         QVERIFY(!QFile::exists(tmp.filePath(s("thesis/chap/a.pdf"))));
         QCOMPARE(window->Driver().WorkDir, tmp.filePath(s("thesis")));
+    }
+
+    // F6 stops at an error with TeX waiting at its prompt; the line is mended and F5
+    // pressed: the waiting run is ended first, so one xelatex runs at a time and the
+    // PDF and the status are the newest run's, also a while later.
+    void aNewBuildEndsTheWaitingRun() {
+        const QString file = tmp.filePath(s("again/paper.tex"));
+        const QString pdf = tmp.filePath(s("again/paper.pdf"));
+        writeFile(file, "\\documentclass{article}\n\\begin{document}\n\\foo\n\\end{document}\n");
+        window->OpenFile(file, false, false);
+        BuildResultsDock* panel = window->BuildResults();
+        trigger("MenuRavoltCompileOnce");
+        QTRY_VERIFY_WITH_TIMEOUT(panel->EndRunButton()->isVisible(), 60000);
+        QPointer<QProcess> waiting = panel->Shown()->Run();
+        QVERIFY(waiting && waiting->state() == QProcess::Running);
+
+        window->CurrentEditor()->setText(
+            s("\\documentclass{article}\n\\begin{document}\nMended text\n\\end{document}\n"));
+        saveAs = {file};
+        trigger("menuSaveUTF8");
+        trigger("MenuRavoltQuickView");
+        QVERIFY(!waiting || waiting->state() == QProcess::NotRunning);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
+        QCOMPARE(window->BuildSummary(), s("Built: 0 warnings"));
+        QVERIFY(pdfText(pdf).contains(s("Mended text")));
+        const QDateTime made = QFileInfo(pdf).lastModified();
+        QTest::qWait(1500);
+        QCOMPARE(QFileInfo(pdf).lastModified(), made);
+        QCOMPARE(window->BuildSummary(), s("Built: 0 warnings"));
+        QProcess pgrep;
+        pgrep.start(s("pgrep"), {s("-x"), s("xelatex")});
+        pgrep.waitForFinished();
+        QCOMPARE(pgrep.exitCode(), 1); // none left
     }
 
     // A typo in a command: the error is listed while TeX waits at its prompt, leads to
