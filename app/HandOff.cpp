@@ -12,10 +12,6 @@
 
 namespace HandOff {
 
-QString FrontEndCaption() {
-    return QStringLiteral("PelRavolt for Corvex");
-}
-
 namespace {
 
 enum class Outcome { Delivered, FirstInstanceGone, NoAnswer };

@@ -7,9 +7,6 @@
 // it hands its command line to the first instance's window and ends.
 namespace HandOff {
 
-// The front end's window caption, after which its command socket is named.
-QString FrontEndCaption();
-
 struct Result {
     bool delivered = true;
     QString error; // why not, when not delivered

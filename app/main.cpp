@@ -1,5 +1,7 @@
+#include "CommandChannel.h"
 #include "Editor_U.h"
 #include "HandOff.h"
+#include "HandOffReceiver.h"
 #include "ProcessLife.h"
 #include "ProcessSetup.h"
 #include "ProgramIdentity.h"
@@ -26,7 +28,7 @@ int secondStart(int argc, char* argv[], const ProcessLife& life) {
                 "mode 0700).");
         } else {
             const HandOff::Result result =
-                HandOff::Deliver(HandOff::FrontEndCaption(), life.LockName(),
+                HandOff::Deliver(CommandChannel::FrontEndCaption(), life.LockName(),
                                  QCoreApplication::arguments().mid(1), QDir::currentPath());
             error = result.error;
         }
@@ -53,6 +55,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(ApplicationName);
     TEditor_F Editor_F(life, QApplication::arguments().mid(1));
+    const HandOffReceiver receiver(Editor_F);
     Editor_F.show();
     return QApplication::exec();
 }

@@ -29,29 +29,16 @@ void TEditor_F::CreateBuildResults() {
     connect(BuildResults_, &BuildResultsDock::RunEnded, buildSummary_, &QLabel::setText);
     connect(
         BuildResults_, &BuildResultsDock::EntryActivated, this,
-        [this](const QString& file, int line) { Guarded([&] { ShowBuildEntry(file, line); }); });
+        [this](const QString& file, int line) {
+            Guarded([&] {
+                if (Document* shown = ShowFile(file, TabChoice::Purpose::Navigation, line))
+                    shown->Editor()->setFocus();
+            });
+        });
 }
 
 QString TEditor_F::BuildSummary() const {
     return buildSummary_->text();
-}
-
-void TEditor_F::ShowBuildEntry(const QString& file, int line) {
-    if (file.isEmpty())
-        return;
-    // A file open in a tab is shown as it is (its unsaved text included); any other
-    // is opened by the usual rules.
-    if (const Document* open = Documents().Find(file))
-        ActivateTab(Documents().IndexOf(open));
-    else
-        OpenFile(file, false, false);
-    if (CurrentFileName() != file || line <= 0)
-        return;
-    TSynEdit* editor = CurrentEditor();
-    editor->SetCaretX(1); // the line's start (columns count from 1)
-    editor->SetCaretY(line);
-    editor->ensureLineVisible(line - 1);
-    editor->setFocus();
 }
 
 void TEditor_F::MarkBuildErrors(const QList<TeXLog::Entry>& entries) {

@@ -8,6 +8,7 @@
 #include "RecentFiles.h"
 #include "SafeWrite.h"
 #include "TSynEdit.h"
+#include "TabChoice.h"
 #include "TTeX_U.h"
 #include "TabDocuments.h"
 #include "TextCodec.h"
@@ -124,6 +125,53 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
     if (!saved.warning.isEmpty())
         MessageBoxes::Warning(name + QStringLiteral(" was saved.\r\n") + saved.warning);
     return true;
+}
+
+Document* TEditor_F::ShowFile(const QString& file, TabChoice::Purpose purpose, int line,
+                              int column) {
+    const QString name = ExpandFileName(file);
+    Document* open = Documents().Find(name);
+    if (!open && !FileExists(name))
+        return nullptr;
+    const Document* active = CurrentDocument();
+    TabChoice::Tabs tabs;
+    tabs.fileInATab = open != nullptr;
+    tabs.activeModified = active->Modified();
+    tabs.activeUntouched = PageControl_Editor->currentIndex() == 0 && active->FileName().isEmpty() &&
+                           !active->Modified() && active->Editor()->length() == 0;
+    switch (TabChoice::Choose(purpose, tabs, OpenFilesInNewTabs())) {
+    case TabChoice::Where::ItsTab:
+        // Shown as it is, unsaved text included; a change on disk is offered when
+        // the window is next activated.
+        ActivateTab(Documents().IndexOf(open));
+        break;
+    case TabChoice::Where::ActiveTab:
+        OpenFile(name, false, false);
+        break;
+    case TabChoice::Where::NewTab:
+        NewTab();
+        try {
+            OpenFile(name, false, false);
+        } catch (...) {
+            CloseCurrentTab(); // unmodified: closes without a question
+            throw;
+        }
+        break;
+    }
+    Document* shown = CurrentDocument();
+    if (!shown->IsFile(name))
+        return nullptr;
+    TSynEdit* editor = shown->Editor();
+    if (line > 0) {
+        editor->SetCaretX(column > 0 ? column : 1);
+        editor->SetCaretY(line);
+        editor->ensureLineVisible(line - 1);
+    }
+    return shown;
+}
+
+bool TEditor_F::OpenFilesInNewTabs() const {
+    return Action(QStringLiteral("menuOpenInNewTabs"))->isChecked();
 }
 
 void TEditor_F::StartRecentFiles() {

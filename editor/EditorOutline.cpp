@@ -1,5 +1,6 @@
 // The outline dock and completion: both read the project through one ProjectOutline,
 // rebuilt a moment after the text or the tab changes.
+#include "Document.h"
 #include "Editor_U.h"
 #include "OutlineDock.h"
 #include "ProjectOutline.h"
@@ -16,7 +17,21 @@ void TEditor_F::CreateOutline() {
     addDockWidget(Qt::LeftDockWidgetArea, Outline_);
     resizeDocks({Outline_}, {220}, Qt::Horizontal);
     connect(Outline_, &OutlineDock::EntryActivated, this, [this](const QString& file, int line) {
-        Guarded([&] { ShowOutlineEntry(file, line); });
+        Guarded([&] {
+            // An entry of the current, unnamed document has no file.
+            Document* shown = file.isEmpty()
+                                  ? CurrentDocument()
+                                  : ShowFile(file, TabChoice::Purpose::Navigation, line);
+            if (!shown)
+                return;
+            TSynEdit* editor = shown->Editor();
+            if (file.isEmpty()) {
+                editor->SetCaretX(1);
+                editor->SetCaretY(line);
+                editor->ensureLineVisible(line - 1);
+            }
+            editor->setFocus();
+        });
     });
     connect(PageControl_Editor, &QTabWidget::currentChanged, Project_, &ProjectOutline::Schedule);
 
@@ -43,15 +58,3 @@ void TEditor_F::StartOutline() {
     Project_->Schedule();
 }
 
-void TEditor_F::ShowOutlineEntry(const QString& file, int line) {
-    if (!file.isEmpty()) {
-        ShowBuildEntry(file, line);
-        return;
-    }
-    // An entry of the current, unnamed document.
-    TSynEdit* editor = CurrentEditor();
-    editor->SetCaretX(1);
-    editor->SetCaretY(line);
-    editor->ensureLineVisible(line - 1);
-    editor->setFocus();
-}

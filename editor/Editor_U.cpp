@@ -7,11 +7,9 @@
 #include "Document.h"
 #include "EditorFont.h"
 #include "EditorIcons.h"
-#include "HandOff.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
-#include "PdfViewer.h"
 #include "ProcessLife.h"
 #include "ProgramIdentity.h"
 #include "ProjectOutline.h"
@@ -45,8 +43,11 @@
 
 namespace {
 
-const QString FrontEndCaption = HandOff::FrontEndCaption();
-const QString ViewerCaption = QStringLiteral("Text viewer for Ravolt");
+const QString FrontEndCaption = CommandChannel::FrontEndCaption();
+const QString ViewerCaption = CommandChannel::ViewerCaption();
+// The settings of this program's own, beside the shared ones.
+const QString OptionsSection = QStringLiteral("PelRavolt");
+const QString OpenInNewTabsKey = QStringLiteral("OpenFilesInNewTabs");
 const QString ListOutOfStep = QStringLiteral("ERROR ON FILENAMELIST stinglist");
 
 const char* const TemplateLines[] = {
@@ -275,9 +276,14 @@ void TEditor_F::CreateMenus() {
                      [this] { MenuSpeller(Action(QStringLiteral("MenuSpellerenUS"))); }},
                     {"N8", "-", {}, -1, none},
                     {"menuFont", "&Font", {}, -1, [this] { menuFontClick(); }},
+                    {"N9", "-", {}, -1, none},
+                    {"menuOpenInNewTabs", "Open files in new tabs", {}, -1, [this] {
+                         IniFile(driver_->IniFileName())
+                             .WriteBool(OptionsSection, OpenInNewTabsKey, OpenFilesInNewTabs());
+                     }},
                 });
-    for (const char* speller : {"MenuSpellerkoKR", "MenuSpellerenUS"})
-        options->findChild<QAction*>(QString::fromUtf8(speller))->setCheckable(true);
+    for (const char* checkable : {"MenuSpellerkoKR", "MenuSpellerenUS", "menuOpenInNewTabs"})
+        options->findChild<QAction*>(QString::fromUtf8(checkable))->setCheckable(true);
     addMenu("View1", "Ravolt",
             {
                 {"MenuRavoltQuickView", "&Quick view", QKeySequence(Qt::Key_F5), 10,
@@ -357,6 +363,9 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
         raise();
         activateWindow();
     };
+    Action(QStringLiteral("menuOpenInNewTabs"))
+        ->setChecked(IniFile(driver_->IniFileName())
+                         .ReadBool(OptionsSection, OpenInNewTabsKey, false));
     // Before any file is opened: the first file too is watched and remembered.
     StartDiskWatch();
     StartRecentFiles();
@@ -371,19 +380,6 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
             quitRequested_ = true;
             return;
         }
-        ListenForCommands();
-        // A viewer that reports inverse search on D-Bus lands where a start with
-        // "FILE -L<line>" would. Connecting to the session bus waits until the window
-        // has shown itself.
-        QTimer::singleShot(0, this, [this] {
-            SetInverseSearchHandler([this](const QString& file, int line) {
-                WMCopyData(CommandLine::OpenFileCode, file.toUtf8());
-                WMCopyData(CommandLine::CaretLineCode, QByteArray::number(line));
-                show();
-                raise();
-                activateWindow();
-            });
-        });
         // A first file that cannot be read is said, and the window is still made
         // whole: status bar, speller items, font and hints.
         try {
@@ -391,8 +387,6 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
         } catch (const std::exception& e) {
             MessageBoxes::Error(QString::fromUtf8(e.what()));
         }
-    } else {
-        ListenForCommands();
     }
 
     EnableSpellerItems();
@@ -403,12 +397,6 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     StartOutline();
     TimerMain->start();
     OfferRecovery();
-}
-
-void TEditor_F::ListenForCommands() {
-    commandServer_ = new CommandServer(
-        [this](const CommandFrame::Request& request) { ReceiveCommand(request); }, this);
-    commandServer_->Listen(windowTitle());
 }
 
 void TEditor_F::FirstInstanceStart(const QStringList& parameters) {
@@ -451,46 +439,6 @@ void TEditor_F::SetToolbarHints() {
         if (action->isSeparator())
             continue;
         ToolBarMain->widgetForAction(action)->setToolTip(withoutFirstAmpersand(action->text()));
-    }
-}
-
-// --- Hand-off and command messages --------------------------------------------------
-
-void TEditor_F::ReceiveCommand(const CommandFrame::Request& request) {
-    // The sender waits for our reply, not for the user.
-    const MessageBoxes::Deferred later;
-    switch (request.kind) {
-    case CommandFrame::Kind::CopyData:
-        WMCopyData(request.code, request.text);
-        break;
-    case CommandFrame::Kind::Show:
-        show();
-        break;
-    case CommandFrame::Kind::Foreground:
-        raise();
-        activateWindow();
-        break;
-    }
-}
-
-void TEditor_F::WMCopyData(std::uint32_t code, const QByteArray& text) {
-    try {
-        const QString value = QString::fromUtf8(text);
-        switch (code) {
-        case CommandLine::OpenFileCode:
-            OpenFile(value, false, false);
-            break;
-        case CommandLine::CaretColumnCode:
-            CurrentEditor()->SetCaretX(CommandLine::ReadInteger(value));
-            break;
-        case CommandLine::CaretLineCode:
-            CurrentEditor()->SetCaretY(CommandLine::ReadInteger(value));
-            break;
-        default:
-            MessageBoxes::Warning(QStringLiteral("PelRavolt received undefined windows Message"));
-        }
-    } catch (const std::exception&) {
-        MessageBoxes::Error(QStringLiteral("Error on Message receiving"));
     }
 }
 

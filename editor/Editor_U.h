@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommandFrame.h"
+#include "TabChoice.h"
 #include "TeXLog.h"
 
 #include <QDeadlineTimer>
@@ -10,7 +10,6 @@
 
 #include <memory>
 
-class CommandServer;
 class BuildResultsDock;
 class RecentFiles;
 class OutlineDock;
@@ -37,8 +36,8 @@ class TTeX;
 
 // The main window: tabs of documents, each with its recorded file name, under a menu
 // and a tool bar and over a status bar. In front-end mode it is the single first
-// instance that later starts hand their command lines to; in both modes it obeys
-// command messages (see CommandFrame.h).
+// instance that later starts hand their command lines to (the receiving is
+// HandOffReceiver's; the window shows the files it is asked to show).
 class TEditor_F : public QMainWindow {
     Q_OBJECT
 public:
@@ -103,8 +102,14 @@ public:
     TSynSpellCheck* SpellerenUS = nullptr;
     QMenu* PopupMenuOnEdit = nullptr;
 
-    // The command message: 1 opens a file, 2 sets the caret column, 3 the caret line.
-    void WMCopyData(std::uint32_t code, const QByteArray& text);
+    // Shows file in a tab chosen for purpose (see TabChoice), reading it when no tab
+    // holds it yet, and puts the caret on line (and column) when above 0. Returns
+    // the document that shows it; throws std::runtime_error when it cannot be read
+    // (a tab made for it goes again).
+    Document* ShowFile(const QString& file, TabChoice::Purpose purpose, int line = 0,
+                       int column = 0);
+    // The Options menu's "Open files in new tabs".
+    bool OpenFilesInNewTabs() const;
 
     TTeX& Driver() const { return *driver_; }
     QTabWidget* PageControl() const { return PageControl_Editor; }
@@ -121,8 +126,6 @@ public:
     BuildResultsDock* BuildResults() const { return BuildResults_; }
     // What the status bar says of the last build.
     QString BuildSummary() const;
-    // Opens file by the usual rules (or shows its tab) with the caret on line.
-    void ShowBuildEntry(const QString& file, int line);
     QToolBar* ToolBar() const { return ToolBarMain; }
     // A menu item or tool-bar command by its component name ("menuOpen", ...).
     QAction* Action(const QString& name) const;
@@ -139,8 +142,6 @@ private:
     void CreateSearch();
     void FormCreate(const QStringList& parameters);
     void FirstInstanceStart(const QStringList& parameters);
-    void ListenForCommands();
-    void ReceiveCommand(const CommandFrame::Request& request);
     void EnableSpellerItems();
     void ApplyEditorFont();
     void SetToolbarHints();
@@ -173,7 +174,6 @@ private:
     // The outline dock and completion, both fed by the project's outline (EditorOutline.cpp).
     void CreateOutline();
     void StartOutline();
-    void ShowOutlineEntry(const QString& file, int line);
     ProjectOutline* Project_ = nullptr;
     OutlineDock* Outline_ = nullptr;
     TeXCompletion* Completion_ = nullptr;
@@ -197,7 +197,6 @@ private:
     void MarkBuildErrors(const QList<TeXLog::Entry>& entries);
     BuildResultsDock* BuildResults_ = nullptr;
     QLabel* buildSummary_ = nullptr;
-    CommandServer* commandServer_ = nullptr;
     // Snapping after the window manager moved the window (EditorPlacement.cpp).
     void MoveEnded();
     QTimer* moveEnd_ = nullptr;

@@ -54,6 +54,14 @@ bool connectTo(QLocalSocket& socket, const QString& path) {
 
 namespace CommandChannel {
 
+QString FrontEndCaption() {
+    return QStringLiteral("PelRavolt for Corvex");
+}
+
+QString ViewerCaption() {
+    return QStringLiteral("Text viewer for Ravolt");
+}
+
 QString SocketPath(const QString& caption) {
     const QString folder = RuntimeFolder();
     if (folder.isEmpty())

@@ -17,6 +17,11 @@ class QTimer;
 // its caption (see CommandFrame.h for what travels on it).
 namespace CommandChannel {
 
+// The captions of the two kinds of main window, after which their sockets are named:
+// the front end's, which later starts hand their command lines to, and the viewer's.
+QString FrontEndCaption();
+QString ViewerCaption();
+
 // The socket of the window with this caption, in the per-user runtime folder.
 QString SocketPath(const QString& caption);
 

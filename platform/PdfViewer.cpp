@@ -1,5 +1,6 @@
 #include "PdfViewer.h"
 
+#include "CommandLine.h"
 #include "DesktopAssociation.h"
 #include "Programs.h"
 #include "viewers/ViewerAdapters.h"
@@ -42,8 +43,8 @@ QString EditorCommand(const QString& program, const QString& filePlaceholder,
                       const QString& linePlaceholder) {
     QString quoted = program;
     quoted.replace(QStringLiteral("'"), QStringLiteral("'\\''"));
-    return u'\'' + quoted + QStringLiteral("' ") + filePlaceholder + QStringLiteral(" -L") +
-           linePlaceholder;
+    return u'\'' + quoted + QStringLiteral("' ") + CommandLine::InverseSearchOption + u' ' +
+           filePlaceholder + QStringLiteral(" -L") + linePlaceholder;
 }
 
 bool StartDetached(const QString& program, const QStringList& arguments,

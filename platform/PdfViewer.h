@@ -51,7 +51,8 @@ void SetInverseSearchHandler(InverseSearchHandler handler);
 namespace PdfViewers {
 
 // The editor command line for inverse search with placeholders: program quoted for a
-// shell-like splitter ('...' with ' escaped), then file and line placeholders.
+// shell-like splitter ('...' with ' escaped), the inverse-search option, then file and
+// line placeholders.
 QString EditorCommand(const QString& program, const QString& filePlaceholder,
                       const QString& linePlaceholder);
 

@@ -1,8 +1,9 @@
-// The start's rules that need no window: the command line, the command frame and the
-// program's identity.
+// The start's rules that need no window: the command line, the command frame, the
+// program's identity and the choice of tab for a handed-over file.
 #include "CommandFrame.h"
 #include "CommandLine.h"
 #include "ProgramIdentity.h"
+#include "TabChoice.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -50,6 +51,9 @@ private slots:
             << Messages{{1, d + s("한글 이름.tex")}};
         QTest::newRow("absolute and dotted names are cleaned")
             << QStringList{d + s("folder/../b.tex")} << Messages{{1, d + s("b.tex")}};
+        QTest::newRow("a viewer's inverse search shows its file")
+            << QStringList{s("--inverse-search"), s("b.tex"), s("-L7")}
+            << Messages{{4, d + s("b.tex")}, {3, s("7")}};
     }
     void handOff() {
         QFETCH(QStringList, parameters);
@@ -76,6 +80,51 @@ private slots:
             << Messages{{2, s("4")}};
         QTest::newRow("a lone option applies too")
             << QStringList{s("-l7")} << QString() << Messages{{3, s("7")}};
+        QTest::newRow("an inverse search with no window yet opens its file")
+            << QStringList{s("--inverse-search"), s("b.tex"), s("-L2")} << d + s("b.tex")
+            << Messages{{3, s("2")}};
+    }
+
+    // Which tab shows a file asked for from outside it.
+    void tabChoice_data() {
+        QTest::addColumn<bool>("navigation");
+        QTest::addColumn<bool>("inATab");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("untouched");
+        QTest::addColumn<bool>("newTabs");
+        QTest::addColumn<int>("where");
+        using W = TabChoice::Where;
+        QTest::newRow("hand-off: a file in a tab is shown there")
+            << false << true << true << false << true << int(W::ItsTab);
+        QTest::newRow("hand-off: an unmodified tab takes the file")
+            << false << false << false << false << false << int(W::ActiveTab);
+        QTest::newRow("hand-off: unsaved text is never replaced")
+            << false << false << true << false << false << int(W::NewTab);
+        QTest::newRow("hand-off: every file in a tab of its own")
+            << false << false << false << false << true << int(W::NewTab);
+        QTest::newRow("hand-off: the untouched first tab is used")
+            << false << false << false << true << true << int(W::ActiveTab);
+        QTest::newRow("navigation: an open file's tab")
+            << true << true << false << false << false << int(W::ItsTab);
+        QTest::newRow("navigation: never in the active tab")
+            << true << false << false << false << false << int(W::NewTab);
+        QTest::newRow("navigation: the untouched first tab is used")
+            << true << false << false << true << false << int(W::ActiveTab);
+    }
+    void tabChoice() {
+        QFETCH(bool, navigation);
+        QFETCH(bool, inATab);
+        QFETCH(bool, modified);
+        QFETCH(bool, untouched);
+        QFETCH(bool, newTabs);
+        QFETCH(int, where);
+        TabChoice::Tabs tabs;
+        tabs.fileInATab = inATab;
+        tabs.activeModified = modified;
+        tabs.activeUntouched = untouched;
+        const auto purpose =
+            navigation ? TabChoice::Purpose::Navigation : TabChoice::Purpose::HandOff;
+        QCOMPARE(int(TabChoice::Choose(purpose, tabs, newTabs)), where);
     }
     void firstStart() {
         QFETCH(QStringList, parameters);

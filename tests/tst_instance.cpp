@@ -1,11 +1,15 @@
 // The single-instance rule and the hand-off, with the program itself run as real
 // processes next to a first instance (or a bare listener) in this test.
 #include "CommandChannel.h"
+#include "CommonDialogs.h"
+#include "Document.h"
 #include "Editor_U.h"
+#include "HandOffReceiver.h"
 #include "InstanceLock.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
 #include "RecentFiles.h"
+#include "TabDocuments.h"
 #include "TSynEdit.h"
 #include "TestSupport.h"
 
@@ -15,6 +19,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -103,6 +108,7 @@ private slots:
         ProcessLife life(s(PELRAVOLT_EXE));
         QVERIFY(life.FrontEndMode() && life.FirstInstance());
         TEditor_F window(life, {});
+        const HandOffReceiver receiver(window);
         QVERIFY(!window.QuitRequested());
         QVERIFY(!window.isVisible());
 
@@ -125,6 +131,7 @@ private slots:
         QDir::setCurrent(docs.path());
         ProcessLife life(s(PELRAVOLT_EXE));
         TEditor_F window(life, {s("-L10"), s("file.tex"), s("-C5")});
+        const HandOffReceiver receiver(window);
         QCOMPARE(window.CurrentFileName(), docs.filePath(s("file.tex")));
         QCOMPARE(window.CurrentEditor()->CaretY(), 10);
         QCOMPARE(window.CurrentEditor()->CaretX(), 5);
@@ -135,6 +142,7 @@ private slots:
         writeFile(docs.filePath(s("odd.tex")), QByteArray("\xFF\xFE\x41", 3)); // odd UTF-16
         ProcessLife life(s(PELRAVOLT_EXE));
         TEditor_F window(life, {s("odd.tex")});
+        const HandOffReceiver receiver(window);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MessageBoxes::Kind::Error);
         // The rest of the window was made: tool-bar hints, speller items, the timer.
@@ -151,6 +159,7 @@ private slots:
     void rawClientsCannotHurtTheWindow() {
         ProcessLife life(s(PELRAVOLT_EXE));
         TEditor_F window(life, {});
+        const HandOffReceiver receiver(window);
         const QString path = CommandChannel::SocketPath(Caption);
 
         struct stat st {};
@@ -383,6 +392,103 @@ private slots:
             QVERIFY(ended(*p));
     }
 
+    // A file handed over while the active tab holds unsaved text opens in a new tab:
+    // nothing is asked, the second start ends at once, the caret lands in the new tab
+    // and the unsaved text stays as it was. A caret code whose file could not be shown
+    // is dropped.
+    void aHandOffNeverReplacesUnsavedText() {
+        QStringList questions;
+        CommonDialogs::Answerers answerers;
+        answerers.saveChanges = [&](const QString& text) {
+            questions << text;
+            return CommonDialogs::SaveAnswer::Cancel;
+        };
+        CommonDialogs::SetAnswerers(answerers);
+        ProcessLife life(s(PELRAVOLT_EXE));
+        TEditor_F window(life, {});
+        const HandOffReceiver receiver(window);
+        window.CurrentEditor()->setText(s("unsaved\nlines\n"));
+        window.CurrentEditor()->SetCaretY(2);
+
+        auto second = start({s("file.tex"), s("-L5")});
+        QVERIFY(ended(*second, 5000));
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY(questions.isEmpty());
+        QCOMPARE(window.PageControl()->count(), 2);
+        QCOMPARE(window.CurrentFileName(), docs.filePath(s("file.tex")));
+        QCOMPARE(window.CurrentEditor()->CaretY(), 5);
+        const Document* first = window.Documents().At(0);
+        QCOMPARE(first->Editor()->text(), s("unsaved\nlines\n"));
+        QVERIFY(first->Modified());
+        QCOMPARE(first->Editor()->CaretY(), 2);
+
+        // A file that cannot be read: its -L does not move another tab's caret.
+        writeFile(docs.filePath(s("odd.tex")), QByteArray("\xFF\xFE\x41", 3));
+        window.CurrentEditor()->SetCaretY(7);
+        auto broken = start({s("odd.tex"), s("-L30")});
+        QVERIFY(ended(*broken, 5000));
+        QCOMPARE(window.PageControl()->count(), 2);
+        QCOMPARE(window.CurrentEditor()->CaretY(), 7);
+        QVERIFY(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, 2000));
+        QCOMPARE(boxes.last().text, s("Error on Message receiving"));
+        CommonDialogs::SetAnswerers({});
+    }
+
+    // "Open files in new tabs": every file handed over gets a tab of its own (the
+    // untouched first tab is used first); the choice is kept for the next start.
+    void openFilesInNewTabs() {
+        const QString ini = runtime.filePath(s("config/Ravolt/Ravolt.ini"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(runtime.filePath(s("config"))));
+        QDir().mkpath(runtime.filePath(s("config/Ravolt")));
+        for (const char* name : {"n1.tex", "n2.tex", "n3.tex"})
+            writeFile(docs.filePath(s(name)), "text\n");
+        {
+            ProcessLife life(s(PELRAVOLT_EXE));
+            TEditor_F window(life, {});
+            const HandOffReceiver receiver(window);
+            QAction* option = window.Action(s("menuOpenInNewTabs"));
+            QVERIFY(option && option->isCheckable() && !option->isChecked());
+            option->trigger();
+            QVERIFY(window.OpenFilesInNewTabs());
+            for (const char* name : {"n1.tex", "n2.tex", "n3.tex"}) {
+                auto next = start({s(name)});
+                QVERIFY(ended(*next, 5000));
+            }
+            QCOMPARE(window.FileNameList(),
+                     (QStringList{docs.filePath(s("n1.tex")), docs.filePath(s("n2.tex")),
+                                  docs.filePath(s("n3.tex"))}));
+        }
+        ProcessLife life(s(PELRAVOLT_EXE));
+        TEditor_F again(life, {});
+        QVERIFY(again.OpenFilesInNewTabs());
+        QVERIFY(readAll(ini).contains("[PelRavolt]"));
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // A viewer's inverse search into a file in no tab opens it beside the active tab,
+    // which stays, even without unsaved text.
+    void anInverseSearchKeepsTheActiveTab() {
+        writeFile(docs.filePath(s("main.tex")), "main\n");
+        writeFile(docs.filePath(s("chapter.tex")), "1\n2\n3\n4\n");
+        ProcessLife life(s(PELRAVOLT_EXE));
+        TEditor_F window(life, {});
+        const HandOffReceiver receiver(window);
+        window.OpenFile(docs.filePath(s("main.tex")), false, false);
+        auto viewer = start({s("--inverse-search"), s("chapter.tex"), s("-L3")});
+        QVERIFY(ended(*viewer, 5000));
+        QCOMPARE(viewer->exitCode(), 0);
+        QCOMPARE(window.FileNameList(), (QStringList{docs.filePath(s("main.tex")),
+                                                     docs.filePath(s("chapter.tex"))}));
+        QCOMPARE(window.CurrentFileName(), docs.filePath(s("chapter.tex")));
+        QCOMPARE(window.CurrentEditor()->CaretY(), 3);
+        // Again: the chapter's tab is shown, no third tab.
+        window.ShowFile(docs.filePath(s("main.tex")), TabChoice::Purpose::Navigation);
+        auto again = start({s("--inverse-search"), s("chapter.tex"), s("-L2")});
+        QVERIFY(ended(*again, 5000));
+        QCOMPARE(window.PageControl()->count(), 2);
+        QCOMPARE(window.CurrentEditor()->CaretY(), 2);
+    }
+
     // The first start's file is watched and remembered like any file opened later: a
     // change by another program is seen, and nothing overwrites it unasked.
     void theFirstStartsFileIsWatchedAndRemembered() {
@@ -391,6 +497,7 @@ private slots:
         writeFile(file, "first\n");
         ProcessLife life(s(PELRAVOLT_EXE));
         TEditor_F window(life, {s("first.tex")});
+        const HandOffReceiver receiver(window);
         QCOMPARE(window.CurrentFileName(), file);
         QVERIFY(window.Recent()->Files().contains(file));
         writeFile(file, "theirs\n");
@@ -508,6 +615,7 @@ private slots:
     void aClientThatNeverReadsIsBounded() {
         ProcessLife life(s(PELRAVOLT_EXE));
         TEditor_F window(life, {});
+        const HandOffReceiver receiver(window);
         const QString path = CommandChannel::SocketPath(Caption);
         const QByteArray name = QFile::encodeName(path);
         sockaddr_un address{};
@@ -545,6 +653,7 @@ private slots:
         ProcessLife life(s("/opt/viewer/TextViewer"));
         QVERIFY(!life.FrontEndMode() && !life.FirstInstance());
         TEditor_F window(life, {s("file.tex")});
+        const HandOffReceiver receiver(window);
         QCOMPARE(window.windowTitle(), s("Text viewer for Ravolt"));
         QCOMPARE(window.CurrentFileName(), s("ERROR ON FILENAMELIST stinglist"));
 

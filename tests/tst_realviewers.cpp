@@ -5,6 +5,7 @@
 // of that page.
 #include "CommonDialogs.h"
 #include "Editor_U.h"
+#include "HandOffReceiver.h"
 #include "MessageBoxes.h"
 #include "PdfViewer.h"
 #include "ProcessLife.h"
@@ -87,6 +88,7 @@ class TestRealViewers : public QObject {
     QTemporaryDir tmp;
     std::unique_ptr<ProcessLife> life;
     std::unique_ptr<TEditor_F> window;
+    std::unique_ptr<HandOffReceiver> receiver;
     QStringList boxes;
     QString main, chapter, pdf;
 
@@ -124,6 +126,7 @@ private slots:
         writeFile(chapter, ChapterText);
         life = std::make_unique<ProcessLife>(s(PELRAVOLT_EXE)); // front end on TeX Live
         window = std::make_unique<TEditor_F>(*life, QStringList());
+        receiver = std::make_unique<HandOffReceiver>(*window);
         window->Driver().DistFolder = s(PELRAVOLT_DIST);
         // Viewers run the program itself for inverse search; a link keeps its real path
         // (and so its front-end mode) while the settings stay in the test's folder. The
@@ -137,6 +140,7 @@ private slots:
     }
     void cleanupTestCase() {
         endViewers();
+        receiver.reset();
         window.reset();
         life.reset();
     }
@@ -183,6 +187,8 @@ private slots:
         QVERIFY(viewerRunsEditor.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(window->CurrentFileName(), chapter, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(window->CurrentEditor()->CaretY(), 2, 5000);
+        // The chapter came in a tab of its own: the main file's tab stays.
+        QVERIFY(window->FileNameList().contains(main));
         // The hand-off ends once the window has taken it.
         QTRY_COMPARE_WITH_TIMEOUT(viewerRunsEditor.state(), QProcess::NotRunning, 10000);
         QCOMPARE(viewerRunsEditor.exitCode(), 0);

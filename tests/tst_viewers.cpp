@@ -380,14 +380,14 @@ private slots:
         QTest::newRow("zathura") << QByteArray("zathura")
                                  << QStringList{s("zathura"),
                                                 s("-x"),
-                                                editor + s(" %{input} -L%{line}"),
+                                                editor + s(" --inverse-search %{input} -L%{line}"),
                                                 s("--synctex-forward"),
                                                 s("12:0:chap/a.tex"),
                                                 s("--"),
                                                 pdf};
         QTest::newRow("okular") << QByteArray("/usr/bin/okular")
                                 << QStringList{s("okular"),       s("--unique"),
-                                               s("--editor-cmd"), editor + s(" %f -L%l"),
+                                               s("--editor-cmd"), editor + s(" --inverse-search %f -L%l"),
                                                s("--"),           pdf + s("#src:12 chap/a.tex")};
         QTest::newRow("qpdfview") << QByteArray("qpdfview")
                                   << QStringList{s("qpdfview"), s("--unique"),

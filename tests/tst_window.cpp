@@ -2,6 +2,7 @@
 #include "CommonDialogs.h"
 #include "Document.h"
 #include "Editor_U.h"
+#include "HandOffReceiver.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
@@ -608,7 +609,7 @@ private slots:
         QCOMPARE(nameTheSaveDialogProposes(), previous);
         QCOMPARE(readAll(file), QByteArray("\xFF\xFE\x41", 3));
         boxes.clear();
-        window->WMCopyData(1, QFile::encodeName(file));
+        HandOffReceiver(*window).WMCopyData(1, QFile::encodeName(file));
         QCOMPARE(boxes, QStringList{s("Error on Message receiving")});
     }
 

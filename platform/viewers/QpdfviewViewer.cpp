@@ -5,6 +5,8 @@
 // it is set here only when the user has not set one.
 #include "ViewerAdapters.h"
 
+#include "CommandLine.h"
+
 #include <QSettings>
 
 namespace {
@@ -35,7 +37,9 @@ private:
         // qpdfview splits the command at blanks outside double quotes.
         QString quoted = program;
         quoted.replace(QStringLiteral("\""), QStringLiteral("\"\"\""));
-        settings.setValue(key, u'"' + quoted + QStringLiteral("\" \"%1\" -L%2"));
+        settings.setValue(key, u'"' + quoted + QStringLiteral("\" ") +
+                                   CommandLine::InverseSearchOption +
+                                   QStringLiteral(" \"%1\" -L%2"));
     }
 };
 

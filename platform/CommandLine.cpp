@@ -36,14 +36,19 @@ int ReadInteger(const QString& text) {
 std::vector<Message> HandOffMessages(const QStringList& parameters, const QString& currentFolder) {
     std::vector<Message> files;
     std::vector<Message> options;
+    bool inverseSearch = false;
     for (const QString& parameter : parameters) {
+        if (parameter == InverseSearchOption) {
+            inverseSearch = true;
+            continue;
+        }
         if (const std::uint32_t code = OptionCode(parameter)) {
             options.push_back({code, OptionText(parameter)});
             continue;
         }
         const QString full = expand(parameter, currentFolder);
         if (!full.isEmpty() && QFileInfo(full).isFile())
-            files.push_back({OpenFileCode, full});
+            files.push_back({inverseSearch ? ShowFileCode : OpenFileCode, full});
     }
     files.insert(files.end(), options.begin(), options.end());
     return files;
@@ -53,6 +58,8 @@ FirstStart PlanFirstStart(const QStringList& parameters, const QString& currentF
     FirstStart plan;
     bool fileTaken = false;
     for (const QString& parameter : parameters) {
+        if (parameter == InverseSearchOption)
+            continue;
         if (const std::uint32_t code = OptionCode(parameter)) {
             plan.caret.push_back({code, OptionText(parameter)});
         } else if (!fileTaken) {
