@@ -1,25 +1,13 @@
 #include "TeXTokens.h"
 
+#include "KeyCommands.h"
+
 #include <cstring>
 
 namespace {
 
 bool isLetter(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Commands whose braced argument names something (a label, a file, a package).
-bool takesKey(const char* name, std::size_t length) {
-    static const char* const commands[] = {
-        "label",           "ref",  "eqref",        "pageref",
-        "autoref",         "cite", "usepackage",   "documentclass",
-        "begin",           "end",  "input",        "include",
-        "includegraphics", "url",  "bibliography", "bibliographystyle",
-        "citep",           "citet"};
-    for (const char* command : commands)
-        if (std::strlen(command) == length && std::memcmp(command, name, length) == 0)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -74,7 +62,7 @@ void StyleTeX(const char* text, std::size_t length, std::uint8_t* styles) {
                     ++end;
             }
             put(i, end, TeXToken::ControlSequence);
-            const bool key = takesKey(text + i + 1, end - i - 1);
+            const bool key = KeyCommands::Find(text + i + 1, end - i - 1) != nullptr;
             i = end;
             if (key) {
                 // Blanks and an optional [...] on the same line, then the {...} argument.

@@ -159,6 +159,8 @@ private slots:
         QTest::newRow("cref list") << s("\\cref{a, fi") << K::Label << s("fi");
         QTest::newRow("cite with options")
             << s("\\citep[see][p.~3]{knuth84,la") << K::Citation << s("la");
+        QTest::newRow("parencite") << s("\\parencite{kn") << K::Citation << s("kn");
+        QTest::newRow("starred cref") << s("\\cref*{se") << K::Label << s("se");
         QTest::newRow("begin") << s("  \\begin{ite") << K::Environment << s("ite");
         QTest::newRow("closed argument") << s("\\ref{a} and") << K::None << QString();
         QTest::newRow("a title") << s("\\section{ab") << K::None << QString();

@@ -235,6 +235,10 @@ private slots:
         window->SpellerenUS->WaitForDictionary();
         editor()->setText(s("\\label{euler} \\usepackage[qxzvopt]{kotex} \\ref{fig:qxzv}"));
         QVERIFY(redPixels(editor()).isEmpty());
+        // Every command whose keys completion offers: \cref, \parencite, ...
+        editor()->setText(s("\\cref{sec:qxzv,eq:zvq} \\parencite[p.~3]{qxzvkey} "
+                            "\\addbibresource{qxzvrefs.bib}"));
+        QVERIFY(redPixels(editor()).isEmpty());
         editor()->setText(s("\\label{euler} \\usepackage{kotex} \\section{Teh}"));
         const auto red = redPixels(editor());
         QVERIFY(!red.isEmpty());

@@ -1,15 +1,20 @@
 #include "CompletionContext.h"
 
+#include "KeyCommands.h"
+
 #include <QRegularExpression>
 
 namespace CompletionContext {
 
 Context At(const QString& lineBeforeCaret) {
     static const QRegularExpression command(QStringLiteral(R"((\\+)([A-Za-z]{2,})$)"));
-    static const QRegularExpression label(
-        QStringLiteral(R"(\\(?:ref|eqref|pageref|autoref|nameref|cref|Cref|vref)\{([^{}]*)$)"));
-    static const QRegularExpression citation(QStringLiteral(
-        R"(\\(?:cite|citep|citet|citealt|citealp|citeauthor|citeyear|nocite|parencite|textcite|autocite|footcite)\*?(?:\[[^\]]*\]){0,2}\{([^{}]*)$)"));
+    // A starred form and up to two optional arguments before the braced keys.
+    const auto keysAfter = [](KeyCommands::Argument argument) {
+        return QRegularExpression(QStringLiteral(R"(\\(?:%1)\*?(?:\[[^\]]*\]){0,2}\{([^{}]*)$)")
+                                      .arg(KeyCommands::NamesTaking(argument)));
+    };
+    static const QRegularExpression label = keysAfter(KeyCommands::Argument::LabelReference);
+    static const QRegularExpression citation = keysAfter(KeyCommands::Argument::Citation);
     static const QRegularExpression environment(QStringLiteral(R"(\\(begin|end)\{([A-Za-z*]*)$)"));
 
     Context context;

@@ -1,10 +1,13 @@
 #include "TeXOutline.h"
 
+#include "KeyCommands.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cstring>
+#include <optional>
 
 namespace TeXOutline {
 
@@ -23,7 +26,8 @@ struct Command {
     Kind kind;
 };
 
-// The commands read, by name; \def and the \newcommand family name a command.
+// The commands read, by name; \def and the \newcommand family name a command. Labels,
+// files read and bibliographies come from the commands that take keys.
 constexpr Command commands[] = {
     {"part", Kind::Part},
     {"chapter", Kind::Chapter},
@@ -31,17 +35,12 @@ constexpr Command commands[] = {
     {"subsection", Kind::Subsection},
     {"subsubsection", Kind::Subsubsection},
     {"caption", Kind::Caption},
-    {"label", Kind::Label},
-    {"input", Kind::File},
-    {"include", Kind::File},
     {"newcommand", Kind::Command},
     {"renewcommand", Kind::Command},
     {"providecommand", Kind::Command},
     {"def", Kind::Command},
     {"DeclareMathOperator", Kind::Command},
     {"newenvironment", Kind::Environment},
-    {"bibliography", Kind::Bibliography},
-    {"addbibresource", Kind::Bibliography},
 };
 
 const Command* commandNamed(const char* name, qsizetype length) {
@@ -50,6 +49,23 @@ const Command* commandNamed(const char* name, qsizetype length) {
             std::memcmp(command.name, name, size_t(length)) == 0)
             return &command;
     return nullptr;
+}
+
+// What a key-taking command's argument is in the outline, if anything.
+std::optional<Kind> keyKind(const char* name, qsizetype length) {
+    const KeyCommands::Command* command = KeyCommands::Find(name, size_t(length));
+    if (!command)
+        return std::nullopt;
+    switch (command->argument) {
+    case KeyCommands::Argument::Label:
+        return Kind::Label;
+    case KeyCommands::Argument::SourceFile:
+        return Kind::File;
+    case KeyCommands::Argument::Bibliography:
+        return Kind::Bibliography;
+    default:
+        return std::nullopt;
+    }
 }
 
 // A braced or bracketed group starting at p (which holds open), balanced within
@@ -145,6 +161,8 @@ void scanLine(const char* p, const char* end, int line, QList<Entry>& out) {
         }
         if (const Command* command = commandNamed(name, p - name))
             readArgument(command->kind, std::strcmp(command->name, "def") == 0, p, end, line, out);
+        else if (const auto kind = keyKind(name, p - name))
+            readArgument(*kind, false, p, end, line, out);
     }
 }
 
