@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -87,21 +88,39 @@ bool HaveSessionBus() {
     return QDBusConnection::sessionBus().isConnected();
 }
 
-QDBusMessage Call(const QString& service, const QString& path, const QString& interface,
-                  const QString& method, const QList<QVariant>& arguments, int timeoutMs) {
+void CallAsync(const QString& service, const QString& path, const QString& interface,
+               const QString& method, const QList<QVariant>& arguments, int timeoutMs,
+               ReplyHandler done) {
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
     message.setArguments(arguments);
-    return QDBusConnection::sessionBus().call(message, QDBus::Block, timeoutMs);
+    auto* watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(message, timeoutMs));
+    BeginPendingCall();
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [done = std::move(done)](QDBusPendingCallWatcher* self) {
+                         done(self->reply());
+                         EndPendingCall();
+                         self->deleteLater();
+                     });
+}
+
+QVariant PropertyValue(const QDBusMessage& reply) {
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().first().value<QDBusVariant>().variant();
 }
 
 QVariant Property(const QString& service, const QString& path, const QString& interface,
                   const QString& name, int timeoutMs) {
-    const QDBusMessage reply =
-        Call(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-             QStringLiteral("Get"), {interface, name}, timeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {};
-    return reply.arguments().first().value<QDBusVariant>().variant();
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                       QStringLiteral("Get"));
+    message.setArguments({interface, name});
+    return PropertyValue(QDBusConnection::sessionBus().call(message, QDBus::Block, timeoutMs));
+}
+
+QString CannotStart(const QString& viewerName) {
+    return viewerName + QStringLiteral(": the PDF viewer cannot be started.");
 }
 
 } // namespace PdfViewers

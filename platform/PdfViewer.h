@@ -13,8 +13,9 @@
 // PDF in the one window that already shows it (which reloads the file on its own),
 // or starts detached with it; given a source line it moves there (forward search).
 // Inverse search comes back as a start of the editor's own program with
-// "FILE -L<line>", or, for a viewer that signals it on D-Bus, through the handler
-// set with SetInverseSearchHandler.
+// "--inverse-search FILE -L<line>", or, for a viewer that signals it on D-Bus, through
+// the handler set with SetInverseSearchHandler. No call on the bus is waited for: a
+// viewer that does not answer holds nothing up.
 
 struct PdfViewRequest {
     QString pdf;           // full path of the PDF
@@ -31,7 +32,8 @@ public:
     // The viewer's program name, such as "zathura".
     virtual QString Name() const = 0;
     // Shows the PDF, at the source line when the request names one. Never waits for
-    // the viewer to close. False when the viewer could not be reached or started.
+    // the viewer, nor for the bus. False when the viewer could not be started; a start
+    // that fails after the bus answered is said in a box (CannotStart).
     virtual bool Show(const PdfViewRequest& request) = 0;
 };
 
@@ -72,12 +74,20 @@ void EndPendingCall();
 // Whether a session bus is there to talk to viewers on.
 bool HaveSessionBus();
 
-// A method call on the session bus that waits at most timeoutMs for its reply
-// (an error message when there is none).
-QDBusMessage Call(const QString& service, const QString& path, const QString& interface,
-                  const QString& method, const QList<QVariant>& arguments, int timeoutMs = 3000);
-// A property read through org.freedesktop.DBus.Properties; invalid when unanswered.
+// A method call on the session bus; done gets its reply (an error message when none
+// came within timeoutMs) from the event loop. Counted as a pending call meanwhile.
+using ReplyHandler = std::function<void(const QDBusMessage& reply)>;
+void CallAsync(const QString& service, const QString& path, const QString& interface,
+               const QString& method, const QList<QVariant>& arguments, int timeoutMs,
+               ReplyHandler done);
+// A property read through org.freedesktop.DBus.Properties, waiting for it (for tools
+// that may wait); invalid when unanswered.
 QVariant Property(const QString& service, const QString& path, const QString& interface,
                   const QString& name, int timeoutMs = 1000);
+// The value of a Properties.Get reply, invalid for an error.
+QVariant PropertyValue(const QDBusMessage& reply);
+
+// What a box says when the viewer could not be started.
+QString CannotStart(const QString& viewerName);
 
 } // namespace PdfViewers

@@ -194,6 +194,38 @@ private slots:
         QCOMPARE(viewerRunsEditor.exitCode(), 0);
     }
 
+    // A zathura on the bus that never answers: F7 returns before it is given up on,
+    // the window takes keys meanwhile, and then a viewer of its own shows the PDF.
+    void aViewerThatNeverAnswersHoldsNothingUp() {
+        if (QStandardPaths::findExecutable(s("zathura")).isEmpty())
+            QSKIP("zathura is not installed");
+        endViewers();
+        useDesktopViewer("org.pwmt.zathura.desktop");
+        openAt(main, 14);
+        if (!QFile::exists(pdf)) {
+            trigger("MenuRavoltQuickView");
+            endViewers();
+        }
+        QVERIFY(QFile::exists(pdf));
+        const QString name = s("org.pwmt.zathura.PID-999999");
+        QProcess peer;
+        peer.start(s(HUNGPEER), {name});
+        QTRY_VERIFY_WITH_TIMEOUT(zathuraInstances().contains(name), 10000);
+
+        trigger("MenuRavoltViewPDF");
+        QVERIFY(visibleWindows(s("zathura")).isEmpty()); // still waiting for the peer
+        window->CurrentEditor()->setFocus();
+        QTest::keyClick(window->CurrentEditor(), Qt::Key_Z);
+        QVERIFY(window->CurrentEditor()->text().contains(u'z'));
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(s("zathura")).size(), 1, 20000);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'\n')));
+        window->CurrentEditor()->undo();
+        window->CurrentEditor()->SetModified(false);
+        peer.kill();
+        peer.waitForFinished();
+        endViewers();
+    }
+
     void evince() {
         if (QStandardPaths::findExecutable(s("evince")).isEmpty())
             QSKIP("evince is not installed");

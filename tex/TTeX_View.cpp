@@ -60,8 +60,7 @@ void TTeX::showInViewer(PdfViewer& viewer, int line, int column) {
     request.editorProgram = ProgramFile;
     request.environment = ToolEnvironment();
     if (!viewer.Show(request))
-        MessageBoxes::Warning(viewer.Name() +
-                              QStringLiteral(": the PDF viewer cannot be started."));
+        MessageBoxes::Warning(PdfViewers::CannotStart(viewer.Name()));
 }
 
 void TTeX::ToolAction(int action) {
