@@ -28,14 +28,6 @@ bool TTeX::refusesDocument(const QString& path) {
     return true;
 }
 
-bool TTeX::SumatraIsPdfViewer() {
-    TTeXSystem system;
-    ReadTeXSystem(system);
-    if (system.userDefinedPDFViewer.toUpper().contains(u"SUMATRA"))
-        return true;
-    return CaptureOutput(QStringLiteral("associate .pdf")).toUpper().contains(u"SUMATRA");
-}
-
 bool TTeX::ViewerReadsSyncTeX() {
     TTeXSystem system;
     ReadTeXSystem(system);
@@ -48,6 +40,7 @@ bool TTeX::ViewerReadsSyncTeX() {
 }
 
 void TTeX::Compile() {
+    const ActionScope action(*this);
     if (refusesDocument(FileName)) {
         bringToFront();
         return;
@@ -67,6 +60,7 @@ void TTeX::BuildAndView(int line, int column) {
         explicit ForcedWait(bool& f) : flag(f) { flag = true; }
         ~ForcedWait() { flag = false; }
     } forcedWait(WaitForTools);
+    const ActionScope action(*this);
     if (refusesDocument(FileName))
         return;
     TTeXSystem system;

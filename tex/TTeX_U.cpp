@@ -1,6 +1,5 @@
 #include "TTeX_U.h"
 
-#include "CommandChannel.h"
 #include "PathText.h"
 #include "ProgramIdentity.h"
 #include "ProjectMarker.h"
@@ -56,11 +55,4 @@ void TTeX::SetCurrentFile(const QString& name) {
     WorkDir = info.absolutePath();
     PdfFileName = ChangeFileExt(FileName, QStringLiteral(".pdf"));
     QDir::setCurrent(WorkDir);
-}
-
-void TTeX::SendMessage_COPYDATA(const QString& TargetWindow, std::uint32_t Code,
-                                const QByteArray& Text) {
-    if (TargetWindow.isEmpty())
-        return;
-    CommandChannel::SendCopyData(TargetWindow, Code, Text);
 }

@@ -3,9 +3,9 @@
 #include <QProcessEnvironment>
 #include <QString>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ConsoleHost;
 class PdfViewer;
@@ -30,7 +30,7 @@ struct TTeXSystem {
 class TTeX {
 public:
     TTeX();
-    virtual ~TTeX() = default;
+    ~TTeX() = default;
 
     TTeX(const TTeX&) = delete;
     TTeX& operator=(const TTeX&) = delete;
@@ -47,7 +47,8 @@ public:
     QString DictionaryFolder() const;
     // Fills the record; writes the two TeXSystem keys when missing (throws
     // std::runtime_error "Unable to write to <file>" when it cannot), and on its first
-    // call asks kpsewhich for the fonts.conf location.
+    // call asks kpsewhich for the fonts.conf location. The file is read once per
+    // action: the steps of one build or view share what the first step read.
     void ReadTeXSystem(TTeXSystem& system);
 
     // --- Running outside programs.
@@ -69,7 +70,6 @@ public:
     // Quick view: closes the old PDF when the settings say so, runs xelatex to its
     // end and shows the PDF (forward search to line and column with SumatraPDF).
     void BuildAndView(int line, int column);
-    bool SumatraIsPdfViewer();
     // The PDF viewer reads SyncTeX data: SumatraPDF, or one of the desktop's viewers
     // (zathura, Okular, qpdfview, Evince) configured or, with none configured,
     // associated with PDF files.
@@ -86,13 +86,6 @@ public:
     void EndProcessesByName(const QString& name);
     QString FindSumatra();
     void SumatraForwardSearch(int line, int column);
-
-    // --- Command messages.
-    // Sends a command message (code and zero-terminated text) to the window found by
-    // a search, and waits until its handler returned. Without a window the message
-    // goes to the application window, which ignores it.
-    virtual void SendMessage_COPYDATA(const QString& TargetWindow, std::uint32_t Code,
-                                      const QByteArray& Text);
 
     // The environment of every program the driver starts: the distribution's
     // stand-ins first on PATH, their TeX files on TEXINPUTS.
@@ -115,6 +108,20 @@ public:
     std::function<void()> BringToFront;
 
 private:
+    // One action of the driver (a build, a view): the settings are read once in it.
+    class ActionScope {
+    public:
+        explicit ActionScope(TTeX& driver);
+        ~ActionScope();
+        ActionScope(const ActionScope&) = delete;
+        ActionScope& operator=(const ActionScope&) = delete;
+
+    private:
+        TTeX& driver_;
+    };
+    int actionDepth_ = 0;
+    std::optional<TTeXSystem> actionSystem_;
+
     void bringToFront();
     // The desktop viewer with SyncTeX support that shows PDFs: the configured one, or
     // with none configured the desktop's default for PDF; null for any other.

@@ -24,6 +24,7 @@ QString sumatraInstallFolder() {
 } // namespace
 
 void TTeX::ViewOutput(int line, int column) {
+    const ActionScope action(*this);
     TTeXSystem system;
     ReadTeXSystem(system);
     if (system.userDefinedPDFViewer.toUpper().contains(Sumatra)) {
@@ -64,6 +65,7 @@ void TTeX::showInViewer(PdfViewer& viewer, int line, int column) {
 }
 
 void TTeX::ToolAction(int action) {
+    const ActionScope scope(*this);
     if (action == 2 && !refusesDocument(PdfFileName)) {
         TTeXSystem system;
         ReadTeXSystem(system);

@@ -65,7 +65,22 @@ QString TTeX::DictionaryFolder() const {
     return {};
 }
 
+TTeX::ActionScope::ActionScope(TTeX& driver) : driver_(driver) {
+    ++driver_.actionDepth_;
+}
+
+TTeX::ActionScope::~ActionScope() {
+    if (--driver_.actionDepth_ == 0)
+        driver_.actionSystem_.reset();
+}
+
 void TTeX::ReadTeXSystem(TTeXSystem& system) {
+    // Within one action (Quick view closes the PDF, compiles and shows it, each step
+    // asking for the settings) the file is read once.
+    if (actionSystem_) {
+        system = *actionSystem_;
+        return;
+    }
     const QString fileName = IniFileName();
     IniFile ini(fileName);
     const auto writeFailed = [&] {
@@ -109,4 +124,6 @@ void TTeX::ReadTeXSystem(TTeXSystem& system) {
             TrimBlanks(CaptureOutput(QStringLiteral("kpsewhich --var-value=FONTCONFIG_FILE")));
         FontsConfPath = path + u'/' + file;
     }
+    if (actionDepth_ > 0)
+        actionSystem_ = system;
 }
