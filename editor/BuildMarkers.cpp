@@ -1,6 +1,8 @@
 #include "BuildMarkers.h"
 
+#include "Document.h"
 #include "TSynEdit.h"
+#include "TabDocuments.h"
 
 #include <QToolTip>
 
@@ -28,6 +30,18 @@ BuildMarkers* BuildMarkers::Of(TSynEdit* editor) {
                                                           Qt::FindDirectChildrenOnly))
         return existing;
     return new BuildMarkers(editor);
+}
+
+void BuildMarkers::MarkErrors(const TabDocuments& documents, const QList<TeXLog::Entry>& entries) {
+    for (Document* document : documents.All()) {
+        QList<std::pair<int, QString>> lines;
+        for (const TeXLog::Entry& entry : entries)
+            if (entry.kind == TeXLog::Kind::Error && entry.line > 0 && document->IsFile(entry.file))
+                lines.append({entry.line, entry.message});
+        TSynEdit* editor = document->Editor();
+        if (!lines.isEmpty() || editor->findChild<BuildMarkers*>())
+            Of(editor)->Mark(lines);
+    }
 }
 
 void BuildMarkers::Mark(const QList<std::pair<int, QString>>& lines) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TeXLog.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -7,6 +9,7 @@
 #include <utility>
 
 class TSynEdit;
+class TabDocuments;
 
 // The error lines of the last build, marked in an editor's line-number margin; the
 // message shows as a tooltip when the mouse rests on the mark.
@@ -25,6 +28,8 @@ public:
 
     // The markers of an editor, made on first use.
     static BuildMarkers* Of(TSynEdit* editor);
+    // Marks the errors of a build in the tabs of their files (and clears the others).
+    static void MarkErrors(const TabDocuments& documents, const QList<TeXLog::Entry>& entries);
 
 private:
     void dwell(int position, int x, int y);

@@ -1,6 +1,5 @@
 #include "Document.h"
 
-#include "BuildMarkers.h"
 #include "TSynEdit.h"
 
 #include <QElapsedTimer>
@@ -109,8 +108,4 @@ bool Document::ChangedOnDiskSinceRead() const {
 
 void Document::KeepTextOverDisk() {
     kept_ = FileStamp::Of(fileName_);
-}
-
-BuildMarkers* Document::Marks() {
-    return BuildMarkers::Of(editor_);
 }

@@ -8,7 +8,6 @@
 
 #include <optional>
 
-class BuildMarkers;
 class TSynEdit;
 
 // One tab's document: the text its editor holds and everything the window knows of
@@ -74,9 +73,6 @@ public:
     // The change count of the text last kept for recovery, or none kept.
     std::optional<quint64> RecoveryKept() const { return recoveryKept_; }
     void SetRecoveryKept(std::optional<quint64> change) { recoveryKept_ = change; }
-
-    // The error marks of the last build in the editor's margin.
-    BuildMarkers* Marks();
 
 signals:
     // The text changed; sent once after a burst of edits (one per event-loop turn).

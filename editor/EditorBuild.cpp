@@ -42,8 +42,8 @@ void TEditor_F::MenuRavoltDoClick(QAction* Sender) {
         // One run of a compile target at a time: a run of it still going (in this
         // tab or another one naming the same main file) is ended first.
         for (Document* document : Documents().All())
-            if (auto* other = document->findChild<BuildSession*>(); other &&
-                other != session && other->LogFile() == session->LogFile())
+            if (auto* other = document->findChild<BuildSession*>();
+                other && other != session && other->LogFile() == session->LogFile())
                 other->EndRun();
         session->Expect(driver_->WorkDir, driver_->BaseName);
     }

@@ -23,32 +23,22 @@ void TEditor_F::CreateBuildResults() {
 
     connect(BuildResults_, &BuildResultsDock::RunStarting, this, [this] {
         buildSummary_->setText(QStringLiteral("Building..."));
-        MarkBuildErrors({});
+        BuildMarkers::MarkErrors(Documents(), {});
     });
-    connect(BuildResults_, &BuildResultsDock::ResultsChanged, this, &TEditor_F::MarkBuildErrors);
-    connect(BuildResults_, &BuildResultsDock::RunEnded, buildSummary_, &QLabel::setText);
-    connect(
-        BuildResults_, &BuildResultsDock::EntryActivated, this,
-        [this](const QString& file, int line) {
-            Guarded([&] {
-                if (Document* shown = ShowFile(file, TabChoice::Purpose::Navigation, line))
-                    shown->Editor()->setFocus();
+    connect(BuildResults_, &BuildResultsDock::ResultsChanged, this,
+            [this](const QList<TeXLog::Entry>& entries) {
+                BuildMarkers::MarkErrors(Documents(), entries);
             });
-        });
+    connect(BuildResults_, &BuildResultsDock::RunEnded, buildSummary_, &QLabel::setText);
+    connect(BuildResults_, &BuildResultsDock::EntryActivated, this,
+            [this](const QString& file, int line) {
+                Guarded([&] {
+                    if (Document* shown = ShowFile(file, TabChoice::Purpose::Navigation, line))
+                        shown->Editor()->setFocus();
+                });
+            });
 }
 
 QString TEditor_F::BuildSummary() const {
     return buildSummary_->text();
-}
-
-void TEditor_F::MarkBuildErrors(const QList<TeXLog::Entry>& entries) {
-    for (Document* document : Documents().All()) {
-        QList<std::pair<int, QString>> lines;
-        for (const TeXLog::Entry& entry : entries)
-            if (entry.kind == TeXLog::Kind::Error && entry.line > 0 &&
-                document->IsFile(entry.file))
-                lines.append({entry.line, entry.message});
-        if (!lines.isEmpty() || document->Editor()->findChild<BuildMarkers*>())
-            document->Marks()->Mark(lines);
-    }
 }

@@ -42,9 +42,8 @@ void TEditor_F::CheckFileOnDisk() {
         const int line = editor->CaretY();
         document->SetModified(false);
         // Another program may still be writing it: read once it has been still a moment.
-        Guarded([&] {
-            ReadIntoCurrentTab(name, document->Encoding() == u"CP949", ReloadSettleMs);
-        });
+        Guarded(
+            [&] { ReadIntoCurrentTab(name, document->Encoding() == u"CP949", ReloadSettleMs); });
         editor->SetCaretY(qMin(line, editor->LineCount()));
     } else {
         document->KeepTextOverDisk();

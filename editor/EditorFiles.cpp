@@ -1,15 +1,15 @@
 // Opening and saving the files of the tabs.
 #include "CommonDialogs.h"
 #include "Document.h"
-#include "FileStamp.h"
 #include "Editor_U.h"
+#include "FileStamp.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
 #include "RecentFiles.h"
 #include "SafeWrite.h"
 #include "TSynEdit.h"
-#include "TabChoice.h"
 #include "TTeX_U.h"
+#include "TabChoice.h"
 #include "TabDocuments.h"
 #include "TextCodec.h"
 
@@ -137,8 +137,9 @@ Document* TEditor_F::ShowFile(const QString& file, TabChoice::Purpose purpose, i
     TabChoice::Tabs tabs;
     tabs.fileInATab = open != nullptr;
     tabs.activeModified = active->Modified();
-    tabs.activeUntouched = PageControl_Editor->currentIndex() == 0 && active->FileName().isEmpty() &&
-                           !active->Modified() && active->Editor()->length() == 0;
+    tabs.activeUntouched = PageControl_Editor->currentIndex() == 0 &&
+                           active->FileName().isEmpty() && !active->Modified() &&
+                           active->Editor()->length() == 0;
     switch (TabChoice::Choose(purpose, tabs, OpenFilesInNewTabs())) {
     case TabChoice::Where::ItsTab:
         // Shown as it is, unsaved text included; a change on disk is offered when

@@ -19,9 +19,8 @@ void TEditor_F::CreateOutline() {
     connect(Outline_, &OutlineDock::EntryActivated, this, [this](const QString& file, int line) {
         Guarded([&] {
             // An entry of the current, unnamed document has no file.
-            Document* shown = file.isEmpty()
-                                  ? CurrentDocument()
-                                  : ShowFile(file, TabChoice::Purpose::Navigation, line);
+            Document* shown = file.isEmpty() ? CurrentDocument()
+                                             : ShowFile(file, TabChoice::Purpose::Navigation, line);
             if (!shown)
                 return;
             TSynEdit* editor = shown->Editor();
@@ -53,8 +52,3 @@ void TEditor_F::CreateOutline() {
     Completion_ = new TeXCompletion(Project_, this);
     Completion_->Attach(SynEditFile);
 }
-
-void TEditor_F::StartOutline() {
-    Project_->Schedule();
-}
-

@@ -14,6 +14,7 @@
 #include "ProgramIdentity.h"
 #include "ProjectOutline.h"
 #include "RecoveryKeeper.h"
+#include "RecoveryOffer.h"
 #include "SearchEngines.h"
 #include "TSynEdit.h"
 #include "TSynSpellCheck.h"
@@ -277,7 +278,11 @@ void TEditor_F::CreateMenus() {
                     {"N8", "-", {}, -1, none},
                     {"menuFont", "&Font", {}, -1, [this] { menuFontClick(); }},
                     {"N9", "-", {}, -1, none},
-                    {"menuOpenInNewTabs", "Open files in new tabs", {}, -1, [this] {
+                    {"menuOpenInNewTabs",
+                     "Open files in new tabs",
+                     {},
+                     -1,
+                     [this] {
                          IniFile(driver_->IniFileName())
                              .WriteBool(OptionsSection, OpenInNewTabsKey, OpenFilesInNewTabs());
                      }},
@@ -364,8 +369,8 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
         activateWindow();
     };
     Action(QStringLiteral("menuOpenInNewTabs"))
-        ->setChecked(IniFile(driver_->IniFileName())
-                         .ReadBool(OptionsSection, OpenInNewTabsKey, false));
+        ->setChecked(
+            IniFile(driver_->IniFileName()).ReadBool(OptionsSection, OpenInNewTabsKey, false));
     // Before any file is opened: the first file too is watched and remembered.
     StartDiskWatch();
     StartRecentFiles();
@@ -393,10 +398,11 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     ActivateTab(0);
     Guarded([this] { ApplyEditorFont(); });
     SetToolbarHints();
-    StartRecovery();
-    StartOutline();
+    recovery_ = new RecoveryKeeper(Documents(), this);
+    Project_->Schedule();
     TimerMain->start();
-    OfferRecovery();
+    RecoveryOffer::OfferLeftTexts(*this, *recovery_);
+    RecoveryOffer::OfferKeptCopies(*this);
 }
 
 void TEditor_F::FirstInstanceStart(const QStringList& parameters) {

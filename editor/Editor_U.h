@@ -173,7 +173,6 @@ private:
     RecentFiles* recentFiles_ = nullptr;
     // The outline dock and completion, both fed by the project's outline (EditorOutline.cpp).
     void CreateOutline();
-    void StartOutline();
     ProjectOutline* Project_ = nullptr;
     OutlineDock* Outline_ = nullptr;
     TeXCompletion* Completion_ = nullptr;
@@ -186,15 +185,10 @@ private:
     static constexpr int ReloadSettleMs = 150;
     DiskWatch* diskWatch_ = nullptr;
     bool checkingDisk_ = false;
-    // Unsaved text kept on disk, and offered after a crash (EditorRecovery.cpp).
-    void StartRecovery();
-    void OfferRecovery();
-    // Offers the text an interrupted in-place save kept of its file.
-    void OfferKeptCopies();
+    // Unsaved text kept on disk, and offered after a crash (RecoveryOffer.h).
     RecoveryKeeper* recovery_ = nullptr;
     // The build-results panel and the marks it leaves (EditorBuildResults.cpp).
     void CreateBuildResults();
-    void MarkBuildErrors(const QList<TeXLog::Entry>& entries);
     BuildResultsDock* BuildResults_ = nullptr;
     QLabel* buildSummary_ = nullptr;
     // Snapping after the window manager moved the window (EditorPlacement.cpp).

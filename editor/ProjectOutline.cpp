@@ -1,7 +1,7 @@
 #include "ProjectOutline.h"
 
-#include "ProjectMarker.h"
 #include "Document.h"
+#include "ProjectMarker.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
 #include "TextCodec.h"

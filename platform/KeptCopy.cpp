@@ -167,10 +167,10 @@ QList<KeptCopy::Interrupted> KeptCopy::FindInterrupted(const QString& folder) {
             continue;
         }
         const SettledRead now = ReadFileSettled(header.target);
-        const bool whole = now.ok && ((now.bytes.size() == header.oldSize &&
-                                       digest(now.bytes) == header.oldDigest) ||
-                                      (now.bytes.size() == header.newSize &&
-                                       digest(now.bytes) == header.newDigest));
+        const bool whole =
+            now.ok &&
+            ((now.bytes.size() == header.oldSize && digest(now.bytes) == header.oldDigest) ||
+             (now.bytes.size() == header.newSize && digest(now.bytes) == header.newDigest));
         if (whole)
             ::unlink(path.constData());
         else

@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
-#include <utility>
 #include <QWidget>
+#include <utility>
 
 namespace MessageBoxes {
 namespace {

@@ -93,8 +93,8 @@ void CallAsync(const QString& service, const QString& path, const QString& inter
                ReplyHandler done) {
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
     message.setArguments(arguments);
-    auto* watcher = new QDBusPendingCallWatcher(
-        QDBusConnection::sessionBus().asyncCall(message, timeoutMs));
+    auto* watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message, timeoutMs));
     BeginPendingCall();
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [done = std::move(done)](QDBusPendingCallWatcher* self) {
@@ -112,9 +112,8 @@ QVariant PropertyValue(const QDBusMessage& reply) {
 
 QVariant Property(const QString& service, const QString& path, const QString& interface,
                   const QString& name, int timeoutMs) {
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                       QStringLiteral("Get"));
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     message.setArguments({interface, name});
     return PropertyValue(QDBusConnection::sessionBus().call(message, QDBus::Block, timeoutMs));
 }

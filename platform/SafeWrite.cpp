@@ -163,8 +163,7 @@ void removeStaleTemporaries(const QByteArray& folder) {
             continue;
         const QByteArray path = folder + '/' + entry->d_name;
         struct stat st {};
-        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid())
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
         const Fd file(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         if (file.fd >= 0 && ::flock(file.fd, LOCK_EX | LOCK_NB) == 0)
@@ -191,14 +190,14 @@ struct Outcome {
     int code = 0;            // 0: saved
     bool tryInPlace = false; // the rename route cannot keep the file what it was
     QString error;           // said instead of the bare reason
-    QStringList lost;       // attributes that could not be kept, each with its reason
-    QString unsure;         // the folder could not be synced after the rename
+    QStringList lost;        // attributes that could not be kept, each with its reason
+    QString unsure;          // the folder could not be synced after the rename
     FileStamp stamp;
 };
 
 // The rename route.
-Outcome replaceByRename(const QByteArray& target, const QByteArray& folder,
-                        const QByteArray& bytes, const struct stat* old) {
+Outcome replaceByRename(const QByteArray& target, const QByteArray& folder, const QByteArray& bytes,
+                        const struct stat* old) {
     Outcome out;
     QByteArray named;
     Fd fd(newFileIn(folder, named));

@@ -9,8 +9,8 @@
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
 #include "RecentFiles.h"
-#include "TabDocuments.h"
 #include "TSynEdit.h"
+#include "TabDocuments.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -477,8 +477,8 @@ private slots:
         auto viewer = start({s("--inverse-search"), s("chapter.tex"), s("-L3")});
         QVERIFY(ended(*viewer, 5000));
         QCOMPARE(viewer->exitCode(), 0);
-        QCOMPARE(window.FileNameList(), (QStringList{docs.filePath(s("main.tex")),
-                                                     docs.filePath(s("chapter.tex"))}));
+        QCOMPARE(window.FileNameList(),
+                 (QStringList{docs.filePath(s("main.tex")), docs.filePath(s("chapter.tex"))}));
         QCOMPARE(window.CurrentFileName(), docs.filePath(s("chapter.tex")));
         QCOMPARE(window.CurrentEditor()->CaretY(), 3);
         // Again: the chapter's tab is shown, no third tab.

@@ -262,7 +262,8 @@ private slots:
         QTest::addColumn<bool>("inPlace");
         for (const char* type : {"tmpfs", "ext4"})
             for (bool inPlace : {true, false})
-                QTest::addRow("%s, %s", type, inPlace ? "in place" : "rename") << s(type) << inPlace;
+                QTest::addRow("%s, %s", type, inPlace ? "in place" : "rename")
+                    << s(type) << inPlace;
     }
     void diskFull() {
         QFETCH(QString, type);
@@ -283,9 +284,8 @@ private slots:
                 QProcess::execute(s("mount"), {s("-o"), s("loop"), image, mountPoint}) != 0)
                 QSKIP("an ext4 image cannot be mounted here");
         }
-        const auto unmount = qScopeGuard([&] {
-            ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH);
-        });
+        const auto unmount =
+            qScopeGuard([&] { ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH); });
         const QString file = mountPoint + s("/thesis.tex");
         // The room left beside the document, measured once.
         writeFile(file, QByteArray(64 * 1024, 'a'));
@@ -331,7 +331,8 @@ private slots:
             const char old = readAll(file).front();
             const char next = old == 'a' ? 'b' : 'a';
             QProcess save;
-            save.start(s(SAVEFILE), {file, QString::number(size), QString(QChar::fromLatin1(next))});
+            save.start(s(SAVEFILE),
+                       {file, QString::number(size), QString(QChar::fromLatin1(next))});
             QVERIFY(save.waitForStarted());
             QTest::qSleep(int(QRandomGenerator::global()->bounded(5, 600)));
             ::kill(pid_t(save.processId()), SIGKILL);

@@ -386,9 +386,10 @@ private slots:
                                                 s("--"),
                                                 pdf};
         QTest::newRow("okular") << QByteArray("/usr/bin/okular")
-                                << QStringList{s("okular"),       s("--unique"),
-                                               s("--editor-cmd"), editor + s(" --inverse-search %f -L%l"),
-                                               s("--"),           pdf + s("#src:12 chap/a.tex")};
+                                << QStringList{
+                                       s("okular"),       s("--unique"),
+                                       s("--editor-cmd"), editor + s(" --inverse-search %f -L%l"),
+                                       s("--"),           pdf + s("#src:12 chap/a.tex")};
         QTest::newRow("qpdfview") << QByteArray("qpdfview")
                                   << QStringList{s("qpdfview"), s("--unique"),
                                                  pdf + s("#src:chap/a.tex:12:0")};

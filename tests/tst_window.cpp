@@ -31,8 +31,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
@@ -475,8 +475,9 @@ private slots:
         for (int round = 0; round < 5; ++round) {
             writeFile(tmp.filePath(s("racing.new")), full + QByteArray::number(round) + '\n');
             QProcess other; // truncates, then writes in pieces
-            other.start(s("sh"), {s("-c"), s("{ sleep 0.1; head -c 20000 \"$2\"; sleep 0.1; "
-                                             "tail -c +20001 \"$2\"; } > \"$1\""),
+            other.start(s("sh"), {s("-c"),
+                                  s("{ sleep 0.1; head -c 20000 \"$2\"; sleep 0.1; "
+                                    "tail -c +20001 \"$2\"; } > \"$1\""),
                                   s("sh"), file, tmp.filePath(s("racing.new"))});
             QVERIFY(other.waitForStarted());
             QElapsedTimer waiting; // until the shell has emptied the file

@@ -17,11 +17,11 @@ enum class Argument {
     Citation,       // \cite, \parencite, ...
     Package,
     DocumentClass,
-    Environment,    // \begin, \end
-    SourceFile,     // \input, \include: read as part of the document
+    Environment, // \begin, \end
+    SourceFile,  // \input, \include: read as part of the document
     Graphics,
     Url,
-    Bibliography,   // .bib files
+    Bibliography, // .bib files
     BibliographyStyle,
 };
 

@@ -1,8 +1,8 @@
 // zathura: every instance owns the D-Bus name org.pwmt.zathura.PID-<pid> and tells
 // which file it shows; SynctexView moves it to a source line. Every call is answered
-// on the event loop; an instance that does not answer counts as showing another file. It reloads a PDF that
-// changes on disk by itself. Inverse search (Ctrl+click) runs the command given with
-// -x, with %{input} and %{line} replaced after the command is split into words.
+// on the event loop; an instance that does not answer counts as showing another file. It reloads a
+// PDF that changes on disk by itself. Inverse search (Ctrl+click) runs the command given with -x,
+// with %{input} and %{line} replaced after the command is split into words.
 #include "ViewerAdapters.h"
 
 #include "MessageBoxes.h"
@@ -79,21 +79,20 @@ void askInstances(const std::shared_ptr<Search>& search, const QStringList& name
         if (!name.startsWith(ServicePrefix))
             continue;
         ++search->unanswered;
-        PdfViewers::CallAsync(
-            name, ObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-            QStringLiteral("Get"), {Interface, QStringLiteral("filename")}, CallMs,
-            [search, name](const QDBusMessage& reply) {
-                --search->unanswered;
-                if (search->settled)
-                    return;
-                const QString shown = PdfViewers::PropertyValue(reply).toString();
-                if (!shown.isEmpty() && canonical(shown) == search->wanted)
-                    found(search, name);
-                else if (search->unanswered == 0) {
-                    search->settled = true;
-                    startNew(*search);
-                }
-            });
+        PdfViewers::CallAsync(name, ObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                              QStringLiteral("Get"), {Interface, QStringLiteral("filename")},
+                              CallMs, [search, name](const QDBusMessage& reply) {
+                                  --search->unanswered;
+                                  if (search->settled)
+                                      return;
+                                  const QString shown = PdfViewers::PropertyValue(reply).toString();
+                                  if (!shown.isEmpty() && canonical(shown) == search->wanted)
+                                      found(search, name);
+                                  else if (search->unanswered == 0) {
+                                      search->settled = true;
+                                      startNew(*search);
+                                  }
+                              });
     }
     if (search->unanswered == 0) {
         search->settled = true;
@@ -113,16 +112,15 @@ public:
         search->request = request;
         search->wanted = canonical(request.pdf);
         search->number = ++newestSearch;
-        PdfViewers::CallAsync(QStringLiteral("org.freedesktop.DBus"),
-                              QStringLiteral("/org/freedesktop/DBus"),
-                              QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"),
-                              {}, CallMs, [search](const QDBusMessage& reply) {
-                                  QStringList names;
-                                  if (reply.type() == QDBusMessage::ReplyMessage &&
-                                      !reply.arguments().isEmpty())
-                                      names = reply.arguments().first().toStringList();
-                                  askInstances(search, names);
-                              });
+        PdfViewers::CallAsync(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"), {}, CallMs,
+            [search](const QDBusMessage& reply) {
+                QStringList names;
+                if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+                    names = reply.arguments().first().toStringList();
+                askInstances(search, names);
+            });
         return true;
     }
 };

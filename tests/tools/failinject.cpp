@@ -67,10 +67,10 @@ template <typename F> F next(const char* name) {
 
 } // namespace
 
-#define FAIL_OR(call, fd, result)                                                              \
-    if (const int code = strike(call, fd)) {                                                   \
-        errno = code;                                                                          \
-        return result;                                                                         \
+#define FAIL_OR(call, fd, result)                                                                  \
+    if (const int code = strike(call, fd)) {                                                       \
+        errno = code;                                                                              \
+        return result;                                                                             \
     }
 
 extern "C" {

@@ -1,65 +1,62 @@
-// Recovery of unsaved text: the keeper that writes it while the window runs, and the
-// offer of what a crashed or killed window left behind.
+#include "RecoveryOffer.h"
+
 #include "CommonDialogs.h"
 #include "Document.h"
 #include "Editor_U.h"
 #include "KeptCopy.h"
 #include "MessageBoxes.h"
-#include "SafeWrite.h"
 #include "RecoveryKeeper.h"
+#include "SafeWrite.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
 
 #include <QFileInfo>
 
-void TEditor_F::StartRecovery() {
-    recovery_ = new RecoveryKeeper(Documents(), this);
-}
+namespace RecoveryOffer {
 
-void TEditor_F::OfferRecovery() {
-    for (const RecoveryRecord& record : recovery_->Store().ClaimOrphans()) {
+void OfferLeftTexts(TEditor_F& window, RecoveryKeeper& keeper) {
+    for (const RecoveryRecord& record : keeper.Store().ClaimOrphans()) {
         const QString text = QString::fromUtf8(record.text);
         QString preview = text.left(400).section(u'\n', 0, 4);
         const QString name =
             record.fileName.isEmpty() ? QStringLiteral("(a tab without a name)") : record.fileName;
         const auto answer = CommonDialogs::AskRecover(
-            this, QStringLiteral("Unsaved text of %1 was kept when PelRavolt ended unexpectedly "
-                                 "(%2).\r\n\r\n%3\r\n\r\nRecover it into a tab? The file itself "
-                                 "is not changed until you save.")
-                      .arg(name, record.time.toString(Qt::ISODate), preview));
+            &window, QStringLiteral("Unsaved text of %1 was kept when PelRavolt ended unexpectedly "
+                                    "(%2).\r\n\r\n%3\r\n\r\nRecover it into a tab? The file itself "
+                                    "is not changed until you save.")
+                         .arg(name, record.time.toString(Qt::ISODate), preview));
         if (answer == CommonDialogs::RecoverAnswer::Later)
             continue;
         if (answer == CommonDialogs::RecoverAnswer::Recover) {
-            if (!CurrentFileName().isEmpty() || CurrentDocument()->Modified() ||
-                CurrentEditor()->length() > 0)
-                NewTab();
-            Document* document = CurrentDocument();
+            if (!window.CurrentFileName().isEmpty() || window.CurrentDocument()->Modified() ||
+                window.CurrentEditor()->length() > 0)
+                window.NewTab();
+            Document* document = window.CurrentDocument();
             TextCodec::Decoded decoded;
             decoded.text = text;
             decoded.lineBreak = record.lineBreak;
             decoded.encoding =
                 record.encoding.isEmpty() ? QStringLiteral("UTF-8") : record.encoding;
             document->Load(decoded);
-            SetTabFileName(record.fileName);
+            window.SetTabFileName(record.fileName);
             document->SetModified(true);
             document->Editor()->SetCaretY(record.caretLine);
             document->Editor()->SetCaretX(record.caretColumn);
             // On disk as this window's own before the claimed file goes.
-            recovery_->WriteNow(document);
+            keeper.WriteNow(document);
         }
         RecoveryStore::RemoveFile(record.path);
     }
-    OfferKeptCopies();
 }
 
-void TEditor_F::OfferKeptCopies() {
+void OfferKeptCopies(TEditor_F& window) {
     for (const KeptCopy::Interrupted& copy : KeptCopy::FindInterrupted()) {
         const auto answer = CommonDialogs::AskRecover(
-            this, QStringLiteral("The save of %1 was interrupted. The text before that save is "
-                                 "kept: restore it?\r\n\r\nRecover writes that text back into "
-                                 "the file; Discard gives it up; Later asks again at the next "
-                                 "start.")
-                      .arg(copy.target));
+            &window, QStringLiteral("The save of %1 was interrupted. The text before that save is "
+                                    "kept: restore it?\r\n\r\nRecover writes that text back into "
+                                    "the file; Discard gives it up; Later asks again at the next "
+                                    "start.")
+                         .arg(copy.target));
         if (answer == CommonDialogs::RecoverAnswer::Later)
             continue;
         if (answer == CommonDialogs::RecoverAnswer::Discard) {
@@ -76,7 +73,9 @@ void TEditor_F::OfferKeptCopies() {
             continue;
         }
         KeptCopy::Discard(copy.path);
-        if (const Document* open = Documents().Find(copy.target); open && !open->Modified())
-            CheckFileOnDisk();
+        if (const Document* open = window.Documents().Find(copy.target); open && !open->Modified())
+            window.CheckFileOnDisk();
     }
 }
+
+} // namespace RecoveryOffer

@@ -1,0 +1,17 @@
+#pragma once
+
+class RecoveryKeeper;
+class TEditor_F;
+
+// What an earlier run left behind, offered back at a start.
+namespace RecoveryOffer {
+
+// The unsaved texts of windows that ended unexpectedly: each is recovered into a
+// tab (marked modified), discarded, or left for the next start.
+void OfferLeftTexts(TEditor_F& window, RecoveryKeeper& keeper);
+
+// The old texts that in-place saves interrupted by a crash kept: each is written back
+// into its file, discarded, or left for the next start.
+void OfferKeptCopies(TEditor_F& window);
+
+} // namespace RecoveryOffer
