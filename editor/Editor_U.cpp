@@ -105,6 +105,7 @@ TEditor_F::~TEditor_F() {
     // The driver outlives the window.
     driver_->Console = nullptr;
     driver_->BringToFront = nullptr;
+    driver_->ShowInPane = nullptr;
 }
 
 // --- Components --------------------------------------------------------------------
@@ -371,6 +372,7 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     Action(QStringLiteral("menuOpenInNewTabs"))
         ->setChecked(
             IniFile(driver_->IniFileName()).ReadBool(OptionsSection, OpenInNewTabsKey, false));
+    StartPdfPane();
     // Before any file is opened: the first file too is watched and remembered.
     StartDiskWatch();
     StartRecentFiles();

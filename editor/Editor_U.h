@@ -20,6 +20,7 @@ class Document;
 class RecoveryKeeper;
 class TabDocuments;
 class ConsoleDock;
+class PdfPane;
 class ProcessLife;
 class QAction;
 class QLabel;
@@ -124,6 +125,8 @@ public:
     // (a tab without unsaved text reloads on its own); run on activation and tab change.
     void CheckFileOnDisk();
     BuildResultsDock* BuildResults() const { return BuildResults_; }
+    // The PDF beside the text (EditorPdf.cpp).
+    PdfPane* Pdf() const { return Pdf_; }
     // What the status bar says of the last build.
     QString BuildSummary() const;
     QToolBar* ToolBar() const { return ToolBarMain; }
@@ -191,6 +194,9 @@ private:
     void CreateBuildResults();
     BuildResultsDock* BuildResults_ = nullptr;
     QLabel* buildSummary_ = nullptr;
+    // The PDF pane as a viewer of the driver, and its Options item (EditorPdf.cpp).
+    void StartPdfPane();
+    PdfPane* Pdf_ = nullptr;
     // Snapping after the window manager moved the window (EditorPlacement.cpp).
     void MoveEnded();
     QTimer* moveEnd_ = nullptr;

@@ -6,6 +6,8 @@
 #include "ConsoleDock.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
+#include "PdfPages.h"
+#include "PdfPane.h"
 #include "ProcessLife.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
@@ -117,14 +119,10 @@ private slots:
         trigger("MenuRavoltQuickView");
         QVERIFY(editor->text() != before);
         QVERIFY(!window->Driver().WaitForTools);
-        // The PDF went to the desktop's viewer through pdfopen.
-        const auto viewed = [&] {
-            QFile log(tmp.filePath(s("viewer.log")));
-            return log.open(QIODevice::ReadOnly) &&
-                   QString::fromUtf8(log.readAll())
-                       .contains(s("arg=[") + tmp.filePath(s("한글 폴더/템플릿.pdf")) + s("]"));
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(viewed(), 10000);
+        // The desktop's viewer reads no SyncTeX: the PDF is shown beside the text.
+        QCOMPARE(window->Pdf()->File(), tmp.filePath(s("한글 폴더/템플릿.pdf")));
+        QVERIFY(window->Pdf()->isVisible());
+        QVERIFY(window->Pdf()->Pages().Count() >= 1);
         editor->undo();
         editor->SetModified(false);
     }

@@ -202,7 +202,9 @@ private slots:
         tex->SetCurrentFile(docs + s("/my_paper.tex"));
         tex->WaitForTools = true;
         tex->FinalBuild();
-        QCOMPARE(runs(), (QList<QStringList>{{s("veskltxmk"), s("-pdfxe"), s("-silent"), s("-f"),
+        // The desktop's viewer is asked about first: one that reads SyncTeX gets it.
+        QCOMPARE(runs(), (QList<QStringList>{{s("associate"), s(".pdf")},
+                                             {s("veskltxmk"), s("-pdfxe"), s("-silent"), s("-f"),
                                               s("-pv"), s("my_paper")}}));
         QVERIFY(lines(log).contains(s("cwd=") + docs));
 
@@ -215,6 +217,37 @@ private slots:
                           "최종컴파일(veskltxmk)는 파일이름중에 빈 칸이 있으면 오동작을 하므로,\r\n"
                           "이름을 바꿔주시길 바랍니다.")});
         QVERIFY(runs().isEmpty());
+    }
+
+    // After the final build, forward and inverse search keep working: a viewer that
+    // reads SyncTeX (a desktop one, or the window's pane) gets the data from latexmk
+    // too; the pane reads the result by itself, so latexmk shows it nowhere else.
+    void finalBuildKeepsSyncTeX_data() {
+        QTest::addColumn<QByteArray>("viewer");
+        QTest::addColumn<bool>("pane");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("zathura") << QByteArray("zathura") << false
+                                 << QStringList{s("-pdfxe"), s("-synctex=-1"), s("-silent"),
+                                                s("-f"), s("-pv"), s("paper")};
+        QTest::newRow("the pane") << QByteArray("pelravolt") << true
+                                  << QStringList{s("-pdfxe"), s("-synctex=-1"), s("-silent"),
+                                                 s("-f"), s("paper")};
+    }
+    void finalBuildKeepsSyncTeX() {
+        QFETCH(QByteArray, viewer);
+        QFETCH(bool, pane);
+        QFETCH(QStringList, arguments);
+        QFile::remove(log);
+        auto tex = driver(true, "[TeXSystem]\nuserDefinedPDFViewer=" + viewer + "\n");
+        if (pane)
+            tex->ShowInPane = [](const QString&, const QString&, int, int) {};
+        writeFile(docs + s("/paper.tex"), "x");
+        tex->SetCurrentFile(docs + s("/paper.tex"));
+        tex->WaitForTools = true;
+        tex->FinalBuild();
+        QStringList expected{s("veskltxmk")};
+        expected += arguments;
+        QCOMPARE(runs().value(runs().size() - 1), expected);
     }
 
     void unsafeNamesAreRefused() {

@@ -31,6 +31,8 @@ bool TTeX::refusesDocument(const QString& path) {
 bool TTeX::ViewerReadsSyncTeX() {
     TTeXSystem system;
     ReadTeXSystem(system);
+    if (PaneIsViewer(system))
+        return true;
     const QString& viewer = system.userDefinedPDFViewer;
     if (viewer.toUpper().contains(u"SUMATRA") || SyncTeXViewerFor(viewer))
         return true;
@@ -80,8 +82,14 @@ void TTeX::FinalBuild() {
                                              "오동작을 하므로,\r\n"
                                              "이름을 바꿔주시길 바랍니다."));
     } else if (!refusesDocument(FileName)) {
+        // Forward and inverse search keep working after the final build; the pane
+        // reads the result by itself, so latexmk shows it only in another viewer.
+        const ActionScope action(*this);
+        TTeXSystem system;
+        ReadTeXSystem(system);
+        const bool syncTeX = system.IsTeXLive && ViewerReadsSyncTeX();
         RunToolShown(QStringLiteral("tex"), QStringLiteral("veskltxmk"),
-                     FinalBuildArguments(BaseName), false);
+                     FinalBuildArguments(BaseName, syncTeX, !PaneIsViewer(system)), false);
     }
     bringToFront();
 }

@@ -106,6 +106,13 @@ public:
     ConsoleHost* Console = nullptr;
     // Brings the application's window to the front.
     std::function<void()> BringToFront;
+    // The window's PDF pane, when it has one: shows pdf, at line of source (a full
+    // path) when line is above 0.
+    std::function<void(const QString& pdf, const QString& source, int line, int column)>
+        ShowInPane;
+    // The settings choose the pane: userDefinedPDFViewer is "PelRavolt" (any letter
+    // case), or names no viewer while the desktop's viewer for PDF reads no SyncTeX.
+    bool PaneIsViewer(const TTeXSystem& system) const;
 
 private:
     // One action of the driver (a build, a view): the settings are read once in it.
@@ -129,6 +136,7 @@ private:
     // Shows the PDF in that viewer (at line, when it is above 0); warns when the PDF
     // is missing or the viewer cannot be started.
     void showInViewer(PdfViewer& viewer, int line, int column);
+    void showInPane(int line, int column);
     ProgramStart toolStart(const QString& program, const QString& args, bool show) const;
     // A document whose names would change what a command line does is refused with
     // a warning: a double quote in its path, or a base name starting with "-".

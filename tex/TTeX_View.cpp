@@ -29,6 +29,10 @@ void TTeX::ViewOutput(int line, int column) {
     ReadTeXSystem(system);
     if (system.userDefinedPDFViewer.toUpper().contains(Sumatra)) {
         SumatraForwardSearch(line, column);
+    } else if (PaneIsViewer(system)) {
+        if (!refusesDocument(PdfFileName))
+            showInPane(line, column);
+        bringToFront();
     } else if (const auto viewer = syncTeXViewer(system)) {
         if (!refusesDocument(PdfFileName))
             showInViewer(*viewer, line, column);
@@ -36,6 +40,24 @@ void TTeX::ViewOutput(int line, int column) {
     } else {
         ToolAction(2);
     }
+}
+
+bool TTeX::PaneIsViewer(const TTeXSystem& system) const {
+    if (!ShowInPane)
+        return false;
+    const QString& viewer = system.userDefinedPDFViewer;
+    if (!viewer.isEmpty())
+        return viewer.compare(PaneViewerName, Qt::CaseInsensitive) == 0;
+    return !DesktopSyncTeXViewer();
+}
+
+void TTeX::showInPane(int line, int column) {
+    if (!FileExists(PdfFileName)) {
+        MessageBoxes::Warning(PdfFileName + QStringLiteral(" 파일이 없습니다."));
+        return;
+    }
+    QString source = EditedFileName;
+    ShowInPane(PdfFileName, source.remove(u'"'), line, column);
 }
 
 std::unique_ptr<PdfViewer> TTeX::syncTeXViewer(const TTeXSystem& system) const {
@@ -70,7 +92,9 @@ void TTeX::ToolAction(int action) {
         TTeXSystem system;
         ReadTeXSystem(system);
         const QString& viewer = system.userDefinedPDFViewer;
-        if (const auto syncTeX = syncTeXViewer(system))
+        if (PaneIsViewer(system))
+            showInPane(0, 0);
+        else if (const auto syncTeX = syncTeXViewer(system))
             showInViewer(*syncTeX, 0, 0);
         else if (viewer.isEmpty())
             RunTool(QStringLiteral("pdf"), QStringLiteral("pdfopen"),
@@ -84,7 +108,9 @@ void TTeX::ToolAction(int action) {
         TTeXSystem system;
         ReadTeXSystem(system);
         const QString& viewer = system.userDefinedPDFViewer;
-        if (viewer.isEmpty()) {
+        if (PaneIsViewer(system)) {
+            // Nothing outside holds the file: the pane has its own copy.
+        } else if (viewer.isEmpty()) {
             ClosePdfInAdobe();
         } else if (viewer == u"Ravolt") {
             // The sibling front end's own viewer keeps the file open harmlessly.

@@ -13,8 +13,10 @@ QString EngineOptions(bool isTeXLive, bool sumatraIsViewer) {
     return options;
 }
 
-QString FinalBuildArguments(const QString& baseName) {
-    return QStringLiteral(" -pdfxe ") + QStringLiteral(" -silent -f -pv ") + QuotePath(baseName);
+QString FinalBuildArguments(const QString& baseName, bool syncTeX, bool preview) {
+    return QStringLiteral(" -pdfxe ") + (syncTeX ? QStringLiteral(" -synctex=-1 ") : QString()) +
+           (preview ? QStringLiteral(" -silent -f -pv ") : QStringLiteral(" -silent -f ")) +
+           QuotePath(baseName);
 }
 
 QString ForwardSearchSourceName(const QString& editedFileName, const QString& pdfFileName) {

@@ -9,8 +9,12 @@
 // Engine options before the file name.
 QString EngineOptions(bool isTeXLive, bool sumatraIsViewer);
 
-// veskltxmk's arguments for a base name.
-QString FinalBuildArguments(const QString& baseName);
+// veskltxmk's arguments for a base name: with syncTeX the engine writes SyncTeX data
+// (as Compile's -synctex=-1 does), with preview latexmk shows the result (-pv).
+QString FinalBuildArguments(const QString& baseName, bool syncTeX = false, bool preview = true);
+
+// The value of userDefinedPDFViewer that chooses the window's own PDF pane.
+inline const QString PaneViewerName = QStringLiteral("PelRavolt");
 
 // The forward-search source: the edited file's name when it lies in the PDF's
 // folder, a path relative to it (with "/") below it, its full path elsewhere; in

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "FileStamp.h"
+
+#include <QDockWidget>
+
+#include <memory>
+
+class PdfPages;
+class PdfView;
+class QLabel;
+class QTimer;
+class QFileSystemWatcher;
+class SyncTeXData;
+
+// The PDF beside the text: a dock of the main window that shows the PDF of a build
+// and follows the text both ways through the SyncTeX data. A PDF that changes on disk
+// is read again once it has been still for a moment (the old pages stay on screen
+// meanwhile) and is shown at the same place and zoom. Ctrl+click on a page asks for
+// its source line (InverseSearch).
+class PdfPane : public QDockWidget {
+    Q_OBJECT
+public:
+    explicit PdfPane(QWidget* parent = nullptr);
+    ~PdfPane() override;
+
+    // Shows pdf (read when it is not the one shown or has changed), then, with line
+    // above 0, the box of that line of source, marked for a moment.
+    void Show(const QString& pdf, const QString& source, int line, int column);
+    // Reads the shown PDF again at the same place.
+    void Reload();
+
+    const QString& File() const { return file_; }
+    PdfView* View() const { return view_; }
+    PdfPages& Pages() const { return *pages_; }
+    // The pane's status line: page, zoom, and what went wrong.
+    QLabel* Status() const { return status_; }
+
+    // How long a PDF changed by another program must be still before it is read.
+    static constexpr int StillMs = 300;
+
+signals:
+    // The source line of a Ctrl+click: a full path and a line from 1.
+    void InverseSearch(const QString& file, int line);
+
+private:
+    bool load(int settleMs);
+    void say(const QString& message);
+    void showPlace();
+    void changedOnDisk();
+    SyncTeXData* syncTeX();
+
+    std::unique_ptr<PdfPages> pages_;
+    PdfView* view_;
+    QLabel* page_;
+    QLabel* status_;
+    QString file_;
+    QString message_;
+    QFileSystemWatcher* watcher_;
+    QTimer* still_;
+    FileStamp lastSeen_;
+    std::unique_ptr<SyncTeXData> syncTeX_;
+    bool syncTeXRead_ = false;
+};

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+
+class PdfPages;
+class QTimer;
+
+// The pages of a PDF one below the other, scrolled continuously: zoom (fit width, fit
+// page, Ctrl+wheel, Ctrl+plus and minus), Page Up and Down, Home and End, a dragged
+// rectangle's text copied with Ctrl+C, a dark mode that inverts the pages. The window's thread only paints finished images: missing
+// pages are asked of PdfPages, which renders them on its own thread; the images kept
+// are bounded (CacheBytes), the least recently shown going first.
+class PdfView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    PdfView(PdfPages& pages, QWidget* parent = nullptr);
+
+    enum class Fit { None, Width, Page };
+    void SetFit(Fit fit);
+    Fit CurrentFit() const { return fit_; }
+    // Pixels per point.
+    double Zoom() const { return zoom_; }
+    void SetZoom(double pixelsPerPoint);
+
+    // Where the view is: the page at the top of the view and how far down it (a
+    // fraction of its height), and the left edge in points.
+    struct Place {
+        int page = 0;
+        double down = 0;
+        double left = 0;
+    };
+    Place CurrentPlace() const;
+    void GoTo(const Place& place);
+    // The page that fills most of the view, from 0.
+    int CurrentPage() const;
+
+    // The document was (re)loaded: lays out again at the same place and zoom; the old
+    // images stay until the new ones come.
+    void Reloaded(const Place& place);
+
+    // Scrolls box (points) of page into view and marks it for a moment.
+    void Mark(int page, const QRectF& box);
+    bool Marked() const { return markPage_ >= 0; }
+
+    void SetDarkMode(bool dark);
+    bool DarkMode() const { return dark_; }
+
+    // The text of the dragged rectangle, or empty.
+    QString SelectedText() const;
+
+    static constexpr qint64 CacheBytes = 150LL * 1024 * 1024;
+    qint64 CachedBytes() const { return cachedBytes_; }
+
+signals:
+    // Ctrl+click: a place on a page (from 0), in points.
+    void InverseSearch(int page, QPointF point);
+    void PlaceChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Cached {
+        QImage image;
+        quint64 generation = 0;
+        QSize size;
+        qint64 used = 0;
+    };
+    void layoutPages();
+    void applyFit();
+    QRect pageRect(int page) const; // in content pixels
+    QPoint offset() const;
+    // The page under a point of the viewport, and the point in that page's points.
+    int pageAt(QPoint viewportPoint, QPointF* inPage) const;
+    QList<int> visiblePages() const;
+    void requestVisible();
+    void rendered(int page, quint64 generation, const QImage& image);
+    void evict();
+
+    PdfPages& pages_;
+    Fit fit_ = Fit::Width;
+    double zoom_ = 1.0;
+    QList<QRect> rects_;
+    QSize content_;
+    QHash<int, Cached> cache_;
+    qint64 cachedBytes_ = 0;
+    qint64 clock_ = 0;
+    bool dark_ = false;
+    int markPage_ = -1;
+    QRectF markBox_;
+    QTimer* markTimer_;
+    // A drag: its page and rectangle in points.
+    int selectPage_ = -1;
+    QPointF selectFrom_, selectTo_;
+    QPoint pressedAt_;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "FileStamp.h"
+
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QRectF>
+#include <QSet>
+#include <QSizeF>
+
+#include <memory>
+
+class QPdfDocument;
+class QThreadPool;
+
+// A PDF's pages as the pane shows them: the file read whole once it is settled (never
+// half-written; the shown document keeps its own copy, so a rewrite of the file cannot
+// reach it), its page sizes, its text, and page images rendered on a thread
+// of their own, the pages still wanted first.
+class PdfPages : public QObject {
+    Q_OBJECT
+public:
+    explicit PdfPages(QObject* parent = nullptr);
+    ~PdfPages() override;
+
+    // Reads file (waiting up to settleMs for a writer to finish). On failure the
+    // document shown so far stays, and error says why.
+    bool Load(const QString& file, int settleMs, QString* error);
+    bool IsLoaded() const { return bool(document_); }
+    const QString& File() const { return file_; }
+    // The file as it was when read.
+    const FileStamp& Stamp() const { return stamp_; }
+    // Goes up with every load: images of an older one are no longer exact.
+    quint64 Generation() const { return generation_; }
+
+    int Count() const { return int(sizes_.size()); }
+    // In points; pages count from 0.
+    QSizeF PageSize(int page) const { return sizes_.value(page); }
+
+    // The text within rect (points) of page.
+    QString Text(int page, const QRectF& rect) const;
+
+    // Asks for page at size (pixels); Rendered brings it. Pages no longer wanted when
+    // the worker comes to them are skipped.
+    void Request(int page, QSize size);
+    void SetWanted(const QSet<int>& pages);
+
+signals:
+    void Rendered(int page, quint64 generation, const QImage& image);
+
+private:
+    bool wanted(int page) const;
+
+    std::shared_ptr<QPdfDocument> document_;
+    QString file_;
+    FileStamp stamp_;
+    quint64 generation_ = 0;
+    QList<QSizeF> sizes_;
+    std::unique_ptr<QThreadPool> worker_;
+    mutable QMutex mutex_;
+    QSet<int> wanted_;
+    QSet<int> queued_;
+};
