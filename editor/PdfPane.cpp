@@ -118,7 +118,6 @@ bool PdfPane::load(int settleMs) {
         return false;
     }
     syncTeX_.reset();
-    syncTeXRead_ = false;
     lastSeen_ = pages_->Stamp();
     say({});
     view_->Reloaded(place);
@@ -183,12 +182,17 @@ void PdfPane::changedOnDisk() {
 }
 
 SyncTeXData* PdfPane::syncTeX() {
-    if (!syncTeXRead_) {
-        syncTeXRead_ = true;
-        QString error;
-        syncTeX_ = SyncTeXData::Open(file_, &error);
-        if (!syncTeX_)
-            say(error);
-    }
+    const QFileInfo pdf(file_);
+    const QString base = pdf.absolutePath() + u'/' + pdf.completeBaseName();
+    FileStamp stamp = FileStamp::Of(base + QStringLiteral(".synctex.gz"));
+    if (!stamp.exists)
+        stamp = FileStamp::Of(base + QStringLiteral(".synctex"));
+    if (syncTeX_ && stamp == syncTeXStamp_)
+        return syncTeX_.get();
+    QString error;
+    syncTeX_ = SyncTeXData::Open(file_, &error);
+    syncTeXStamp_ = stamp;
+    if (!syncTeX_)
+        say(error);
     return syncTeX_.get();
 }

@@ -48,6 +48,7 @@ private:
     void say(const QString& message);
     void showPlace();
     void changedOnDisk();
+    // The SyncTeX data of the shown PDF, read again when its file changed.
     SyncTeXData* syncTeX();
 
     std::unique_ptr<PdfPages> pages_;
@@ -60,5 +61,5 @@ private:
     QTimer* still_;
     FileStamp lastSeen_;
     std::unique_ptr<SyncTeXData> syncTeX_;
-    bool syncTeXRead_ = false;
+    FileStamp syncTeXStamp_; // of the SyncTeX file syncTeX_ was read from
 };

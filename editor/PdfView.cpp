@@ -145,6 +145,10 @@ int PdfView::CurrentPage() const {
     return best;
 }
 
+QPoint PdfView::ViewportPointOf(int page, QPointF point) const {
+    return rects_.value(page).topLeft() + (point * zoom_).toPoint() - offset();
+}
+
 void PdfView::Reloaded(const Place& place) {
     // Images of the old document stay on screen until the new ones come.
     applyFit();

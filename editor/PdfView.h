@@ -38,6 +38,8 @@ public:
     void GoTo(const Place& place);
     // The page that fills most of the view, from 0.
     int CurrentPage() const;
+    // Where a place of a page (points) is in the view.
+    QPoint ViewportPointOf(int page, QPointF point) const;
 
     // The document was (re)loaded: lays out again at the same place and zoom; the old
     // images stay until the new ones come.
@@ -46,6 +48,8 @@ public:
     // Scrolls box (points) of page into view and marks it for a moment.
     void Mark(int page, const QRectF& box);
     bool Marked() const { return markPage_ >= 0; }
+    int MarkedPage() const { return markPage_; }
+    const QRectF& MarkedBox() const { return markBox_; }
 
     void SetDarkMode(bool dark);
     bool DarkMode() const { return dark_; }

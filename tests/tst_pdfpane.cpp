@@ -1,0 +1,243 @@
+// The PDF beside the text, end to end with the real TeX Live: a Korean project whose
+// chapter lies in a folder named with Hangul and a blank, built, shown, searched both
+// ways, rebuilt, finalized; and PDFs that are bad in the ways files are.
+#include "CommonDialogs.h"
+#include "Document.h"
+#include "Editor_U.h"
+#include "MessageBoxes.h"
+#include "PdfPages.h"
+#include "PdfPane.h"
+#include "PdfView.h"
+#include "ProcessLife.h"
+#include "SyncTeXData.h"
+#include "TSynEdit.h"
+#include "TTeX_U.h"
+#include "TabDocuments.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Three pages; the chapter's text is on page 2.
+const char* MainText = "\\documentclass{article}\n"        // 1
+                       "\\usepackage{kotex}\n"             // 2
+                       "\\begin{document}\n"               // 3
+                       "첫째 쪽의 글입니다.\n"             // 4
+                       "\\newpage\n"                       // 5
+                       "\\input{\"장 폴더/c\"}\n"          // 6
+                       "\\newpage\n"                       // 7
+                       "셋째 쪽의 글입니다.\n"             // 8
+                       "\\end{document}\n";                // 9
+const char* ChapterText = "%PROJECTMAIN=../main.tex\n"     // 1
+                          "둘째 쪽은 장 파일에서 옵니다.\n" // 2
+                          "\n"                             // 3
+                          "그 다음 문단입니다.\n";          // 4
+
+} // namespace
+
+class TestPdfPane : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    std::unique_ptr<ProcessLife> life;
+    std::unique_ptr<TEditor_F> window;
+    QStringList boxes;
+    QString folder, main, chapter, pdf;
+
+    void trigger(const char* name) { window->Action(s(name))->trigger(); }
+    PdfPane* pane() const { return window->Pdf(); }
+    PdfView* view() const { return window->Pdf()->View(); }
+    void openAt(const QString& file, int line) {
+        window->ShowFile(file, TabChoice::Purpose::Navigation, line);
+    }
+    // Clicks with Ctrl held on the middle of the box of a source line, as a user asks
+    // the page for its source.
+    void ctrlClickOn(const QString& source, int line) {
+        auto data = SyncTeXData::Open(pdf, nullptr);
+        QVERIFY(data);
+        const QList<SyncTeXData::Box> boxes = data->Forward(source, line, 0);
+        QVERIFY(!boxes.isEmpty());
+        view()->Mark(boxes.first().page - 1, boxes.first().rect);
+        // Near the start of the line's box: a box may reach into the next line.
+        const QRectF box = boxes.first().rect;
+        const QPoint at = view()->ViewportPointOf(
+            boxes.first().page - 1, box.topLeft() + QPointF(box.width() / 4, box.height() / 2));
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    }
+
+    bool markInView() const {
+        const QRectF box = view()->MarkedBox();
+        return view()->viewport()->rect().contains(
+            view()->ViewportPointOf(view()->MarkedPage(), box.center()));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(tmp.isValid());
+        usePrivateFolders(tmp.path());
+        keepSystemDesktopEntriesOut(tmp.path());
+        MessageBoxes::SetAnswerer(
+            [this](MessageBoxes::Kind, const QString& text) { boxes << text; });
+        CommonDialogs::Answerers answerers;
+        answerers.saveChanges = [](const QString&) { return CommonDialogs::SaveAnswer::Discard; };
+        answerers.fileName = [](const QString&, const QString& initial) { return initial; };
+        CommonDialogs::SetAnswerers(answerers);
+        folder = tmp.filePath(s("한글 논문"));
+        main = folder + s("/main.tex");
+        chapter = folder + s("/장 폴더/c.tex");
+        pdf = folder + s("/main.pdf");
+        writeFile(main, MainText);
+        writeFile(chapter, ChapterText);
+        life = std::make_unique<ProcessLife>(s(PELRAVOLT_EXE));
+        window = std::make_unique<TEditor_F>(*life, QStringList());
+        window->Driver().DistFolder = s(PELRAVOLT_DIST);
+        window->Driver().ProgramFile = s(PELRAVOLT_EXE); // a TeX Live install
+        // The pane chosen in the settings, as the Options item does.
+        writeFile(window->Driver().IniFileName(),
+                  "[TeXSystem]\nuserDefinedPDFViewer=PelRavolt\nPDFCloseWhenMakePDF=1\n");
+        window->resize(1400, 900);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void init() { boxes.clear(); }
+    void cleanupTestCase() {
+        window.reset();
+        life.reset();
+    }
+
+    // F5 on a chapter line: the project is built and the pane shows page 2 with the
+    // line's box marked; Ctrl+click on another line of that page shows it in the
+    // chapter's tab (a new tab, the main file's tab stays).
+    void quickViewAndBothDirections() {
+        openAt(main, 1);
+        openAt(chapter, 2);
+        trigger("MenuRavoltQuickView");
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
+        QVERIFY(pane()->isVisible());
+        QCOMPARE(pane()->File(), pdf);
+        QCOMPARE(pane()->Pages().Count(), 3);
+        QVERIFY2(view()->Marked(), qPrintable(pane()->Status()->text()));
+        QCOMPARE(view()->MarkedPage(), 1);
+        QVERIFY(markInView());
+        QVERIFY(pane()->Status()->isHidden());
+
+        // The chapter's tab closed, the main file's shown: a click on page 2 opens the
+        // chapter again, in a tab of its own, on the line clicked.
+        QCOMPARE(window->CurrentFileName(), chapter);
+        window->CloseCurrentTab();
+        window->ShowFile(main, TabChoice::Purpose::Navigation);
+        const int tabs = window->PageControl()->count();
+        ctrlClickOn(chapter, 4);
+        QCOMPARE(window->CurrentFileName(), chapter);
+        QCOMPARE(window->CurrentEditor()->CaretY(), 4);
+        QVERIFY(window->Documents().Find(main));
+        QCOMPARE(window->PageControl()->count(), tabs + 1);
+    }
+
+    // A rebuild after an edit keeps the page, the place on it and the zoom.
+    void aRebuildKeepsThePlace() {
+        openAt(main, 8);
+        view()->SetZoom(view()->Zoom() * 1.5);
+        PdfView::Place place;
+        place.page = 1;
+        place.down = 0.4;
+        view()->GoTo(place);
+        const double zoom = view()->Zoom();
+        const quint64 before = pane()->Pages().Generation();
+        window->CurrentEditor()->SetCaretY(8);
+        window->CurrentEditor()->insert(s("고친 "));
+        trigger("menuSaveUTF8");
+        trigger("MenuRavoltCompileOnce");
+        QTRY_VERIFY_WITH_TIMEOUT(pane()->Pages().Generation() > before, 60000);
+        QCOMPARE(view()->Zoom(), zoom);
+        QCOMPARE(view()->CurrentPlace().page, 1);
+        QVERIFY(qAbs(view()->CurrentPlace().down - 0.4) < 0.02);
+    }
+
+    // After Finalize, F7 still lands on the line and Ctrl+click still leads back.
+    void finalizeKeepsSyncTeX() {
+        openAt(chapter, 2);
+        const quint64 before = pane()->Pages().Generation();
+        QFile::remove(folder + s("/main.synctex"));
+        trigger("menuRavoltFin");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + s("/main.synctex")), 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(pane()->Pages().Generation() > before, 30000);
+        openAt(chapter, 2);
+        trigger("MenuRavoltViewPDF");
+        QVERIFY(view()->Marked());
+        QCOMPARE(view()->MarkedPage(), 1);
+        QVERIFY(markInView());
+        openAt(main, 1);
+        ctrlClickOn(chapter, 2);
+        QCOMPARE(window->CurrentFileName(), chapter);
+        QCOMPARE(window->CurrentEditor()->CaretY(), 2);
+    }
+
+    // Another program rewrites the PDF while it is shown: the new pages come, the
+    // place is kept as far as the new document has it.
+    void rewrittenByAnotherProgram() {
+        const QString copy = tmp.filePath(s("copy.pdf"));
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(pdf, copy));
+        pane()->Show(copy, QString(), 0, 0);
+        PdfView::Place place;
+        place.page = 2;
+        view()->GoTo(place);
+        const quint64 before = pane()->Pages().Generation();
+        // A one-page PDF written over it in two pieces, as a slow writer does.
+        const QString other = tmp.filePath(s("one/one.tex"));
+        writeFile(other, "\\documentclass{article}\\begin{document}하나\\end{document}\n");
+        QProcess tex;
+        tex.setWorkingDirectory(tmp.filePath(s("one")));
+        tex.start(s("xelatex"), {s("-interaction=nonstopmode"), s("one.tex")});
+        QVERIFY(tex.waitForFinished(60000));
+        const QByteArray bytes = readAll(tmp.filePath(s("one/one.pdf")));
+        QVERIFY(!bytes.isEmpty());
+        {
+            QFile out(copy);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes.left(bytes.size() / 2));
+            out.flush();
+            QTest::qWait(100);
+            out.write(bytes.mid(bytes.size() / 2));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(pane()->Pages().Generation() > before, 10000);
+        QCOMPARE(pane()->Pages().Count(), 1);
+        QCOMPARE(view()->CurrentPlace().page, 0);
+        QVERIFY(pane()->Status()->isHidden());
+    }
+
+    // Bad input says what is wrong in the pane's status line, and nothing breaks.
+    void badInput() {
+        // A PDF cut short: the pages shown so far stay.
+        const QString cut = tmp.filePath(s("cut.pdf"));
+        writeFile(cut, readAll(pdf).left(2000));
+        const int pages = pane()->Pages().Count();
+        pane()->Show(cut, QString(), 0, 0);
+        QVERIFY(pane()->Status()->isVisible());
+        QVERIFY(pane()->Status()->text().contains(s("no complete PDF")));
+        QCOMPARE(pane()->Pages().Count(), pages);
+
+        // A PDF without SyncTeX data: forward search says so.
+        const QString plain = tmp.filePath(s("one/one.pdf"));
+        pane()->Show(plain, tmp.filePath(s("one/one.tex")), 1, 0);
+        QVERIFY(pane()->Status()->text().contains(s("has no SyncTeX data")));
+
+        // SyncTeX data of another PDF: the line is not found, and a click finds nothing
+        // or a line of that other document; either way it is said or shown, no crash.
+        QVERIFY(QFile::copy(folder + s("/main.synctex"), tmp.filePath(s("one/one.synctex"))));
+        pane()->Show(plain, tmp.filePath(s("one/one.tex")), 1, 0);
+        QVERIFY(pane()->Status()->text().contains(s("is not in the PDF")));
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          view()->ViewportPointOf(0, QPointF(300, 300)));
+        QVERIFY(boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPdfPane)
+#include "tst_pdfpane.moc"
