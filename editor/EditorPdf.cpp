@@ -4,24 +4,55 @@
 #include "Editor_U.h"
 #include "IniFile.h"
 #include "PdfPane.h"
+#include "ProjectMarker.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
+#include "TabDocuments.h"
 #include "ToolCommands.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
+#include <QTabWidget>
 
 void TEditor_F::StartPdfPane() {
     Pdf_ = new PdfPane(this);
     addDockWidget(Qt::RightDockWidgetArea, Pdf_);
     Pdf_->hide();
-    driver_->ShowInPane = [this](const QString& pdf, const QString& source, int line,
-                                 int column) { Pdf_->Show(pdf, source, line, column); };
+    driver_->ShowInPane = [this](const QString& pdf, const QString& source, int line, int column) {
+        if (!Pdf_->isVisible()) {
+            // Room for a page beside the text.
+            Pdf_->show();
+            resizeDocks({Pdf_}, {width() * 2 / 5}, Qt::Horizontal);
+        }
+        Pdf_->Show(pdf, source, line, column);
+    };
     connect(Pdf_, &PdfPane::InverseSearch, this, [this](const QString& file, int line) {
         Guarded([&] {
             if (Document* shown = ShowFile(file, TabChoice::Purpose::Navigation, line))
                 shown->Editor()->setFocus();
         });
+    });
+
+    // The pane shows the PDF of the current tab's project, once it has one.
+    const auto follow = [this] {
+        const Document* document = CurrentDocument();
+        if (!Pdf_->isVisible() || !document || document->FileName().isEmpty())
+            return;
+        const QFileInfo file(document->FileName());
+        const QString marked = ProjectMainFromMarker(
+            (document->Editor()->LineText(0) + u'\n' + document->Editor()->LineText(1)).toUtf8(),
+            file.absolutePath());
+        const QFileInfo main(marked.isEmpty() ? file.absoluteFilePath() : marked);
+        const QString pdf =
+            main.absolutePath() + u'/' + main.completeBaseName() + QStringLiteral(".pdf");
+        if (pdf != Pdf_->File() && QFileInfo::exists(pdf))
+            Pdf_->Show(pdf, QString(), 0, 0);
+    };
+    connect(PageControl_Editor, &QTabWidget::currentChanged, this, follow);
+    connect(&Documents(), &TabDocuments::FileNameChanged, this, [this, follow](Document* document) {
+        if (document == CurrentDocument())
+            follow();
     });
 
     // In the Options menu: the pane or the desktop's viewer, kept where the viewer is

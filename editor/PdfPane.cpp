@@ -34,16 +34,16 @@ PdfPane::PdfPane(QWidget* parent)
         b->setAutoRaise(true);
         return b;
     };
-    QToolButton* fitWidth =
-        button(QStringLiteral("fitWidth"), QStringLiteral("↔"), QStringLiteral("Fit width (Ctrl+0)"));
-    QToolButton* fitPage = button(QStringLiteral("fitPage"), QStringLiteral("▯"),
-                                  QStringLiteral("Fit page"));
+    QToolButton* fitWidth = button(QStringLiteral("fitWidth"), QStringLiteral("↔"),
+                                   QStringLiteral("Fit width (Ctrl+0)"));
+    QToolButton* fitPage =
+        button(QStringLiteral("fitPage"), QStringLiteral("▯"), QStringLiteral("Fit page"));
     QToolButton* zoomOut =
         button(QStringLiteral("zoomOut"), QStringLiteral("−"), QStringLiteral("Zoom out (Ctrl+-)"));
     QToolButton* zoomIn =
         button(QStringLiteral("zoomIn"), QStringLiteral("+"), QStringLiteral("Zoom in (Ctrl++)"));
-    QToolButton* dark = button(QStringLiteral("dark"), QStringLiteral("◐"),
-                               QStringLiteral("Dark pages"));
+    QToolButton* dark =
+        button(QStringLiteral("dark"), QStringLiteral("◐"), QStringLiteral("Dark pages"));
     dark->setCheckable(true);
     connect(fitWidth, &QToolButton::clicked, this, [this] { view_->SetFit(PdfView::Fit::Width); });
     connect(fitPage, &QToolButton::clicked, this, [this] { view_->SetFit(PdfView::Fit::Page); });

@@ -271,9 +271,9 @@ void PdfView::paintEvent(QPaintEvent*) {
         }
         if (page == selectPage_) {
             const QRectF selected = QRectF(selectFrom_, selectTo_).normalized();
-            painter.fillRect(QRectF(target.topLeft() + selected.topLeft() * zoom_,
-                                    selected.size() * zoom_),
-                             QColor(60, 120, 220, 70));
+            painter.fillRect(
+                QRectF(target.topLeft() + selected.topLeft() * zoom_, selected.size() * zoom_),
+                QColor(60, 120, 220, 70));
         }
     }
     requestVisible();

@@ -12,9 +12,9 @@ class QTimer;
 
 // The pages of a PDF one below the other, scrolled continuously: zoom (fit width, fit
 // page, Ctrl+wheel, Ctrl+plus and minus), Page Up and Down, Home and End, a dragged
-// rectangle's text copied with Ctrl+C, a dark mode that inverts the pages. The window's thread only paints finished images: missing
-// pages are asked of PdfPages, which renders them on its own thread; the images kept
-// are bounded (CacheBytes), the least recently shown going first.
+// rectangle's text copied with Ctrl+C, a dark mode that inverts the pages. The window's thread only
+// paints finished images: missing pages are asked of PdfPages, which renders them on its own
+// thread; the images kept are bounded (CacheBytes), the least recently shown going first.
 class PdfView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -57,7 +57,7 @@ public:
     // The text of the dragged rectangle, or empty.
     QString SelectedText() const;
 
-    static constexpr qint64 CacheBytes = 150LL * 1024 * 1024;
+    static constexpr qint64 CacheBytes = 128LL * 1024 * 1024;
     qint64 CachedBytes() const { return cachedBytes_; }
 
 signals:

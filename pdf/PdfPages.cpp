@@ -24,17 +24,16 @@ bool PdfPages::Load(const QString& file, int settleMs, QString* error) {
         return false;
     }
     // Deleted on the window's thread, whichever thread lets go of it last.
-    std::shared_ptr<QPdfDocument> document(new QPdfDocument, [](QPdfDocument* d) {
-        d->deleteLater();
-    });
+    std::shared_ptr<QPdfDocument> document(new QPdfDocument,
+                                           [](QPdfDocument* d) { d->deleteLater(); });
     auto* buffer = new QBuffer(document.get());
     buffer->setData(read.bytes);
     buffer->open(QIODevice::ReadOnly);
     document->load(buffer);
     if (document->status() != QPdfDocument::Status::Ready || document->pageCount() <= 0) {
         if (error)
-            *error = QStringLiteral("%1 is no complete PDF (it may still be being written).")
-                         .arg(file);
+            *error =
+                QStringLiteral("%1 is no complete PDF (it may still be being written).").arg(file);
         return false;
     }
     QList<QSizeF> sizes;

@@ -25,18 +25,18 @@
 namespace {
 
 // Three pages; the chapter's text is on page 2.
-const char* MainText = "\\documentclass{article}\n"        // 1
-                       "\\usepackage{kotex}\n"             // 2
-                       "\\begin{document}\n"               // 3
-                       "첫째 쪽의 글입니다.\n"             // 4
-                       "\\newpage\n"                       // 5
-                       "\\input{\"장 폴더/c\"}\n"          // 6
-                       "\\newpage\n"                       // 7
-                       "셋째 쪽의 글입니다.\n"             // 8
-                       "\\end{document}\n";                // 9
-const char* ChapterText = "%PROJECTMAIN=../main.tex\n"     // 1
+const char* MainText = "\\documentclass{article}\n"         // 1
+                       "\\usepackage{kotex}\n"              // 2
+                       "\\begin{document}\n"                // 3
+                       "첫째 쪽의 글입니다.\n"              // 4
+                       "\\newpage\n"                        // 5
+                       "\\input{\"장 폴더/c\"}\n"           // 6
+                       "\\newpage\n"                        // 7
+                       "셋째 쪽의 글입니다.\n"              // 8
+                       "\\end{document}\n";                 // 9
+const char* ChapterText = "%PROJECTMAIN=../main.tex\n"      // 1
                           "둘째 쪽은 장 파일에서 옵니다.\n" // 2
-                          "\n"                             // 3
+                          "\n"                              // 3
                           "그 다음 문단입니다.\n";          // 4
 
 } // namespace
@@ -210,6 +210,15 @@ private slots:
         QCOMPARE(pane()->Pages().Count(), 1);
         QCOMPARE(view()->CurrentPlace().page, 0);
         QVERIFY(pane()->Status()->isHidden());
+    }
+
+    // The pane shows the PDF of the current tab's project: a chapter's is its main
+    // file's.
+    void followsTheCurrentTabsProject() {
+        openAt(tmp.filePath(s("one/one.tex")), 1);
+        QCOMPARE(pane()->File(), tmp.filePath(s("one/one.pdf")));
+        openAt(chapter, 1);
+        QCOMPARE(pane()->File(), pdf);
     }
 
     // Bad input says what is wrong in the pane's status line, and nothing breaks.
