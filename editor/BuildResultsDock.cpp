@@ -152,6 +152,23 @@ void BuildResultsDock::finished(BuildSession* session) {
     emit RunEnded(Summary(result));
 }
 
+void BuildResultsDock::ShowLive(const TeXLog::Result& result, const QString& note) {
+    // A build of the user's own under way keeps the panel.
+    if (session_ && session_->Running())
+        return;
+    endRun_->hide();
+    show(result.entries);
+    const QString live = QStringLiteral("Live preview: ") +
+                         (result.count(TeXLog::Kind::Error) > 0
+                              ? QStringLiteral("the PDF shown is the last one without errors.")
+                              : QStringLiteral("up to date."));
+    note_->setText(note.isEmpty() ? live : live + u' ' + note);
+    note_->show();
+    if (result.count(TeXLog::Kind::Error) > 0 || !note.isEmpty())
+        QDockWidget::show();
+    emit RunEnded(QStringLiteral("Live: ") + Summary(result));
+}
+
 void BuildResultsDock::show(const QList<TeXLog::Entry>& entries) {
     entries_ = entries;
     list_->clear();

@@ -34,6 +34,10 @@ public:
     // "Built: N warnings".
     static QString Summary(const TeXLog::Result& result);
 
+    // The result of a live preview run: listed (errors show the panel), marked, and
+    // said in the status bar as "Live: ..."; note says anything more.
+    void ShowLive(const TeXLog::Result& result, const QString& note);
+
 signals:
     // A TeX run starts: marks of the last one go.
     void RunStarting();

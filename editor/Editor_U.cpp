@@ -401,6 +401,7 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     Guarded([this] { ApplyEditorFont(); });
     SetToolbarHints();
     recovery_ = new RecoveryKeeper(Documents(), this);
+    StartLivePreview();
     Project_->Schedule();
     TimerMain->start();
     RecoveryOffer::OfferLeftTexts(*this, *recovery_);

@@ -20,6 +20,7 @@ class Document;
 class RecoveryKeeper;
 class TabDocuments;
 class ConsoleDock;
+class LivePreview;
 class PdfPane;
 class ProcessLife;
 class QAction;
@@ -127,6 +128,8 @@ public:
     BuildResultsDock* BuildResults() const { return BuildResults_; }
     // The PDF beside the text (EditorPdf.cpp).
     PdfPane* Pdf() const { return Pdf_; }
+    // Live preview (EditorLive.cpp).
+    LivePreview* Live() const { return Live_; }
     // What the status bar says of the last build.
     QString BuildSummary() const;
     QToolBar* ToolBar() const { return ToolBarMain; }
@@ -197,6 +200,8 @@ private:
     // The PDF pane as a viewer of the driver, and its Options item (EditorPdf.cpp).
     void StartPdfPane();
     PdfPane* Pdf_ = nullptr;
+    void StartLivePreview();
+    LivePreview* Live_ = nullptr;
     // Snapping after the window manager moved the window (EditorPlacement.cpp).
     void MoveEnded();
     QTimer* moveEnd_ = nullptr;

@@ -77,7 +77,10 @@ PdfPane::PdfPane(QWidget* parent)
             return;
         }
         say({});
-        emit InverseSearch(place->file, place->line);
+        QString file = place->file;
+        if (!copyFolder_.isEmpty() && file.startsWith(copyFolder_ + u'/'))
+            file = realFolder_ + file.mid(copyFolder_.size());
+        emit InverseSearch(file, place->line);
     });
     still_->setSingleShot(true);
     still_->setInterval(StillMs);
@@ -157,6 +160,11 @@ void PdfPane::Show(const QString& pdf, const QString& source, int line, int colu
         return;
     }
     view_->Mark(boxes.first().page - 1, boxes.first().rect);
+}
+
+void PdfPane::SetSourceFolders(const QString& copy, const QString& real) {
+    copyFolder_ = copy;
+    realFolder_ = real;
 }
 
 void PdfPane::Reload() {

@@ -29,6 +29,9 @@ public:
     void Show(const QString& pdf, const QString& source, int line, int column);
     // Reads the shown PDF again at the same place.
     void Reload();
+    // Sources SyncTeX names below copy stand for the files below real (a live run's
+    // shadow folder and the project's own): inverse search leads to the real ones.
+    void SetSourceFolders(const QString& copy, const QString& real);
 
     const QString& File() const { return file_; }
     PdfView* View() const { return view_; }
@@ -62,4 +65,5 @@ private:
     FileStamp lastSeen_;
     std::unique_ptr<SyncTeXData> syncTeX_;
     FileStamp syncTeXStamp_; // of the SyncTeX file syncTeX_ was read from
+    QString copyFolder_, realFolder_;
 };

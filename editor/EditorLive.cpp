@@ -1,0 +1,36 @@
+// Live preview: the PDF beside the text follows the typing, built in a shadow folder.
+#include "BuildResultsDock.h"
+#include "Editor_U.h"
+#include "IniFile.h"
+#include "LivePreview.h"
+#include "PdfPane.h"
+#include "TTeX_U.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+
+namespace {
+
+const QString Section = QStringLiteral("PelRavolt");
+const QString Key = QStringLiteral("LivePreview");
+
+} // namespace
+
+void TEditor_F::StartLivePreview() {
+    Live_ = new LivePreview(Documents(), *Pdf_, *BuildResults_, *driver_, this);
+    auto* options = findChild<QMenu*>(QStringLiteral("Options1"));
+    auto* item = new QAction(QStringLiteral("Live preview"), options);
+    item->setObjectName(QStringLiteral("menuLivePreview"));
+    item->setCheckable(true);
+    item->setToolTip(QStringLiteral("Live preview: the PDF follows the typing, without a save"));
+    item->setIconText(QStringLiteral("Live"));
+    options->addAction(item);
+    ToolBarMain->addSeparator();
+    ToolBarMain->addAction(item);
+    connect(item, &QAction::toggled, this, [this](bool on) {
+        IniFile(driver_->IniFileName()).WriteBool(Section, Key, on);
+        Live_->SetOn(on);
+    });
+    item->setChecked(IniFile(driver_->IniFileName()).ReadBool(Section, Key, false));
+}

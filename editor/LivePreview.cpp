@@ -1,0 +1,233 @@
+#include "LivePreview.h"
+
+#include "BuildResultsDock.h"
+#include "Document.h"
+#include "PdfPane.h"
+#include "ProjectMarker.h"
+#include "TSynEdit.h"
+#include "TTeX_U.h"
+#include "TabDocuments.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+// The part of a run's name that keeps a live run's output apart from the good one.
+const QString RunSuffix = QStringLiteral("-live");
+
+bool inside(const QString& file, const QString& folder) {
+    return file.startsWith(folder + u'/');
+}
+
+} // namespace
+
+LivePreview::LivePreview(TabDocuments& documents, PdfPane& pane, BuildResultsDock& results,
+                         TTeX& driver, QObject* parent)
+    : QObject(parent), documents_(documents), pane_(pane), results_(results), driver_(driver),
+      pause_(new QTimer(this)), limit_(new QTimer(this)) {
+    pause_->setSingleShot(true);
+    pause_->setInterval(PauseMs);
+    connect(pause_, &QTimer::timeout, this, &LivePreview::start);
+    limit_->setSingleShot(true);
+    limit_->setInterval(LimitMs);
+    connect(limit_, &QTimer::timeout, this, [this] {
+        if (Running()) {
+            timedOut_ = true;
+            run_->kill();
+        }
+    });
+    connect(&documents, &TabDocuments::TextChanged, this, &LivePreview::schedule);
+}
+
+LivePreview::~LivePreview() {
+    if (run_) {
+        run_->kill();
+        run_->waitForFinished(2000);
+    }
+}
+
+QString LivePreview::ShadowRoot() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/Ravolt/live");
+}
+
+QString LivePreview::ShadowFolder(const QString& mainFile) {
+    const QByteArray hash =
+        QCryptographicHash::hash(mainFile.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return ShadowRoot() + u'/' + QString::fromLatin1(hash);
+}
+
+bool LivePreview::Running() const {
+    return run_ && run_->state() != QProcess::NotRunning;
+}
+
+void LivePreview::SetOn(bool on) {
+    if (on == on_)
+        return;
+    on_ = on;
+    if (on) {
+        removeOldShadows();
+        schedule();
+        return;
+    }
+    pause_->stop();
+    if (Running())
+        run_->kill();
+    // Switched off for this project: its shadow goes.
+    if (const Document* current = documents_.Current())
+        if (const QString main = mainFileOf(current); !main.isEmpty())
+            QDir(ShadowFolder(main)).removeRecursively();
+}
+
+void LivePreview::removeOldShadows() {
+    const QDateTime oldest = QDateTime::currentDateTime().addDays(-KeepDays);
+    for (const QFileInfo& folder :
+         QDir(ShadowRoot()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (folder.lastModified() < oldest)
+            QDir(folder.absoluteFilePath()).removeRecursively();
+}
+
+void LivePreview::schedule() {
+    if (!on_)
+        return;
+    if (Running()) {
+        stale_ = true;
+        return;
+    }
+    pause_->start();
+}
+
+QString LivePreview::mainFileOf(const Document* document) const {
+    if (!document || document->FileName().isEmpty())
+        return {};
+    const QFileInfo file(document->FileName());
+    const QString marked = ProjectMainFromMarker(
+        (document->Editor()->LineText(0) + u'\n' + document->Editor()->LineText(1)).toUtf8(),
+        file.absolutePath());
+    return marked.isEmpty() ? file.absoluteFilePath() : QFileInfo(marked).absoluteFilePath();
+}
+
+bool LivePreview::writeSources(const QString& mainFolder, const QString& shadow) {
+    // Copies of tabs closed since the last run would hide the files themselves.
+    for (const QString& old : written_)
+        QFile::remove(shadow + u'/' + old);
+    written_.clear();
+    for (const Document* document : documents_.All()) {
+        const QString file = document->FileName();
+        if (file.isEmpty() || !inside(file, mainFolder))
+            continue;
+        const QString relative = file.mid(mainFolder.size() + 1);
+        const QString target = shadow + u'/' + relative;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly))
+            return false;
+        out.write(document->Editor()->text().toUtf8());
+        if (!out.commit())
+            return false;
+        written_.append(relative);
+    }
+    return true;
+}
+
+void LivePreview::start() {
+    if (!on_ || Running())
+        return;
+    const QString main = mainFileOf(documents_.Current());
+    if (main.isEmpty() || !QFileInfo(main).isFile())
+        return;
+    const QFileInfo info(main);
+    if (main != main_) {
+        written_.clear();
+        main_ = main;
+    }
+    mainFolder_ = info.absolutePath();
+    shadow_ = ShadowFolder(main);
+    QDir().mkpath(shadow_);
+    // Folders below the project's, for the aux files of \include.
+    QDirIterator folders(mainFolder_, QDir::Dirs | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    for (int count = 0; folders.hasNext() && count < 200; ++count)
+        QDir().mkpath(shadow_ + u'/' + folders.next().mid(mainFolder_.size() + 1));
+    if (!writeSources(mainFolder_, shadow_))
+        return;
+    stale_ = false;
+    timedOut_ = false;
+
+    QProcessEnvironment env = driver_.ToolEnvironment();
+    // The project's own files are found in its folder; TeX writes only here.
+    env.insert(QStringLiteral("TEXINPUTS"),
+               QStringLiteral(".:") + mainFolder_ + u':' + env.value(QStringLiteral("TEXINPUTS")));
+    env.insert(QStringLiteral("openout_any"), QStringLiteral("p"));
+    const QString relative = main.mid(mainFolder_.size() + 1);
+    auto* run = new QProcess(this);
+    run->setProcessEnvironment(env);
+    run->setWorkingDirectory(shadow_);
+    run->setProgram(QStringLiteral("nice"));
+    run->setArguments({QStringLiteral("-n"), QStringLiteral("10"), QStringLiteral("xelatex"),
+                       QStringLiteral("-interaction=nonstopmode"),
+                       QStringLiteral("-file-line-error"), QStringLiteral("-synctex=-1"),
+                       QStringLiteral("-jobname=") + info.completeBaseName() + RunSuffix,
+                       relative});
+    run->setStandardInputFile(QProcess::nullDevice());
+    run->setStandardOutputFile(QProcess::nullDevice());
+    run->setStandardErrorFile(QProcess::nullDevice());
+    connect(run, &QProcess::finished, this, &LivePreview::finished);
+    connect(run, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finished();
+    });
+    run_ = run;
+    limit_->start();
+    run->start();
+}
+
+QList<TeXLog::Entry> LivePreview::realEntries(const QList<TeXLog::Entry>& entries) const {
+    QList<TeXLog::Entry> real = entries;
+    for (TeXLog::Entry& entry : real)
+        if (inside(entry.file, shadow_))
+            entry.file = mainFolder_ + entry.file.mid(shadow_.size());
+    return real;
+}
+
+void LivePreview::finished() {
+    limit_->stop();
+    QProcess* run = run_;
+    run_ = nullptr;
+    if (run)
+        run->deleteLater();
+    const QString base = shadow_ + u'/' + QFileInfo(main_).completeBaseName();
+    QFile log(base + RunSuffix + QStringLiteral(".log"));
+    TeXLog::Result result;
+    if (log.open(QIODevice::ReadOnly))
+        result = TeXLog::Parse(log.readAll(), shadow_);
+    result.entries = realEntries(result.entries);
+    const bool made = QFileInfo::exists(base + RunSuffix + QStringLiteral(".pdf"));
+    const bool good = !timedOut_ && made && result.count(TeXLog::Kind::Error) == 0;
+    QString note;
+    if (timedOut_)
+        note =
+            QStringLiteral("The live run took longer than %1 s and was ended.").arg(LimitMs / 1000);
+    results_.ShowLive(result, note);
+    if (good && on_) {
+        // The good output takes the shown names; a run with errors leaves the last
+        // good PDF where it is.
+        for (const QString ext : {QStringLiteral(".pdf"), QStringLiteral(".synctex")}) {
+            QFile::remove(base + ext);
+            QFile::rename(base + RunSuffix + ext, base + ext);
+        }
+        pane_.SetSourceFolders(shadow_, mainFolder_);
+        pane_.Show(base + QStringLiteral(".pdf"), QString(), 0, 0);
+    }
+    emit RunEnded(good);
+    if (stale_ && on_)
+        pause_->start();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "TeXLog.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class BuildResultsDock;
+class Document;
+class PdfPane;
+class QProcess;
+class QTimer;
+class TTeX;
+class TabDocuments;
+
+// The PDF follows the typing, without a save: when typing pauses, the current tab's
+// project is built in a shadow folder of its own ($XDG_CACHE_HOME/Ravolt/live/<hash of
+// the main file>/) from the tabs' texts, unsaved text included; files of the project
+// that are in no tab are read from the project's folder through TeX's search path.
+// Nothing is written beside the document. The pane shows the last good PDF (a run
+// with errors leaves it and lists them as live results); Ctrl+click in it leads to the
+// real files. One run at a time: typing during a run makes the next one start when it
+// ends; a run longer than LimitMs is ended. Runs go at a lower CPU priority and keep
+// their aux files between runs.
+class LivePreview : public QObject {
+    Q_OBJECT
+public:
+    LivePreview(TabDocuments& documents, PdfPane& pane, BuildResultsDock& results, TTeX& driver,
+                QObject* parent);
+    ~LivePreview() override;
+
+    void SetOn(bool on);
+    bool IsOn() const { return on_; }
+    bool Running() const;
+
+    // Where live runs of projects are built.
+    static QString ShadowRoot();
+    static QString ShadowFolder(const QString& mainFile);
+
+    static constexpr int PauseMs = 600;
+    static constexpr int LimitMs = 20000;
+    // Shadow folders not used for this long are removed.
+    static constexpr int KeepDays = 7;
+
+signals:
+    // A live run ended: good when it made a PDF without errors.
+    void RunEnded(bool good);
+
+private:
+    void schedule();
+    void start();
+    void finished();
+    QString mainFileOf(const Document* document) const;
+    // The texts of the project's tabs, written into the shadow folder.
+    bool writeSources(const QString& mainFolder, const QString& shadow);
+    QList<TeXLog::Entry> realEntries(const QList<TeXLog::Entry>& entries) const;
+    static void removeOldShadows();
+
+    TabDocuments& documents_;
+    PdfPane& pane_;
+    BuildResultsDock& results_;
+    TTeX& driver_;
+    QTimer* pause_;
+    QTimer* limit_;
+    QPointer<QProcess> run_;
+    bool on_ = false;
+    bool stale_ = false;
+    bool timedOut_ = false;
+    // The project of the run under way.
+    QString main_, mainFolder_, shadow_;
+    QStringList written_; // the sources written into shadow_, relative to it
+};
