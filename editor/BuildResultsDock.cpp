@@ -169,6 +169,12 @@ void BuildResultsDock::ShowLive(const TeXLog::Result& result, const QString& not
     emit RunEnded(QStringLiteral("Live: ") + Summary(result));
 }
 
+void BuildResultsDock::SayLive(const QString& why) {
+    note_->setText(QStringLiteral("Live preview: ") + why);
+    note_->show();
+    emit RunEnded(QStringLiteral("Live: ") + why);
+}
+
 void BuildResultsDock::show(const QList<TeXLog::Entry>& entries) {
     entries_ = entries;
     list_->clear();

@@ -37,6 +37,8 @@ public:
     // The result of a live preview run: listed (errors show the panel), marked, and
     // said in the status bar as "Live: ..."; note says anything more.
     void ShowLive(const TeXLog::Result& result, const QString& note);
+    // Live preview made no run: why, in the note and the status bar.
+    void SayLive(const QString& why);
 
 signals:
     // A TeX run starts: marks of the last one go.

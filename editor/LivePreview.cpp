@@ -3,6 +3,7 @@
 #include "BuildResultsDock.h"
 #include "Document.h"
 #include "PdfPane.h"
+#include "PowerState.h"
 #include "ProjectMarker.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
@@ -139,6 +140,23 @@ bool LivePreview::writeSources(const QString& mainFolder, const QString& shadow)
 }
 
 void LivePreview::start() {
+    if (!on_ || Running() || asking_)
+        return;
+    // On battery the mode rests: the next pause in typing asks again.
+    asking_ = true;
+    PowerState::AskOnBattery([this, alive = QPointer<LivePreview>(this)](bool onBattery) {
+        if (!alive)
+            return;
+        asking_ = false;
+        if (onBattery) {
+            results_.SayLive(QStringLiteral("resting while the computer runs on battery"));
+            return;
+        }
+        run();
+    });
+}
+
+void LivePreview::run() {
     if (!on_ || Running())
         return;
     const QString main = mainFileOf(documents_.Current());

@@ -22,7 +22,7 @@ class TabDocuments;
 // with errors leaves it and lists them as live results); Ctrl+click in it leads to the
 // real files. One run at a time: typing during a run makes the next one start when it
 // ends; a run longer than LimitMs is ended. Runs go at a lower CPU priority and keep
-// their aux files between runs.
+// their aux files between runs; while the computer runs on battery the mode rests.
 class LivePreview : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +50,7 @@ signals:
 private:
     void schedule();
     void start();
+    void run();
     void finished();
     QString mainFileOf(const Document* document) const;
     // The texts of the project's tabs, written into the shadow folder.
@@ -67,6 +68,7 @@ private:
     bool on_ = false;
     bool stale_ = false;
     bool timedOut_ = false;
+    bool asking_ = false;
     // The project of the run under way.
     QString main_, mainFolder_, shadow_;
     QStringList written_; // the sources written into shadow_, relative to it
