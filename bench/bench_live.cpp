@@ -1,0 +1,112 @@
+// Live preview with the real TeX Live: from the last key to the new page on screen
+// (the typing pause, the run, the reload) on a small Korean article, and the time of
+// a live run on a 296-page Korean thesis.
+#include "CommonDialogs.h"
+#include "Editor_U.h"
+#include "LivePreview.h"
+#include "MessageBoxes.h"
+#include "PdfPane.h"
+#include "PdfView.h"
+#include "ProcessLife.h"
+#include "TSynEdit.h"
+#include "TTeX_U.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString write(const QString& name, const QByteArray& text) {
+    const QString path = folder().filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    return path;
+}
+
+struct Window {
+    explicit Window(const QString& file) : life(QStringLiteral(PELRAVOLT_EXE)), window(life, {}) {
+        window.Driver().ProgramFile = QStringLiteral(PELRAVOLT_EXE);
+        window.resize(1400, 900);
+        window.show();
+        QTest::qWaitForWindowExposed(&window);
+        window.ShowFile(file, TabChoice::Purpose::Navigation);
+        QSignalSpy ended(window.Live(), &LivePreview::RunEnded);
+        window.Action(QStringLiteral("menuLivePreview"))->setChecked(true);
+        ended.wait(600000);
+    }
+    ~Window() { window.Action(QStringLiteral("menuLivePreview"))->setChecked(false); }
+    // Types at the end of the text; the time until the new PDF is painted.
+    double typeAndWait() {
+        TSynEdit* editor = window.CurrentEditor();
+        editor->SetCaretY(editor->LineCount() - 1);
+        QSignalSpy ended(window.Live(), &LivePreview::RunEnded);
+        QTest::keyClicks(editor, QStringLiteral("a"));
+        QElapsedTimer clock;
+        clock.start();
+        ended.wait(600000);
+        window.Pdf()->View()->viewport()->repaint();
+        return clock.nsecsElapsed() / 1e9;
+    }
+    ProcessLife life;
+    TEditor_F window;
+};
+
+void BM_LastKeyToPageArticle(benchmark::State& state) {
+    Window w(write(QStringLiteral("article/글.tex"),
+                   "\\documentclass{article}\n\\usepackage{kotex}\n\\begin{document}\n"
+                   "한글 글입니다.\n\n\\end{document}\n"));
+    for (auto _ : state)
+        state.SetIterationTime(w.typeAndWait());
+}
+BENCHMARK(BM_LastKeyToPageArticle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LastKeyToPageThesis(benchmark::State& state) {
+    QByteArray text = "\\documentclass{report}\n\\usepackage{kotex}\n\\begin{document}\n";
+    const QByteArray sentence = "한글 논문의 본문입니다. 이 문장은 여러 번 되풀이되어 긴 "
+                                "문서를 만듭니다. The quick brown fox jumps over the lazy dog. ";
+    for (int chapter = 1; chapter <= 48; ++chapter) {
+        text += "\\chapter{제" + QByteArray::number(chapter) + "장}\n";
+        for (int paragraph = 0; paragraph < 30; ++paragraph)
+            text += sentence.repeated(5) + "\n\n";
+    }
+    text += "\n\\end{document}\n";
+    Window w(write(QStringLiteral("thesis/논문.tex"), text));
+    for (auto _ : state)
+        state.SetIterationTime(w.typeAndWait());
+}
+BENCHMARK(BM_LastKeyToPageThesis)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const QByteArray root = QFile::encodeName(folder().path());
+    qputenv("XDG_CONFIG_HOME", root + "/config");
+    qputenv("XDG_CACHE_HOME", root + "/cache");
+    qputenv("XDG_STATE_HOME", root + "/state");
+    qputenv("XDG_RUNTIME_DIR", root + "/run");
+    QDir().mkpath(folder().filePath(QStringLiteral("run")));
+    QFile::setPermissions(folder().filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    write(QStringLiteral("config/Ravolt/Ravolt.ini"),
+          "[TeXSystem]\nuserDefinedPDFViewer=PelRavolt\nPDFCloseWhenMakePDF=1\n");
+    MessageBoxes::SetAnswerer([](MessageBoxes::Kind, const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
