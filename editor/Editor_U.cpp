@@ -21,6 +21,7 @@
 #include "TTeX_U.h"
 #include "TabDocuments.h"
 #include "TabKeys.h"
+#include "WindowSession.h"
 #include "TeXCompletion.h"
 
 #include <Qsci/qsciprinter.h>
@@ -417,6 +418,15 @@ void TEditor_F::FirstInstanceStart(const QStringList& parameters) {
     const CommandLine::FirstStart plan =
         CommandLine::PlanFirstStart(parameters, QDir::currentPath());
     OpenFile(plan.fileName, false, false);
+    // A start without a file brings the last session's tabs back.
+    if (plan.fileName.isEmpty()) {
+        const QStringList gone =
+            WindowSession::Restore(*this, WindowSession::Read(driver_->IniFileName()));
+        if (!gone.isEmpty())
+            statusBar()->showMessage(
+                QStringLiteral("Gone since the last session: %1").arg(gone.join(QStringLiteral(", "))),
+                15000);
+    }
     for (const CommandLine::Message& caret : plan.caret) {
         const int value = CommandLine::ReadInteger(caret.text);
         if (caret.code == CommandLine::CaretColumnCode)
@@ -659,5 +669,7 @@ void TEditor_F::closeEvent(QCloseEvent* event) {
         }
     }
     TimerMain->stop();
+    if (life_.FrontEndMode() && life_.FirstInstance())
+        WindowSession::Write(driver_->IniFileName(), WindowSession::Capture(*this));
     QMainWindow::closeEvent(event);
 }

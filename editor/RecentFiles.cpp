@@ -52,11 +52,14 @@ void RecentFiles::Add(const QString& file) {
     files_.prepend(file);
     files_ = files_.mid(0, Count);
     writeLater_->start();
+    fill(); // a disabled menu is never opened, so never filled by its opening
 }
 
 void RecentFiles::Remove(const QString& file) {
-    if (files_.removeAll(file) > 0)
+    if (files_.removeAll(file) > 0) {
         writeLater_->start();
+        fill();
+    }
 }
 
 void RecentFiles::write(const QStringList& files) {

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -487,6 +488,61 @@ private slots:
         QVERIFY(ended(*again, 5000));
         QCOMPARE(window.PageControl()->count(), 2);
         QCOMPARE(window.CurrentEditor()->CaretY(), 2);
+    }
+
+    // A start without a file brings back the tabs of the last session: files, order,
+    // encodings, carets, the active tab; a file gone since is skipped and said. A
+    // start with a file opens that file only.
+    void theLastSessionComesBack() {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(runtime.filePath(s("session-config"))));
+        const QString one = docs.filePath(s("s1.tex"));
+        const QString two = docs.filePath(s("s2.tex"));
+        const QString three = docs.filePath(s("s3.tex"));
+        writeFile(one, "a\nb\nthird line\nd\n");
+        writeFile(two, "\xC7\xD1\xB1\xDB\n\xB5\xCE \xB9\xF8\xC2\xB0\n"); // CP949
+        writeFile(three, "1\n2\n3\n4\n5\n6\n");
+        {
+            ProcessLife life(s(PELRAVOLT_EXE));
+            TEditor_F window(life, {});
+            window.OpenFile(one, false, false);
+            window.CurrentEditor()->SetCaretY(3);
+            window.CurrentEditor()->SetCaretX(4);
+            for (const QString& file : {two, three}) {
+                window.NewTab();
+                window.OpenFile(file, false, false);
+            }
+            window.CurrentEditor()->SetCaretY(5);
+            window.PageControl()->setCurrentIndex(1);
+            window.CurrentEditor()->SetCaretY(2);
+            QVERIFY(window.close());
+        }
+        {
+            ProcessLife life(s(PELRAVOLT_EXE));
+            TEditor_F again(life, {});
+            QCOMPARE(again.FileNameList(), (QStringList{one, two, three}));
+            QCOMPARE(again.CurrentFileName(), two);
+            QCOMPARE(again.CurrentDocument()->Encoding(), s("CP949"));
+            QCOMPARE(again.CurrentEditor()->text(), s("한글\n두 번째\n"));
+            QCOMPARE(again.CurrentEditor()->CaretY(), 2);
+            QCOMPARE(again.Documents().At(0)->Editor()->CaretY(), 3);
+            QCOMPARE(again.Documents().At(0)->Editor()->CaretX(), 4);
+            QCOMPARE(again.Documents().At(2)->Editor()->CaretY(), 5);
+            QVERIFY(again.close());
+        }
+        QFile::remove(three);
+        {
+            ProcessLife life(s(PELRAVOLT_EXE));
+            TEditor_F gone(life, {});
+            QCOMPARE(gone.FileNameList(), (QStringList{one, two}));
+            QVERIFY(gone.statusBar()->currentMessage().contains(three));
+        }
+        {
+            QDir::setCurrent(docs.path());
+            ProcessLife life(s(PELRAVOLT_EXE));
+            TEditor_F withFile(life, {s("file.tex")});
+            QCOMPARE(withFile.FileNameList(), QStringList{docs.filePath(s("file.tex"))});
+        }
+        qunsetenv("XDG_CONFIG_HOME");
     }
 
     // The first start's file is watched and remembered like any file opened later: a

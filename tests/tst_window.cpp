@@ -892,6 +892,10 @@ private slots:
         }
         QMenu* menu = window->findChild<QMenu*>(s("menuRecentFiles"));
         QVERIFY(menu);
+        // Enabled and filled as soon as there is a file, before it was ever opened (a
+        // disabled menu never opens).
+        QVERIFY(menu->isEnabled());
+        QCOMPARE(menu->actions().size(), 10);
         emit menu->aboutToShow();
         QCOMPARE(menu->actions().size(), 10);
         QCOMPARE(menu->actions().first()->text(), s("&1 ") + files[11]);

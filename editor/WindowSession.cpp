@@ -1,0 +1,113 @@
+#include "WindowSession.h"
+
+#include "Document.h"
+#include "Editor_U.h"
+#include "IniFile.h"
+#include "TSynEdit.h"
+#include "TabDocuments.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTabWidget>
+
+namespace WindowSession {
+namespace {
+
+const QString Section = QStringLiteral("PelRavoltSession");
+
+QString key(int tab, const char* what) {
+    return QStringLiteral("Tab%1%2").arg(tab + 1).arg(QLatin1String(what));
+}
+
+} // namespace
+
+State Read(const QString& iniFile) {
+    const IniFile ini(iniFile);
+    State state;
+    const int count = ini.ReadInteger(Section, QStringLiteral("Count"), 0);
+    for (int i = 0; i < count && i < 500; ++i) {
+        Tab tab;
+        tab.file = ini.ReadString(Section, key(i, ""), QString());
+        if (tab.file.isEmpty())
+            continue;
+        tab.encoding = ini.ReadString(Section, key(i, "Encoding"), QString());
+        const QString caret = ini.ReadString(Section, key(i, "Caret"), QString());
+        tab.caretLine = qMax(1, caret.section(u',', 0, 0).toInt());
+        tab.caretColumn = qMax(1, caret.section(u',', 1, 1).toInt());
+        tab.firstLine = qMax(0, ini.ReadInteger(Section, key(i, "Top"), 0));
+        state.tabs.append(tab);
+    }
+    state.active = qBound(0, ini.ReadInteger(Section, QStringLiteral("Active"), 0),
+                          qMax(0, int(state.tabs.size()) - 1));
+    return state;
+}
+
+bool Write(const QString& iniFile, const State& state) {
+    QList<std::pair<QString, QString>> keys;
+    keys.append({QStringLiteral("Count"), QString::number(state.tabs.size())});
+    keys.append({QStringLiteral("Active"), QString::number(state.active)});
+    for (int i = 0; i < state.tabs.size(); ++i) {
+        const Tab& tab = state.tabs[i];
+        keys.append({key(i, ""), tab.file});
+        keys.append({key(i, "Encoding"), tab.encoding});
+        keys.append({key(i, "Caret"),
+                     QStringLiteral("%1,%2").arg(tab.caretLine).arg(tab.caretColumn)});
+        keys.append({key(i, "Top"), QString::number(tab.firstLine)});
+    }
+    QDir().mkpath(QFileInfo(iniFile).absolutePath()); // made on the first write
+    return IniFile(iniFile).WriteStrings(Section, keys);
+}
+
+State Capture(const TEditor_F& window) {
+    State state;
+    const Document* current = window.CurrentDocument();
+    for (const Document* document : window.Documents().All()) {
+        if (document->FileName().isEmpty())
+            continue;
+        if (document == current)
+            state.active = int(state.tabs.size());
+        const TSynEdit* editor = document->Editor();
+        Tab tab;
+        tab.file = document->FileName();
+        tab.encoding = document->Encoding();
+        tab.caretLine = editor->CaretY();
+        tab.caretColumn = editor->CaretX();
+        tab.firstLine = int(editor->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE));
+        state.tabs.append(tab);
+    }
+    return state;
+}
+
+QStringList Restore(TEditor_F& window, const State& state) {
+    QStringList gone;
+    int first = -1;
+    int active = -1;
+    for (int i = 0; i < state.tabs.size(); ++i) {
+        const Tab& tab = state.tabs[i];
+        if (!QFileInfo(tab.file).isFile()) {
+            gone << tab.file;
+            continue;
+        }
+        if (first >= 0)
+            window.NewTab();
+        try {
+            window.OpenFile(tab.file, tab.encoding == u"CP949", false);
+        } catch (const std::exception&) {
+            gone << tab.file;
+            continue;
+        }
+        if (first < 0)
+            first = window.PageControl()->currentIndex();
+        TSynEdit* editor = window.CurrentEditor();
+        editor->SetCaretY(tab.caretLine);
+        editor->SetCaretX(tab.caretColumn);
+        editor->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, tab.firstLine);
+        if (i == state.active)
+            active = window.PageControl()->currentIndex();
+    }
+    if (active >= 0)
+        window.PageControl()->setCurrentIndex(active);
+    return gone;
+}
+
+} // namespace WindowSession
