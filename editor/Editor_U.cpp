@@ -398,7 +398,9 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     }
 
     EnableSpellerItems();
-    ActivateTab(0);
+    ActivateTab(startTab_);
+    if (startTab_ != 0)
+        PageControl_EditorChange(); // the spellers and the menu go with the tab shown
     Guarded([this] { ApplyEditorFont(); });
     SetToolbarHints();
     recovery_ = new RecoveryKeeper(Documents(), this);
@@ -420,8 +422,9 @@ void TEditor_F::FirstInstanceStart(const QStringList& parameters) {
     OpenFile(plan.fileName, false, false);
     // A start without a file brings the last session's tabs back.
     if (plan.fileName.isEmpty()) {
-        const QStringList gone =
-            WindowSession::Restore(*this, WindowSession::Read(driver_->IniFileName()));
+        QStringList gone;
+        startTab_ =
+            WindowSession::Restore(*this, WindowSession::Read(driver_->IniFileName()), gone);
         if (!gone.isEmpty())
             statusBar()->showMessage(
                 QStringLiteral("Gone since the last session: %1").arg(gone.join(QStringLiteral(", "))),

@@ -164,6 +164,7 @@ private:
     TTeX* driver_ = nullptr;
     bool quitRequested_ = false;
     bool tabChangeFromCode_ = false;
+    int startTab_ = 0; // the tab active after the start (a restored session's)
     QFont fontDialogFont_;
 
     QTabWidget* PageControl_Editor = nullptr;

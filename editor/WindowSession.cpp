@@ -78,8 +78,7 @@ State Capture(const TEditor_F& window) {
     return state;
 }
 
-QStringList Restore(TEditor_F& window, const State& state) {
-    QStringList gone;
+int Restore(TEditor_F& window, const State& state, QStringList& gone) {
     int first = -1;
     int active = -1;
     for (int i = 0; i < state.tabs.size(); ++i) {
@@ -105,9 +104,7 @@ QStringList Restore(TEditor_F& window, const State& state) {
         if (i == state.active)
             active = window.PageControl()->currentIndex();
     }
-    if (active >= 0)
-        window.PageControl()->setCurrentIndex(active);
-    return gone;
+    return active >= 0 ? active : window.PageControl()->currentIndex();
 }
 
 } // namespace WindowSession

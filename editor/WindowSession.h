@@ -28,7 +28,7 @@ bool Write(const QString& iniFile, const State& state);
 // The window's tabs that hold a file.
 State Capture(const TEditor_F& window);
 // Opens the tabs of state in the window, the first in its first tab; files that are
-// gone are skipped. Returns those files.
-QStringList Restore(TEditor_F& window, const State& state);
+// gone are skipped and listed in gone. Returns the index of the tab to make active.
+int Restore(TEditor_F& window, const State& state, QStringList& gone);
 
 } // namespace WindowSession
