@@ -26,8 +26,9 @@ void TEditor_F::StartLivePreview() {
     item->setToolTip(QStringLiteral("Live preview: the PDF follows the typing, without a save"));
     item->setIconText(QStringLiteral("Live"));
     options->addAction(item);
-    ToolBarMain->addSeparator();
+    ToolBarMain->addSeparator()->setObjectName(QStringLiteral("ToolButtonLiveSeparator"));
     ToolBarMain->addAction(item);
+    ToolBarMain->widgetForAction(item)->setObjectName(QStringLiteral("ToolButtonLive"));
     connect(item, &QAction::toggled, this, [this](bool on) {
         IniFile(driver_->IniFileName()).WriteBool(Section, Key, on);
         Live_->SetOn(on);

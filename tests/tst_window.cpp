@@ -192,10 +192,13 @@ private slots:
         QCOMPARE(order.join(u' '),
                  s("ToolButton1 ToolButton2 ToolButton3 ToolButton4 ToolButton5 ToolButton6 "
                    "ToolButton7 ToolButton8 ToolButton9 ToolButton11 ToolButton10 ToolButton12 "
-                   "ToolButton17 ToolButton13 ToolButton14 ToolButton15 ToolButton16"));
+                   "ToolButton17 ToolButton13 ToolButton14 ToolButton15 ToolButton16 "
+                   // then the live preview's toggle
+                   "ToolButtonLiveSeparator ToolButtonLive"));
         QCOMPARE(hints.join(u'|'),
                  s("New File|Open|Save (UTF-8)|Print|Copy|Paste|Undo|Redo|Find|Replace|"
-                   "Quick view|Compile Once|view PDF|Finalize"));
+                   "Quick view|Compile Once|view PDF|Finalize|"
+                   "Live preview: the PDF follows the typing, without a save"));
     }
 
     void tabs() {
