@@ -22,6 +22,7 @@
 #include "TabDocuments.h"
 #include "TabKeys.h"
 #include "WindowSession.h"
+#include "WordCountReport.h"
 #include "TeXCompletion.h"
 
 #include <Qsci/qsciprinter.h>
@@ -263,6 +264,9 @@ void TEditor_F::CreateMenus() {
                 {"N7", "-", {}, -1, none},
                 {"menRegex", "Regular expression", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F),
                  -1, [this] { menRegexClick(); }},
+                {"N10", "-", {}, -1, none},
+                {"menuWordCount", "&Word count", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), -1,
+                 [this] { WordCountReport::Show(*this); }},
             });
     QMenu* options =
         addMenu("Options1", "&Options",

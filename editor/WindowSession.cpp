@@ -50,8 +50,8 @@ bool Write(const QString& iniFile, const State& state) {
         const Tab& tab = state.tabs[i];
         keys.append({key(i, ""), tab.file});
         keys.append({key(i, "Encoding"), tab.encoding});
-        keys.append({key(i, "Caret"),
-                     QStringLiteral("%1,%2").arg(tab.caretLine).arg(tab.caretColumn)});
+        keys.append(
+            {key(i, "Caret"), QStringLiteral("%1,%2").arg(tab.caretLine).arg(tab.caretColumn)});
         keys.append({key(i, "Top"), QString::number(tab.firstLine)});
     }
     QDir().mkpath(QFileInfo(iniFile).absolutePath()); // made on the first write

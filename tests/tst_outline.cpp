@@ -12,6 +12,7 @@
 #include "TeXCompletion.h"
 #include "TeXOutline.h"
 #include "TestSupport.h"
+#include "WordCount.h"
 
 #include <QInputMethodEvent>
 #include <QPushButton>
@@ -172,6 +173,50 @@ private slots:
         const CompletionContext::Context context = CompletionContext::At(line);
         QCOMPARE(context.kind, kind);
         QCOMPARE(context.prefix, prefix);
+    }
+
+    // Words as a writer counts them; each row counted by hand.
+    void wordCount_data() {
+        QTest::addColumn<QString>("tex");
+        QTest::addColumn<int>("eojeol");
+        QTest::addColumn<int>("syllables");
+        QTest::addColumn<int>("words");
+        QTest::newRow("Korean paragraph")
+            << s("한글 문장을 세어 봅니다. PelRavolt에서 쓴 글입니다.") << 7 << 17 << 0;
+        QTest::newRow("English paragraph")
+            << s("The writer's well-known draft, version 2, is done.") << 0 << 0 << 8;
+        QTest::newRow("math is not counted")
+            << s("값은 $x + y = 2$ 이고 \\[ a^2 \\] 또 $$b$$ 끝.\n"
+                 "\\begin{equation*} e = mc^2 \\end{equation*} after")
+            << 4 << 6 << 1;
+        QTest::newRow("comments and commands are not counted")
+            << s("본문 % 주석은 세지 않습니다\n\\section{서론과 Intro} \\label{sec:intro} "
+                 "see \\cref{sec:a,sec:b} \\textbf{굵은 글} 50\\% done")
+            << 4 << 8 << 4;
+    }
+    void wordCount() {
+        QFETCH(QString, tex);
+        QFETCH(int, eojeol);
+        QFETCH(int, syllables);
+        QFETCH(int, words);
+        const WordCount::Counts counts = WordCount::Count(tex);
+        QCOMPARE(counts.eojeol, eojeol);
+        QCOMPARE(counts.syllables, syllables);
+        QCOMPARE(counts.words, words);
+    }
+
+    // Edit → Word count: the file, the selection, the project.
+    void wordCountOfTheProject() {
+        QStringList boxes;
+        MessageBoxes::SetAnswerer([&](MessageBoxes::Kind, const QString& text) { boxes << text; });
+        window->OpenFile(mainFile, false, false);
+        editor()->setSelection(0, 0, 1, 0);
+        window->Action(s("menuWordCount"))->trigger();
+        MessageBoxes::SetAnswerer([](MessageBoxes::Kind, const QString&) {});
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0].startsWith(s("This file: ")));
+        QVERIFY(boxes[0].contains(s("Selection: ")));
+        QVERIFY(boxes[0].contains(s("The project (2 files): ")));
     }
 
     void outlineOfAChapterShowsItsProject() {
