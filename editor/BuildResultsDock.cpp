@@ -1,6 +1,7 @@
 #include "BuildResultsDock.h"
 
 #include "BuildSession.h"
+#include "ErrorHints.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +64,8 @@ BuildResultsDock::BuildResultsDock(QWidget* parent)
     hide();
 
     connect(list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        if (item->parent()) // the hint under an entry
+            item = item->parent();
         const qsizetype row = list_->indexOfTopLevelItem(item);
         if (row >= 0 && row < entries_.size())
             emit EntryActivated(entries_[row].file, entries_[row].line);
@@ -187,8 +190,23 @@ void BuildResultsDock::show(const QList<TeXLog::Entry>& entries) {
         item->setText(2, entry.line > 0 ? QString::number(entry.line) : QString());
         item->setText(3, entry.message);
         item->setToolTip(3, entry.message);
+        // What the error means, in plain words, under it.
+        const QString hint = entry.kind == TeXLog::Kind::Error
+                                 ? ErrorHints::For(entry.message, ErrorHints::UserReadsKorean())
+                                 : QString();
+        if (!hint.isEmpty()) {
+            auto* explanation = new QTreeWidgetItem(item);
+            explanation->setText(3, hint);
+            explanation->setToolTip(3, hint);
+            explanation->setFlags(Qt::ItemIsEnabled);
+            QFont italic = explanation->font(3);
+            italic.setItalic(true);
+            explanation->setFont(3, italic);
+            explanation->setForeground(3, QColor(0x55, 0x55, 0x55));
+        }
         items.append(item);
     }
     list_->addTopLevelItems(items);
+    list_->expandAll();
     emit ResultsChanged(entries_);
 }

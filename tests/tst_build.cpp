@@ -3,6 +3,7 @@
 #include "BuildResultsDock.h"
 #include "BuildSession.h"
 #include "CommonDialogs.h"
+#include "ErrorHints.h"
 #include "ConsoleDock.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
@@ -208,6 +209,10 @@ private slots:
         QCOMPARE(list->topLevelItem(0)->text(1), s("article.tex"));
         QCOMPARE(list->topLevelItem(0)->text(2), s("4"));
         QVERIFY(list->topLevelItem(0)->text(3).contains(s("Undefined control sequence")));
+        // Under it, what it means in plain words.
+        QCOMPARE(list->topLevelItem(0)->childCount(), 1);
+        QVERIFY(list->topLevelItem(0)->child(0)->text(3).contains(
+            ErrorHints::For(s("Undefined control sequence."), ErrorHints::UserReadsKorean())));
 
         // From another tab, the entry leads to the line in the article's tab.
         window->NewTab();

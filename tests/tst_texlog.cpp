@@ -1,4 +1,5 @@
 // Reading TeX's log, on logs the real XeLaTeX writes for small documents.
+#include "ErrorHints.h"
 #include "TeXLog.h"
 #include "TestSupport.h"
 
@@ -142,6 +143,37 @@ private slots:
             QCOMPARE(entry->file, file);
             QCOMPARE(entry->line, number);
         }
+    }
+
+    // Plain words for the errors users meet most, in English and Korean; the table
+    // ships with the program and every line of it is read.
+    void errorHints_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("korean");
+        QTest::newRow("undefined command") << s("Undefined control sequence.") << s("misspelt")
+                                           << s("철자");
+        QTest::newRow("missing $") << s("Missing $ inserted.") << s("between $ and $")
+                                   << s("수식");
+        QTest::newRow("missing file") << s("LaTeX Error: File `kotexx.sty' not found.")
+                                      << s("install the package") << s("설치");
+        QTest::newRow("begin and end")
+            << s("LaTeX Error: \\begin{itemize} on input line 4 ended by \\end{enumerate}.")
+            << s("do not match") << s("짝");
+        QTest::newRow("font under XeLaTeX")
+            << s("Package fontspec Error: The font \"Gulim\" cannot be found.") << s("fc-list")
+            << s("글꼴");
+        QTest::newRow("missing item") << s("LaTeX Error: Something's wrong--perhaps a missing \\item.")
+                                      << s("\\item") << s("목록");
+        QTest::newRow("no hint") << s("Some message nobody knows") << QString() << QString();
+    }
+    void errorHints() {
+        QFETCH(QString, message);
+        QFETCH(QString, english);
+        QFETCH(QString, korean);
+        QCOMPARE(ErrorHints::For(message, false).isEmpty(), english.isEmpty());
+        QVERIFY(ErrorHints::For(message, false).contains(english));
+        QVERIFY(ErrorHints::For(message, true).contains(korean));
     }
 };
 
