@@ -1,5 +1,6 @@
 #include "TSynEdit.h"
 
+#include "BracketPairs.h"
 #include "IdleHold.h"
 
 #include "TeXHighlighter.h"
@@ -93,11 +94,14 @@ TSynEdit::TSynEdit(QWidget* parent)
     font.setFixedPitch(true);
     SetEditorFont(font);
 
+    pairs_ = std::make_unique<BracketPairs>(*this);
     connect(this, &QsciScintilla::modificationChanged, this, [this](bool m) {
         if (!m)
             forcedModified_ = false;
     });
 }
+
+TSynEdit::~TSynEdit() = default;
 
 void TSynEdit::MakeFirstEditor() {
     wantTabs_ = true;
@@ -300,6 +304,7 @@ bool TSynEdit::smartTab() {
 
 void TSynEdit::inputMethodEvent(QInputMethodEvent* event) {
     IdleHold::KeyPressed();
+    pairs_->SetComposing(!event->preeditString().isEmpty());
     QsciScintilla::inputMethodEvent(event);
 }
 
@@ -347,6 +352,21 @@ void TSynEdit::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
+    }
+    switch (pairs_->Key(*event)) {
+    case BracketPairs::Action::Handled:
+        event->accept();
+        return;
+    case BracketPairs::Action::AddTwin:
+        // One undo step for the pair; the key itself goes the usual way, so that
+        // completion sees it typed.
+        beginUndoAction();
+        QsciScintilla::keyPressEvent(event);
+        pairs_->AddTwin();
+        endUndoAction();
+        return;
+    case BracketPairs::Action::None:
+        break;
     }
     QsciScintilla::keyPressEvent(event);
 }

@@ -5,7 +5,9 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <functional>
+#include <memory>
 
+class BracketPairs;
 class QMenu;
 class TextSearchEngine;
 
@@ -25,6 +27,7 @@ class TSynEdit : public QsciScintilla, public SpellEditor {
     Q_OBJECT
 public:
     explicit TSynEdit(QWidget* parent = nullptr);
+    ~TSynEdit() override;
 
     // The first tab's editor: Tab edits instead of moving the focus, and undo is
     // bound to Alt+Backspace followed by Ctrl+Z instead of Alt+Backspace alone.
@@ -110,6 +113,7 @@ private:
     void updateGutterWidth();
 
     TeXHighlighter* highlighter_;
+    std::unique_ptr<BracketPairs> pairs_;
     QList<SpellPainter*> painters_;
     QMenu* popupMenu_ = nullptr;
     std::function<void()> onPopup_;

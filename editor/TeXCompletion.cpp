@@ -131,6 +131,12 @@ void TeXCompletion::chosen(TSynEdit* editor, const QString& item) {
         const qsizetype brace = item.indexOf(QLatin1String("{}"));
         if (brace >= 0)
             caretIn = brace + 1;
+    } else if (context.kind == Kind::Label || context.kind == Kind::Citation) {
+        // The key's closing brace: the one already there (typed or paired) or a new
+        // one; the caret goes after it.
+        if (line.mid(caret.column).startsWith(QLatin1Char('}')))
+            ++replaceEnd;
+        insert += QLatin1Char('}');
     } else if (context.kind == Kind::Environment) {
         // A closing brace already typed is taken into the choice.
         if (line.mid(caret.column).startsWith(QLatin1Char('}')))

@@ -282,12 +282,14 @@ private slots:
         QTest::keyClicks(editor(), s("fi"));
         QCOMPARE(completion->Offered(), QStringList{s("fig:setup")});
         QTest::keyClick(editor(), Qt::Key_Return);
-        QCOMPARE(lastLine(), s("\\ref{fig:setup"));
+        // The closing brace comes with the key, the caret after it.
+        QCOMPARE(lastLine(), s("\\ref{fig:setup}"));
+        QCOMPARE(editor()->CaretX(), lastLine().size() + 1);
         QVERIFY(!editor()->isListActive());
         editor()->undo(); // one step takes the choice back, nothing else
-        QCOMPARE(lastLine(), s("\\ref{fi"));
+        QCOMPARE(lastLine(), s("\\ref{fi}"));
 
-        typeAtEnd(s("} \\cite{"));
+        typeAtEnd(s(" \\cite{"));
         QCOMPARE(completion->Offered(), (QStringList{s("knuth84"), s("lamport94")}));
         QTest::keyClick(editor(), Qt::Key_Escape);
 

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -515,6 +516,49 @@ private slots:
         QVERIFY(!ini.ValueExists(s("TeXSystem"), s("userDefinedPDFViewer")) ||
                 ini.ReadString(s("TeXSystem"), s("userDefinedPDFViewer"), {}).isEmpty());
         QVERIFY(!readAll(ini.FileName()).contains("evil.tex"));
+    }
+
+    // Closing pairs: the twin comes with the opening character, is stepped over when
+    // typed, goes with Backspace; none after a backslash or before a word; one undo
+    // step; none while an input method composes, once after it committed.
+    void closingPairs() {
+        editor()->setText(QString());
+        editor()->setFocus();
+        QTest::keyClicks(editor(), s("a{"));
+        QCOMPARE(editor()->text(), s("a{}"));
+        QCOMPARE(editor()->CaretX(), 3);
+        QTest::keyClicks(editor(), s("x}"));
+        QCOMPARE(editor()->text(), s("a{x}"));
+        QTest::keyClicks(editor(), s(" ($"));
+        QCOMPARE(editor()->text(), s("a{x} ($$)"));
+        QTest::keyClick(editor(), Qt::Key_Backspace);
+        QCOMPARE(editor()->text(), s("a{x} ()"));
+        editor()->undo();
+        QCOMPARE(editor()->text(), s("a{x} ($$)"));
+        editor()->undo(); // the pair was one step
+        QCOMPARE(editor()->text(), s("a{x} ()"));
+
+        editor()->setText(s("word"));
+        editor()->SetCaretX(1);
+        QTest::keyClicks(editor(), s("["));
+        QCOMPARE(editor()->text(), s("[word")); // before a word: no twin
+        editor()->setText(s("\\"));
+        editor()->SetCaretX(2);
+        QTest::keyClicks(editor(), s("{"));
+        QCOMPARE(editor()->text(), s("\\{"));
+
+        // Hangul composing: the brace pairs once, after the syllable was committed.
+        editor()->setText(QString());
+        QInputMethodEvent composing(s("하"), {});
+        QApplication::sendEvent(editor(), &composing);
+        QTest::keyClicks(editor(), s("{"));
+        QInputMethodEvent committed;
+        committed.setCommitString(s("한"));
+        QApplication::sendEvent(editor(), &committed);
+        QTest::keyClicks(editor(), s("{"));
+        QCOMPARE(editor()->text().count(u'}'), 1);
+        QVERIFY(editor()->text().contains(s("한")));
+        editor()->SetModified(false);
     }
 
     // Every edit reaches the recovery file, one that keeps the text's length made by
