@@ -4,6 +4,7 @@
 #include "Editor_U.h"
 #include "OutlineDock.h"
 #include "ProjectOutline.h"
+#include "ReferenceMarks.h"
 #include "TSynEdit.h"
 #include "TeXCompletion.h"
 
@@ -14,6 +15,7 @@
 void TEditor_F::CreateOutline() {
     Project_ = new ProjectOutline(Documents(), this);
     Outline_ = new OutlineDock(Project_, this);
+    new ReferenceMarks(*Project_, Documents(), this);
     addDockWidget(Qt::LeftDockWidgetArea, Outline_);
     resizeDocks({Outline_}, {220}, Qt::Horizontal);
     connect(Outline_, &OutlineDock::EntryActivated, this, [this](const QString& file, int line) {

@@ -7,6 +7,7 @@
 #include "OutlineDock.h"
 #include "ProcessLife.h"
 #include "ProjectOutline.h"
+#include "ReferenceMarks.h"
 #include "TFindDialog.h"
 #include "TSynEdit.h"
 #include "TeXCompletion.h"
@@ -203,6 +204,25 @@ private slots:
         QCOMPARE(counts.eojeol, eojeol);
         QCOMPARE(counts.syllables, syllables);
         QCOMPARE(counts.words, words);
+    }
+
+    // Keys no \label and no .bib entry of the project knows are marked, the others not.
+    void undefinedReferencesAreMarked() {
+        window->OpenFile(mainFile, false, false);
+        settle();
+        editor()->append(s("\nSee \\ref{ch:intro}, \\cref{sec:data,nowhere} and "
+                           "\\cite[p.~2]{knuth84, missing}.\n"));
+        QTest::qWait(ProjectOutline::PauseMs + 50);
+        settle();
+        auto* marks = window->findChild<ReferenceMarks*>();
+        QVERIFY(marks);
+        QCOMPARE(marks->Marked(editor()), (QStringList{s("nowhere"), s("missing")}));
+        // A label added anywhere in the project clears its mark.
+        editor()->append(s("\\label{nowhere}\n"));
+        QTest::qWait(ProjectOutline::PauseMs + 50);
+        settle();
+        QCOMPARE(marks->Marked(editor()), QStringList{s("missing")});
+        editor()->SetModified(false);
     }
 
     // Edit → Word count: the file, the selection, the project.
