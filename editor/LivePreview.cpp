@@ -238,7 +238,7 @@ void LivePreview::finished() {
     if (good && on_) {
         // The good output takes the shown names; a run with errors leaves the last
         // good PDF where it is.
-        for (const QString ext : {QStringLiteral(".pdf"), QStringLiteral(".synctex")}) {
+        for (const QString& ext : {QStringLiteral(".pdf"), QStringLiteral(".synctex")}) {
             QFile::remove(base + ext);
             QFile::rename(base + RunSuffix + ext, base + ext);
         }

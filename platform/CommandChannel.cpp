@@ -24,13 +24,21 @@
 
 namespace {
 
-bool connectTo(QLocalSocket& socket, const QString& path) {
+// The address of the socket at path; false when the path does not fit one.
+bool unixAddress(const QString& path, sockaddr_un& address) {
     const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address{};
+    address = {};
     address.sun_family = AF_UNIX;
     if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path)
         return false;
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+bool connectTo(QLocalSocket& socket, const QString& path) {
+    sockaddr_un address;
+    if (!unixAddress(path, address))
+        return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
@@ -195,12 +203,10 @@ bool CommandServer::Listen(const QString& caption) {
 
 bool CommandServer::listenOn(const QString& path) {
     stopListening();
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path)
+    sockaddr_un address;
+    if (!unixAddress(path, address))
         return false;
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const QByteArray name = QFile::encodeName(path);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;

@@ -45,10 +45,11 @@ struct Fd {
     Fd& operator=(const Fd&) = delete;
 };
 
-// 0, or the errno of the first failed write.
-int writeAll(int fd, const char* p, qsizetype left) {
+// 0, or the errno of the first failed write; write(p, left, done) writes once.
+template <typename Write> int writeLoop(const char* p, qsizetype left, Write write) {
+    qsizetype done = 0;
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
+        const ssize_t n = write(p, left, done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -56,27 +57,23 @@ int writeAll(int fd, const char* p, qsizetype left) {
         }
         p += n;
         left -= n;
+        done += n;
     }
     return 0;
 }
 
+int writeAll(int fd, const char* p, qsizetype left) {
+    return writeLoop(p, left, [fd](const char* at, qsizetype n, qsizetype) {
+        return ::write(fd, at, size_t(n));
+    });
+}
+
 // Writes bytes at the start of the file, whatever the descriptor's offset.
 int pwriteAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    off_t at = 0;
-    while (left > 0) {
-        const ssize_t n = ::pwrite(fd, p, size_t(left), at);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        p += n;
-        left -= n;
-        at += n;
-    }
-    return 0;
+    return writeLoop(bytes.constData(), bytes.size(),
+                     [fd](const char* at, qsizetype n, qsizetype done) {
+                         return ::pwrite(fd, at, size_t(n), off_t(done));
+                     });
 }
 
 // The whole file from its start.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QString>
 #include <QTest>
 
@@ -46,4 +47,12 @@ inline void keepSystemDesktopEntriesOut(const QString& root) {
     QDir().mkpath(data);
     QFile::link(QStringLiteral("/usr/share/mime"), data + QStringLiteral("/mime"));
     qputenv("XDG_DATA_DIRS", QFile::encodeName(data));
+}
+
+// The text of a PDF, as pdftotext reads it.
+inline QString pdfText(const QString& pdf) {
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    text.waitForFinished();
+    return QString::fromUtf8(text.readAllStandardOutput());
 }

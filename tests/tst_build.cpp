@@ -3,9 +3,9 @@
 #include "BuildResultsDock.h"
 #include "BuildSession.h"
 #include "CommonDialogs.h"
-#include "ErrorHints.h"
 #include "ConsoleDock.h"
 #include "Editor_U.h"
+#include "ErrorHints.h"
 #include "MessageBoxes.h"
 #include "PdfPages.h"
 #include "PdfPane.h"
@@ -29,17 +29,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-
-namespace {
-
-QString pdfText(const QString& pdf) {
-    QProcess text;
-    text.start(s("pdftotext"), {pdf, s("-")});
-    text.waitForFinished();
-    return QString::fromUtf8(text.readAllStandardOutput());
-}
-
-} // namespace
 
 class TestBuild : public QObject {
     Q_OBJECT

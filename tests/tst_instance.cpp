@@ -63,6 +63,21 @@ struct RawClient {
     }
 };
 
+// A raw, non-blocking connection to a window's socket, or -1.
+int connectRaw(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd >= 0 &&
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 class TestInstance : public QObject {
@@ -616,16 +631,10 @@ private slots:
             status.section(s("SigIgn:"), 1).section(u'\n', 0, 0).trimmed().toULongLong(nullptr, 16);
         QVERIFY(ignored & (1ull << (SIGXFSZ - 1)));
 
-        const QByteArray name = QFile::encodeName(path);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
         std::vector<int> held;
         for (int i = 0; i < 1100; ++i) {
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            QVERIFY(fd >= 0);
-            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-                ::close(fd);
+            const int fd = connectRaw(path);
+            if (fd < 0) {
                 QTest::qWait(5);
                 continue;
             }
@@ -673,12 +682,8 @@ private slots:
         TEditor_F window(life, {});
         const HandOffReceiver receiver(window);
         const QString path = CommandChannel::SocketPath(Caption);
-        const QByteArray name = QFile::encodeName(path);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        const int fd = connectRaw(path);
+        QVERIFY(fd >= 0);
         const QByteArray show = CommandFrame::EncodeSimple(CommandFrame::Kind::Show);
         QByteArray chunk;
         while (chunk.size() < 64 * 1024)

@@ -38,13 +38,6 @@ const char* MainText = "\\documentclass{article}\n"
 const char* ChapterText = "%PROJECTMAIN=../main.tex\n"
                           "장의 글입니다.\n";
 
-QString pdfText(const QString& pdf) {
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    text.waitForFinished();
-    return QString::fromUtf8(text.readAllStandardOutput());
-}
-
 // Every file below folder with its size and modification time.
 QStringList listing(const QString& folder) {
     QStringList all;
