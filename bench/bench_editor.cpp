@@ -2,6 +2,7 @@
 #include "BenchData.h"
 #include "EditorSearch.h"
 #include "Editor_U.h"
+#include "Folding.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
 #include "ProjectOutline.h"
@@ -113,6 +114,21 @@ void BM_RecoveryWriteOfLargeText(benchmark::State& state) {
     keeper->Store().Flush();
 }
 BENCHMARK(BM_RecoveryWriteOfLargeText)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Folding every section of the 5 MB text (its fold levels computed first).
+void BM_FoldAllSectionsOfLargeText(benchmark::State& state) {
+    Window w;
+    w.window.OpenFile(largeFile(), false, false);
+    TSynEdit* editor = w.window.CurrentEditor();
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor->SendScintilla(QsciScintillaBase::SCI_FOLDALL,
+                              QsciScintillaBase::SC_FOLDACTION_EXPAND);
+        state.ResumeTiming();
+        Folding::AllSections(*editor);
+    }
+}
+BENCHMARK(BM_FoldAllSectionsOfLargeText)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_StatusBarRefreshOfLargeText(benchmark::State& state) {
     Window w;

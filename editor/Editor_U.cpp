@@ -7,6 +7,7 @@
 #include "Document.h"
 #include "EditorFont.h"
 #include "EditorIcons.h"
+#include "Folding.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
@@ -21,9 +22,9 @@
 #include "TTeX_U.h"
 #include "TabDocuments.h"
 #include "TabKeys.h"
+#include "TeXCompletion.h"
 #include "WindowSession.h"
 #include "WordCountReport.h"
-#include "TeXCompletion.h"
 
 #include <Qsci/qsciprinter.h>
 
@@ -265,6 +266,16 @@ void TEditor_F::CreateMenus() {
                 {"menRegex", "Regular expression", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F),
                  -1, [this] { menRegexClick(); }},
                 {"N10", "-", {}, -1, none},
+                {"menuFoldHere", "Fold here", QKeySequence(QStringLiteral("Ctrl+Shift+[")), -1,
+                 [this] { Folding::AtCaret(*CurrentEditor(), true); }},
+                {"menuUnfoldHere", "Unfold here", QKeySequence(QStringLiteral("Ctrl+Shift+]")), -1,
+                 [this] { Folding::AtCaret(*CurrentEditor(), false); }},
+                {"menuFoldSections",
+                 "Fold all sections",
+                 {},
+                 -1,
+                 [this] { Folding::AllSections(*CurrentEditor()); }},
+                {"N11", "-", {}, -1, none},
                 {"menuWordCount", "&Word count", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), -1,
                  [this] { WordCountReport::Show(*this); }},
             });
@@ -430,9 +441,9 @@ void TEditor_F::FirstInstanceStart(const QStringList& parameters) {
         startTab_ =
             WindowSession::Restore(*this, WindowSession::Read(driver_->IniFileName()), gone);
         if (!gone.isEmpty())
-            statusBar()->showMessage(
-                QStringLiteral("Gone since the last session: %1").arg(gone.join(QStringLiteral(", "))),
-                15000);
+            statusBar()->showMessage(QStringLiteral("Gone since the last session: %1")
+                                         .arg(gone.join(QStringLiteral(", "))),
+                                     15000);
     }
     for (const CommandLine::Message& caret : plan.caret) {
         const int value = CommandLine::ReadInteger(caret.text);

@@ -84,6 +84,8 @@ TSynEdit::TSynEdit(QWidget* parent)
     SendScintilla(SCI_ASSIGNCMDKEY, SCK_HOME, SCI_VCHOMEWRAP);
     SendScintilla(SCI_ASSIGNCMDKEY, SCK_HOME + (SCMOD_SHIFT << 16), SCI_VCHOMEWRAPEXTEND);
 
+    // The fold margin beside the line numbers.
+    setFolding(BoxedTreeFoldStyle, 2);
     setMarginType(0, NumberMargin);
     setMarginLineNumbers(0, true);
     setMarginWidth(1, 0);

@@ -1,11 +1,14 @@
 #include "TeXHighlighter.h"
 
+#include "TeXFolding.h"
 #include "TeXTokens.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QColor>
 #include <QVarLengthArray>
+
+#include <cstring>
 
 TeXHighlighter::TeXHighlighter(QObject* parent) : QsciLexerCustom(parent) {}
 
@@ -55,4 +58,32 @@ void TeXHighlighter::styleText(int start, int end) {
              reinterpret_cast<std::uint8_t*>(styles.data()));
     startStyling(from);
     sci->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, styles.size(), styles.constData());
+    setFoldLevels(sci, line, text.constData(), std::size_t(to - from));
+}
+
+void TeXHighlighter::setFoldLevels(QsciScintilla* sci, long line, const char* text,
+                                   std::size_t length) {
+    TeXFolding::State state;
+    if (line > 0)
+        state = TeXFolding::State::Unpack(
+            int(sci->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line - 1)));
+    const char* p = text;
+    const char* end = text + length;
+    while (p < end) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+        if (!lineEnd)
+            lineEnd = end;
+        std::size_t size = std::size_t(lineEnd - p);
+        if (size > 0 && p[size - 1] == '\r')
+            --size;
+        const TeXFolding::Line read = TeXFolding::Read(p, size, state);
+        int level = QsciScintillaBase::SC_FOLDLEVELBASE + read.level;
+        if (read.header)
+            level |= QsciScintillaBase::SC_FOLDLEVELHEADERFLAG;
+        sci->SendScintilla(QsciScintillaBase::SCI_SETFOLDLEVEL, line, level);
+        sci->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, line, read.after.Pack());
+        state = read.after;
+        p = lineEnd + 1;
+        ++line;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "Document.h"
 #include "Editor_U.h"
+#include "Folding.h"
 #include "IniFile.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
@@ -35,6 +36,9 @@ State Read(const QString& iniFile) {
         tab.caretLine = qMax(1, caret.section(u',', 0, 0).toInt());
         tab.caretColumn = qMax(1, caret.section(u',', 1, 1).toInt());
         tab.firstLine = qMax(0, ini.ReadInteger(Section, key(i, "Top"), 0));
+        for (const QString& line :
+             ini.ReadString(Section, key(i, "Folds"), QString()).split(u',', Qt::SkipEmptyParts))
+            tab.folds.append(line.toInt());
         state.tabs.append(tab);
     }
     state.active = qBound(0, ini.ReadInteger(Section, QStringLiteral("Active"), 0),
@@ -53,12 +57,16 @@ bool Write(const QString& iniFile, const State& state) {
         keys.append(
             {key(i, "Caret"), QStringLiteral("%1,%2").arg(tab.caretLine).arg(tab.caretColumn)});
         keys.append({key(i, "Top"), QString::number(tab.firstLine)});
+        QStringList folds;
+        for (const int line : tab.folds)
+            folds << QString::number(line);
+        keys.append({key(i, "Folds"), folds.join(u',')});
     }
     QDir().mkpath(QFileInfo(iniFile).absolutePath()); // made on the first write
     return IniFile(iniFile).WriteStrings(Section, keys);
 }
 
-State Capture(const TEditor_F& window) {
+State Capture(TEditor_F& window) {
     State state;
     const Document* current = window.CurrentDocument();
     for (const Document* document : window.Documents().All()) {
@@ -66,13 +74,14 @@ State Capture(const TEditor_F& window) {
             continue;
         if (document == current)
             state.active = int(state.tabs.size());
-        const TSynEdit* editor = document->Editor();
+        TSynEdit* editor = document->Editor();
         Tab tab;
         tab.file = document->FileName();
         tab.encoding = document->Encoding();
         tab.caretLine = editor->CaretY();
         tab.caretColumn = editor->CaretX();
         tab.firstLine = int(editor->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE));
+        tab.folds = Folding::Folded(*editor);
         state.tabs.append(tab);
     }
     return state;
@@ -100,6 +109,7 @@ int Restore(TEditor_F& window, const State& state, QStringList& gone) {
         TSynEdit* editor = window.CurrentEditor();
         editor->SetCaretY(tab.caretLine);
         editor->SetCaretX(tab.caretColumn);
+        Folding::Fold(*editor, tab.folds); // after the caret, which would unfold its line
         editor->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, tab.firstLine);
         if (i == state.active)
             active = window.PageControl()->currentIndex();

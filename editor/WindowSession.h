@@ -16,6 +16,7 @@ struct Tab {
     int caretLine = 1;
     int caretColumn = 1;
     int firstLine = 0; // the first line shown, from 0
+    QList<int> folds;  // folded heading lines, from 0
 };
 struct State {
     QList<Tab> tabs;
@@ -26,7 +27,7 @@ State Read(const QString& iniFile);
 bool Write(const QString& iniFile, const State& state);
 
 // The window's tabs that hold a file.
-State Capture(const TEditor_F& window);
+State Capture(TEditor_F& window);
 // Opens the tabs of state in the window, the first in its first tab; files that are
 // gone are skipped and listed in gone. Returns the index of the tab to make active.
 int Restore(TEditor_F& window, const State& state, QStringList& gone);

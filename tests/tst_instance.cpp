@@ -4,6 +4,7 @@
 #include "CommonDialogs.h"
 #include "Document.h"
 #include "Editor_U.h"
+#include "Folding.h"
 #include "HandOffReceiver.h"
 #include "InstanceLock.h"
 #include "MessageBoxes.h"
@@ -513,7 +514,7 @@ private slots:
         const QString one = docs.filePath(s("s1.tex"));
         const QString two = docs.filePath(s("s2.tex"));
         const QString three = docs.filePath(s("s3.tex"));
-        writeFile(one, "a\nb\nthird line\nd\n");
+        writeFile(one, "\\section{A}\nb\nthird line\nd\n");
         writeFile(two, "\xC7\xD1\xB1\xDB\n\xB5\xCE \xB9\xF8\xC2\xB0\n"); // CP949
         writeFile(three, "1\n2\n3\n4\n5\n6\n");
         {
@@ -522,6 +523,7 @@ private slots:
             window.OpenFile(one, false, false);
             window.CurrentEditor()->SetCaretY(3);
             window.CurrentEditor()->SetCaretX(4);
+            Folding::AtCaret(*window.CurrentEditor(), true); // the section folds
             for (const QString& file : {two, three}) {
                 window.NewTab();
                 window.OpenFile(file, false, false);
@@ -541,6 +543,7 @@ private slots:
             QCOMPARE(again.CurrentEditor()->CaretY(), 2);
             QCOMPARE(again.Documents().At(0)->Editor()->CaretY(), 3);
             QCOMPARE(again.Documents().At(0)->Editor()->CaretX(), 4);
+            QCOMPARE(Folding::Folded(*again.Documents().At(0)->Editor()), QList<int>{0});
             QCOMPARE(again.Documents().At(2)->Editor()->CaretY(), 5);
             QVERIFY(again.close());
         }

@@ -518,6 +518,42 @@ private slots:
         QVERIFY(!readAll(ini.FileName()).contains("evil.tex"));
     }
 
+    // Folding: the preamble, sections by level, environments; at the caret and all
+    // sections at once.
+    void folding() {
+        editor()->setText(s("\\documentclass{article}\n" // 0
+                            "\\usepackage{kotex}\n"      // 1
+                            "\\begin{document}\n"        // 2
+                            "\\section{A}\n"             // 3
+                            "text\n"                     // 4
+                            "\\begin{itemize}\n"         // 5
+                            "\\item x\n"                 // 6
+                            "\\end{itemize}\n"           // 7
+                            "\\subsection{B}\n"          // 8
+                            "more\n"                     // 9
+                            "\\section{C}\n"             // 10
+                            "end\n"                      // 11
+                            "\\end{document}\n"));       // 12
+        const auto visible = [&](int line) {
+            return editor()->SendScintilla(QsciScintilla::SCI_GETLINEVISIBLE, line) != 0;
+        };
+        editor()->SetCaretY(7);
+        trigger("menuFoldHere"); // the itemize around the caret
+        QVERIFY(visible(5) && !visible(6) && !visible(7) && visible(8));
+        trigger("menuUnfoldHere");
+        QVERIFY(visible(6) && visible(7));
+        trigger("menuFoldSections");
+        for (int line : {0, 1, 2, 3, 10, 12})
+            QVERIFY2(visible(line), qPrintable(QString::number(line)));
+        for (int line : {4, 5, 8, 9, 11})
+            QVERIFY2(!visible(line), qPrintable(QString::number(line)));
+        editor()->SetCaretY(1);
+        trigger("menuFoldHere"); // the preamble
+        QVERIFY(visible(0) && !visible(1) && visible(2));
+        editor()->setText(QString());
+        editor()->SetModified(false);
+    }
+
     // Closing pairs: the twin comes with the opening character, is stepped over when
     // typed, goes with Backspace; none after a backslash or before a word; one undo
     // step; none while an input method composes, once after it committed.

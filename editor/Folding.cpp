@@ -1,0 +1,66 @@
+#include "Folding.h"
+
+#include "TSynEdit.h"
+#include "TeXFolding.h"
+
+namespace Folding {
+namespace {
+
+// Fold levels for every line: the highlighter sets them as it styles.
+void levelsForAllLines(TSynEdit& editor) {
+    editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+}
+
+bool isHeader(TSynEdit& editor, int line) {
+    return (editor.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, line) &
+            QsciScintillaBase::SC_FOLDLEVELHEADERFLAG) != 0;
+}
+
+} // namespace
+
+void AtCaret(TSynEdit& editor, bool fold) {
+    levelsForAllLines(editor);
+    int line = editor.CaretY() - 1;
+    if (!isHeader(editor, line))
+        line = int(editor.SendScintilla(QsciScintillaBase::SCI_GETFOLDPARENT, line));
+    if (line < 0)
+        return;
+    editor.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, line,
+                         fold ? QsciScintillaBase::SC_FOLDACTION_CONTRACT
+                              : QsciScintillaBase::SC_FOLDACTION_EXPAND);
+}
+
+void AllSections(TSynEdit& editor) {
+    levelsForAllLines(editor);
+    const int lines = editor.LineCount();
+    for (int line = 0; line < lines; ++line) {
+        if (!isHeader(editor, line))
+            continue;
+        const QByteArray text = editor.LineText(line).toUtf8();
+        if (TeXFolding::SectionRank(text.constData(), std::size_t(text.size())) > 0)
+            editor.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, line,
+                                 QsciScintillaBase::SC_FOLDACTION_CONTRACT);
+    }
+}
+
+QList<int> Folded(TSynEdit& editor) {
+    QList<int> folded;
+    const int lines = editor.LineCount();
+    for (int line = 0; line < lines; ++line)
+        if (isHeader(editor, line) &&
+            !editor.SendScintilla(QsciScintillaBase::SCI_GETFOLDEXPANDED, line))
+            folded.append(line);
+    return folded;
+}
+
+void Fold(TSynEdit& editor, const QList<int>& lines) {
+    if (lines.isEmpty())
+        return;
+    levelsForAllLines(editor);
+    for (const int line : lines)
+        if (line >= 0 && line < editor.LineCount() && isHeader(editor, line))
+            editor.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, line,
+                                 QsciScintillaBase::SC_FOLDACTION_CONTRACT);
+}
+
+} // namespace Folding
