@@ -5,9 +5,11 @@
 #include "ProcessLife.h"
 #include "ProcessSetup.h"
 #include "ProgramIdentity.h"
+#include "StartTrace.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 namespace {
 
@@ -44,6 +46,7 @@ int secondStart(int argc, char* argv[], const ProcessLife& life) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    StartTrace::Mark("main");
     ProcessSetup::Prepare();
     // The unit's initialization comes before the program names itself: the lock is
     // named after the executable's own default title.
@@ -54,8 +57,13 @@ int main(int argc, char* argv[]) {
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(ApplicationName);
+    StartTrace::Mark("application");
     TEditor_F Editor_F(life, QApplication::arguments().mid(1));
+    StartTrace::Mark("window made");
     const HandOffReceiver receiver(Editor_F);
+    StartTrace::Mark("listening");
     Editor_F.show();
+    StartTrace::Mark("shown");
+    QTimer::singleShot(0, [] { StartTrace::Mark("event loop"); });
     return QApplication::exec();
 }

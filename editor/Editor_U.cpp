@@ -17,6 +17,7 @@
 #include "RecoveryKeeper.h"
 #include "RecoveryOffer.h"
 #include "SearchEngines.h"
+#include "StartTrace.h"
 #include "TSynEdit.h"
 #include "TSynSpellCheck.h"
 #include "TTeX_U.h"
@@ -97,6 +98,7 @@ QString withoutFirstAmpersand(QString caption) {
 TEditor_F::TEditor_F(ProcessLife& life, const QStringList& parameters, QWidget* parent)
     : QMainWindow(parent), life_(life), fontDialogFont_(QStringLiteral("Tahoma"), 8) {
     CreateComponents();
+    StartTrace::Mark("components");
     MessageBoxes::SetParentWindow(this);
     FormCreate(parameters);
 }
@@ -389,6 +391,7 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
         ->setChecked(
             IniFile(driver_->IniFileName()).ReadBool(OptionsSection, OpenInNewTabsKey, false));
     StartPdfPane();
+    StartTrace::Mark("driver, PDF pane");
     // Before any file is opened: the first file too is watched and remembered.
     StartDiskWatch();
     StartRecentFiles();
@@ -405,6 +408,7 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
         }
         // A first file that cannot be read is said, and the window is still made
         // whole: status bar, speller items, font and hints.
+        StartTrace::Mark("disk watch, recent files");
         try {
             FirstInstanceStart(parameters);
         } catch (const std::exception& e) {
@@ -412,18 +416,22 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
         }
     }
 
+    StartTrace::Mark("first file");
     EnableSpellerItems();
     ActivateTab(startTab_);
     if (startTab_ != 0)
         PageControl_EditorChange(); // the spellers and the menu go with the tab shown
     Guarded([this] { ApplyEditorFont(); });
     SetToolbarHints();
+    StartTrace::Mark("speller items, font, hints");
     recovery_ = new RecoveryKeeper(Documents(), this);
     StartLivePreview();
     Project_->Schedule();
     TimerMain->start();
+    StartTrace::Mark("recovery, live preview, outline, timer");
     RecoveryOffer::OfferLeftTexts(*this, *recovery_);
     RecoveryOffer::OfferKeptCopies(*this);
+    StartTrace::Mark("recovery offers");
 }
 
 void TEditor_F::FirstInstanceStart(const QStringList& parameters) {
