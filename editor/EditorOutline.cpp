@@ -4,6 +4,7 @@
 #include "Editor_U.h"
 #include "OutlineDock.h"
 #include "ProjectOutline.h"
+#include "ProjectSearch.h"
 #include "ReferenceMarks.h"
 #include "TSynEdit.h"
 #include "TeXCompletion.h"
@@ -16,6 +17,16 @@ void TEditor_F::CreateOutline() {
     Project_ = new ProjectOutline(Documents(), this);
     Outline_ = new OutlineDock(Project_, this);
     new ReferenceMarks(*Project_, Documents(), this);
+    auto* search = new ProjectSearch(*Project_, Documents(), this);
+    addDockWidget(Qt::BottomDockWidgetArea, search);
+    connect(search, &ProjectSearch::MatchActivated, this,
+            [this](const QString& file, int line, int column) {
+                Guarded([&] {
+                    if (Document* shown =
+                            ShowFile(file, TabChoice::Purpose::Navigation, line, column))
+                        shown->Editor()->setFocus();
+                });
+            });
     addDockWidget(Qt::LeftDockWidgetArea, Outline_);
     resizeDocks({Outline_}, {220}, Qt::Horizontal);
     connect(Outline_, &OutlineDock::EntryActivated, this, [this](const QString& file, int line) {
@@ -48,6 +59,15 @@ void TEditor_F::CreateOutline() {
             const qsizetype at = items.indexOf(goTo);
             edit->insertAction(at + 1 < items.size() ? items[at + 1] : nullptr, toggle);
             connect(toggle, &QAction::triggered, Outline_, &QWidget::setVisible);
+            auto* find = new QAction(QStringLiteral("Find in pro&ject"), edit);
+            find->setObjectName(QStringLiteral("menuFindInProject"));
+            find->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
+            edit->insertAction(toggle, find);
+            connect(find, &QAction::triggered, this, [this] {
+                auto* search = findChild<ProjectSearch*>();
+                search->Start(CurrentEditor()->hasSelectedText() ? CurrentEditor()->selectedText()
+                                                                 : QString());
+            });
             connect(Outline_->toggleViewAction(), &QAction::toggled, toggle, &QAction::setChecked);
         }
 

@@ -2,24 +2,29 @@
 // dock and the lists in the real window on a two-file Korean project.
 #include "CommonDialogs.h"
 #include "CompletionContext.h"
+#include "Document.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "OutlineDock.h"
 #include "ProcessLife.h"
 #include "ProjectOutline.h"
+#include "ProjectSearch.h"
 #include "ReferenceMarks.h"
 #include "TFindDialog.h"
 #include "TSynEdit.h"
+#include "TabDocuments.h"
 #include "TeXCompletion.h"
 #include "TeXOutline.h"
 #include "TestSupport.h"
 #include "WordCount.h"
 
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QTreeWidget>
 
 using TeXOutline::Entry;
 using TeXOutline::Kind;
@@ -223,6 +228,33 @@ private slots:
         settle();
         QCOMPARE(marks->Marked(editor()), QStringList{s("missing")});
         editor()->SetModified(false);
+    }
+
+    // Find in project: the open chapter's unsaved text and the main file from disk;
+    // a match leads to its line, the main file in a tab of its own.
+    void findInProject() {
+        window->OpenFile(chapterFile, false, false);
+        settle();
+        editor()->append(s("\n새로 쓴 실험 장치 문장\n")); // unsaved
+        window->Action(s("menuFindInProject"))->trigger();
+        auto* search = window->findChild<ProjectSearch*>();
+        QVERIFY(search && search->isVisible());
+        const QList<ProjectSearch::Match> found = search->Find(s("실험 장치"), false, true, false);
+        QCOMPARE(found.size(), 2); // the caption, and the unsaved line
+        for (const ProjectSearch::Match& match : found)
+            QCOMPARE(match.file, chapterFile);
+        QCOMPARE(found.last().line, editor()->LineCount() - 1);
+        // A regular expression over both files: every \label.
+        QCOMPARE(search->Find(s("\\\\label\\{[^}]*\\}"), true, true, false).size(), 4);
+        // Listed and activated: the main file comes in a new tab at its line.
+        search->Field()->setText(s("결론"));
+        QTest::keyClick(search->Field(), Qt::Key_Return);
+        QCOMPARE(search->Results()->topLevelItemCount(), 1);
+        emit search->Results()->itemActivated(search->Results()->topLevelItem(0), 0);
+        QCOMPARE(window->CurrentFileName(), mainFile);
+        QCOMPARE(editor()->CaretY(), 7);
+        QVERIFY(window->Documents().Find(chapterFile)->Modified());
+        window->Documents().Find(chapterFile)->SetModified(false);
     }
 
     // Edit → Word count: the file, the selection, the project.
