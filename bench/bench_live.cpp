@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -90,6 +92,31 @@ void BM_LastKeyToPageThesis(benchmark::State& state) {
         state.SetIterationTime(w.typeAndWait());
 }
 BENCHMARK(BM_LastKeyToPageThesis)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A key handled and painted while a live run of the thesis goes (the run niced, on
+// another process): the editor's own cost, seen from inside the program.
+void BM_KeyWhileALiveRunGoes(benchmark::State& state) {
+    QByteArray text = "\\documentclass{report}\n\\usepackage{kotex}\n\\begin{document}\n";
+    for (int paragraph = 0; paragraph < 1500; ++paragraph)
+        text += "한글 논문의 본문입니다. The quick brown fox jumps over the lazy dog.\n\n";
+    text += "\\end{document}\n";
+    Window w(write(QStringLiteral("during/논문.tex"), text));
+    TSynEdit* editor = w.window.CurrentEditor();
+    double longest = 0;
+    for (auto _ : state) {
+        QTest::keyClick(editor, Qt::Key_A);
+        QTest::qWaitFor([&] { return w.window.Live()->Running(); }, 5000);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(editor, Qt::Key_B);
+        editor->viewport()->repaint();
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        longest = std::max(longest, seconds);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["longest_ms"] = longest * 1000;
+}
+BENCHMARK(BM_KeyWhileALiveRunGoes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

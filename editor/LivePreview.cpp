@@ -49,7 +49,9 @@ LivePreview::LivePreview(TabDocuments& documents, PdfPane& pane, BuildResultsDoc
 }
 
 LivePreview::~LivePreview() {
+    // The window goes with its panes: a run ended now reports to nobody.
     if (run_) {
+        run_->disconnect(this);
         run_->kill();
         run_->waitForFinished(2000);
     }

@@ -171,6 +171,16 @@ private slots:
         QVERIFY(!QFileInfo::exists(LivePreview::ShadowFolder(main)));
         QCOMPARE(listing(folder), before);
     }
+
+    // The window closed while a live run goes: the run ends, nothing breaks.
+    void closingDuringARun() {
+        window->Action(s("menuLivePreview"))->setChecked(true);
+        typeAtEndOfChapter(s(" more"));
+        QVERIFY(QTest::qWaitFor([&] { return window->Live()->Running(); }, 10000));
+        window.reset();
+        life.reset();
+        QCOMPARE(listing(folder), before);
+    }
 };
 
 QTEST_MAIN(TestLive)
