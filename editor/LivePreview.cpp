@@ -224,6 +224,10 @@ void LivePreview::finished() {
     run_ = nullptr;
     if (run)
         run->deleteLater();
+    if (!on_) { // ended because the mode was switched off: nothing to say
+        emit RunEnded(false);
+        return;
+    }
     const QString base = shadow_ + u'/' + QFileInfo(main_).completeBaseName();
     QFile log(base + RunSuffix + QStringLiteral(".log"));
     TeXLog::Result result;
@@ -237,7 +241,7 @@ void LivePreview::finished() {
         note =
             QStringLiteral("The live run took longer than %1 s and was ended.").arg(LimitMs / 1000);
     results_.ShowLive(result, note);
-    if (good && on_) {
+    if (good) {
         // The good output takes the shown names; a run with errors leaves the last
         // good PDF where it is.
         for (const QString& ext : {QStringLiteral(".pdf"), QStringLiteral(".synctex")}) {
@@ -248,6 +252,6 @@ void LivePreview::finished() {
         pane_.Show(base + QStringLiteral(".pdf"), QString(), 0, 0);
     }
     emit RunEnded(good);
-    if (stale_ && on_)
+    if (stale_)
         pause_->start();
 }
