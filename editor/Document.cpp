@@ -1,6 +1,9 @@
 #include "Document.h"
 
+#include "ProjectMarker.h"
 #include "TSynEdit.h"
+
+#include <QFileInfo>
 
 #include <QElapsedTimer>
 
@@ -59,6 +62,15 @@ void Document::SetFileName(const QString& name) {
     fileName_ = name;
     if (changed)
         emit FileNameChanged(this);
+}
+
+QString Document::ProjectMainFile() const {
+    if (fileName_.isEmpty())
+        return {};
+    const QString marked =
+        ProjectMainFromMarker((editor_->LineText(0) + u'\n' + editor_->LineText(1)).toUtf8(),
+                              QFileInfo(fileName_).absolutePath());
+    return !marked.isEmpty() && QFileInfo(marked).isFile() ? marked : fileName_;
 }
 
 void Document::Load(const TextCodec::Decoded& decoded) {

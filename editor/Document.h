@@ -34,6 +34,10 @@ public:
     bool Named() const { return named_; }
     const QString& FileName() const { return fileName_; }
     void SetFileName(const QString& name);
+    // The main file of the document's project: the file its main-project marker (in
+    // its first two lines, unsaved text included) names when that exists, else its own
+    // file; empty for a tab without one.
+    QString ProjectMainFile() const;
     // Whether this is the tab of file (a non-empty full path).
     bool IsFile(const QString& name) const { return !name.isEmpty() && fileName_ == name; }
 

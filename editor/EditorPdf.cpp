@@ -4,7 +4,6 @@
 #include "Editor_U.h"
 #include "IniFile.h"
 #include "PdfPane.h"
-#include "ProjectMarker.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
 #include "TabDocuments.h"
@@ -39,11 +38,7 @@ void TEditor_F::StartPdfPane() {
         const Document* document = CurrentDocument();
         if (!Pdf_->isVisible() || !document || document->FileName().isEmpty())
             return;
-        const QFileInfo file(document->FileName());
-        const QString marked = ProjectMainFromMarker(
-            (document->Editor()->LineText(0) + u'\n' + document->Editor()->LineText(1)).toUtf8(),
-            file.absolutePath());
-        const QFileInfo main(marked.isEmpty() ? file.absoluteFilePath() : marked);
+        const QFileInfo main(document->ProjectMainFile());
         const QString pdf =
             main.absolutePath() + u'/' + main.completeBaseName() + QStringLiteral(".pdf");
         if (pdf != Pdf_->File() && QFileInfo::exists(pdf))

@@ -4,7 +4,6 @@
 #include "Document.h"
 #include "PdfPane.h"
 #include "PowerState.h"
-#include "ProjectMarker.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
 #include "TabDocuments.h"
@@ -86,7 +85,7 @@ void LivePreview::SetOn(bool on) {
         run_->kill();
     // Switched off for this project: its shadow goes.
     if (const Document* current = documents_.Current())
-        if (const QString main = mainFileOf(current); !main.isEmpty())
+        if (const QString main = current->ProjectMainFile(); !main.isEmpty())
             QDir(ShadowFolder(main)).removeRecursively();
 }
 
@@ -106,16 +105,6 @@ void LivePreview::schedule() {
         return;
     }
     pause_->start();
-}
-
-QString LivePreview::mainFileOf(const Document* document) const {
-    if (!document || document->FileName().isEmpty())
-        return {};
-    const QFileInfo file(document->FileName());
-    const QString marked = ProjectMainFromMarker(
-        (document->Editor()->LineText(0) + u'\n' + document->Editor()->LineText(1)).toUtf8(),
-        file.absolutePath());
-    return marked.isEmpty() ? file.absoluteFilePath() : QFileInfo(marked).absoluteFilePath();
 }
 
 bool LivePreview::writeSources(const QString& mainFolder, const QString& shadow) {
@@ -161,7 +150,8 @@ void LivePreview::start() {
 void LivePreview::run() {
     if (!on_ || Running())
         return;
-    const QString main = mainFileOf(documents_.Current());
+    const Document* current = documents_.Current();
+    const QString main = current ? current->ProjectMainFile() : QString();
     if (main.isEmpty() || !QFileInfo(main).isFile())
         return;
     const QFileInfo info(main);

@@ -52,7 +52,6 @@ private:
     void start();
     void run();
     void finished();
-    QString mainFileOf(const Document* document) const;
     // The texts of the project's tabs, written into the shadow folder.
     bool writeSources(const QString& mainFolder, const QString& shadow);
     QList<TeXLog::Entry> realEntries(const QList<TeXLog::Entry>& entries) const;

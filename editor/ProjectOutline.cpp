@@ -1,7 +1,6 @@
 #include "ProjectOutline.h"
 
 #include "Document.h"
-#include "ProjectMarker.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
 #include "TextCodec.h"
@@ -165,14 +164,9 @@ void ProjectOutline::start() {
     const QString file = document ? document->FileName() : QString();
     buildingMain_ = file;
     TSynEdit* mainEditor = current;
-    if (!file.isEmpty() && current) {
-        const QString marked = ProjectMainFromMarker(
-            (current->LineText(0) + QLatin1Char('\n') + current->LineText(1)).toUtf8(),
-            QFileInfo(file).absolutePath());
-        if (!marked.isEmpty() && QFileInfo(marked).isFile() && marked != file) {
-            buildingMain_ = marked;
-            mainEditor = editorOf(marked);
-        }
+    if (document && document->ProjectMainFile() != file) {
+        buildingMain_ = document->ProjectMainFile();
+        mainEditor = editorOf(buildingMain_);
     }
     building_ = std::make_unique<TeXOutline::Tree>(buildingMain_);
     building_->Reserve(tree_->Nodes().size() + 256);
@@ -253,6 +247,17 @@ void ProjectOutline::finish() {
     environments_ = std::exchange(newEnvironments_, {});
     bibFiles_ = std::exchange(newBibFiles_, {});
     emit Updated(shapeChanged);
+}
+
+QStringList ProjectOutline::Files() const {
+    QStringList files;
+    if (!mainFile_.isEmpty())
+        files << mainFile_;
+    for (const TeXOutline::Tree::Node& node : tree_->Nodes())
+        if (node.kind == TeXOutline::Kind::File && !node.file.isEmpty() &&
+            !files.contains(node.file))
+            files << node.file;
+    return files;
 }
 
 QStringList ProjectOutline::BibKeys() {

@@ -39,6 +39,8 @@ public:
 
     const TeXOutline::Tree& Tree() const { return *tree_; }
     QString MainFile() const { return mainFile_; }
+    // The main file and the files it reads, in the order met.
+    QStringList Files() const;
     // In the order met, without repeats.
     QStringList Labels() const { return labels_; }
     QStringList Commands() const { return commands_; }

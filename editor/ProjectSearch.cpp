@@ -1,14 +1,10 @@
 #include "ProjectSearch.h"
 
-#include "Document.h"
 #include "ProjectOutline.h"
-#include "TSynEdit.h"
 #include "TabDocuments.h"
-#include "TextCodec.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -70,34 +66,15 @@ void ProjectSearch::Start(const QString& what) {
 
 QStringList ProjectSearch::projectFiles() {
     project_.Rebuild();
-    QStringList files;
-    const auto add = [&](const QString& file) {
-        if (!file.isEmpty() && !files.contains(file))
-            files << file;
-    };
-    add(project_.MainFile());
-    for (const TeXOutline::Tree::Node& node : project_.Tree().Nodes())
-        if (node.kind == TeXOutline::Kind::File)
-            add(node.file);
-    // The .bib files it reads (or those of its folder).
-    const QDir folder = QFileInfo(project_.MainFile()).absoluteDir();
-    if (!project_.MainFile().isEmpty())
+    QStringList files = project_.Files();
+    // The .bib files of its folder.
+    if (!project_.MainFile().isEmpty()) {
+        const QDir folder = QFileInfo(project_.MainFile()).absoluteDir();
         for (const QString& name : folder.entryList({QStringLiteral("*.bib")}, QDir::Files))
-            add(folder.absoluteFilePath(name));
-    return files;
-}
-
-QString ProjectSearch::textOf(const QString& file) const {
-    if (const Document* open = documents_.Find(file))
-        return open->Editor()->text();
-    QFile disk(file);
-    if (!disk.open(QIODevice::ReadOnly))
-        return {};
-    try {
-        return TextCodec::Load(disk.readAll()).text;
-    } catch (const std::exception&) {
-        return {};
+            if (!files.contains(folder.absoluteFilePath(name)))
+                files << folder.absoluteFilePath(name);
     }
+    return files;
 }
 
 QList<ProjectSearch::Match> ProjectSearch::Find(const QString& what, bool regex, bool matchCase,
@@ -115,7 +92,7 @@ QList<ProjectSearch::Match> ProjectSearch::Find(const QString& what, bool regex,
     if (!expression.isValid())
         return found;
     for (const QString& file : projectFiles()) {
-        const QStringList lines = textOf(file).split(u'\n');
+        const QStringList lines = documents_.TextOf(file).split(u'\n');
         for (int i = 0; i < lines.size(); ++i)
             for (auto it = expression.globalMatch(lines[i]); it.hasNext();) {
                 const QRegularExpressionMatch match = it.next();

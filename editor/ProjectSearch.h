@@ -40,7 +40,6 @@ signals:
 private:
     void run();
     QStringList projectFiles();
-    QString textOf(const QString& file) const;
 
     ProjectOutline& project_;
     TabDocuments& documents_;

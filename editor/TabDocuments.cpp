@@ -2,6 +2,9 @@
 
 #include "Document.h"
 #include "TSynEdit.h"
+#include "TextCodec.h"
+
+#include <QFile>
 
 #include <QTabWidget>
 
@@ -43,6 +46,19 @@ Document* TabDocuments::Find(const QString& file) const {
         if (document->IsFile(file))
             return document;
     return nullptr;
+}
+
+QString TabDocuments::TextOf(const QString& file) const {
+    if (const Document* open = Find(file))
+        return open->Editor()->text();
+    QFile disk(file);
+    if (!disk.open(QIODevice::ReadOnly))
+        return {};
+    try {
+        return TextCodec::Load(disk.readAll()).text;
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 QStringList TabDocuments::FileNames() const {

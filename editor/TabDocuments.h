@@ -25,6 +25,10 @@ public:
     // The first tab holding file, or nullptr (an empty name is no file).
     Document* Find(const QString& file) const;
 
+    // The text of file as the user sees it: its tab's (unsaved text included), else
+    // the file read by the open rules; empty when it cannot be read.
+    QString TextOf(const QString& file) const;
+
     // The recorded names of the tabs that have one, in tab order; they are in step
     // with the tabs when every tab has one.
     QStringList FileNames() const;

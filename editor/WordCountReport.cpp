@@ -1,17 +1,13 @@
 #include "WordCountReport.h"
 
-#include "Document.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "ProjectOutline.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
-#include "TextCodec.h"
 #include "WordCount.h"
 
-#include <QFile>
 #include <QLocale>
-#include <QSet>
 
 namespace WordCountReport {
 namespace {
@@ -21,19 +17,6 @@ QString said(const WordCount::Counts& counts) {
     return QStringLiteral("%1 eojeol (%2 Hangul syllables), %3 other words")
         .arg(locale.toString(counts.eojeol), locale.toString(counts.syllables),
              locale.toString(counts.words));
-}
-
-QString textOf(const TEditor_F& window, const QString& file) {
-    if (const Document* open = window.Documents().Find(file))
-        return open->Editor()->text();
-    QFile disk(file);
-    if (!disk.open(QIODevice::ReadOnly))
-        return {};
-    try {
-        return TextCodec::Load(disk.readAll()).text;
-    } catch (const std::exception&) {
-        return {};
-    }
 }
 
 } // namespace
@@ -55,7 +38,7 @@ void Show(TEditor_F& window) {
     if (files.size() > 1) {
         WordCount::Counts project;
         for (const QString& file : files)
-            project += WordCount::Count(textOf(window, file));
+            project += WordCount::Count(window.Documents().TextOf(file));
         lines << QStringLiteral("The project (%1 files): ").arg(files.size()) + said(project);
     }
     lines << QString()

@@ -33,8 +33,8 @@ Plan& plan() {
     static Plan p;
     if (!p.read) {
         p.read = true;
-        if (const char* spec = std::getenv("FAILINJECT"))
-            std::sscanf(spec, "%31[^:]:%ld:%15s", p.call, &p.nth, p.what);
+        if (const char* setting = std::getenv("FAILINJECT"))
+            std::sscanf(setting, "%31[^:]:%ld:%15s", p.call, &p.nth, p.what);
     }
     return p;
 }
