@@ -9,7 +9,11 @@
 #include "TSynEdit.h"
 #include "TeXCompletion.h"
 
+#include "KeyCommands.h"
+
 #include <QAction>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -68,9 +72,40 @@ void TEditor_F::CreateOutline() {
                 search->Start(CurrentEditor()->hasSelectedText() ? CurrentEditor()->selectedText()
                                                                  : QString());
             });
+            auto* rename = new QAction(QStringLiteral("&Rename label…"), edit);
+            rename->setObjectName(QStringLiteral("menuRenameLabel"));
+            edit->insertAction(toggle, rename);
+            connect(rename, &QAction::triggered, this, [this] { Guarded([&] { RenameLabel(); }); });
             connect(Outline_->toggleViewAction(), &QAction::toggled, toggle, &QAction::setChecked);
         }
 
     Completion_ = new TeXCompletion(Project_, this);
     Completion_->Attach(SynEditFile);
+}
+
+void TEditor_F::RenameLabel() {
+    // The key of \label or of a reference under the caret, else one of the project's.
+    TSynEdit* editor = CurrentEditor();
+    const QString line = editor->LineText(editor->CaretY() - 1);
+    const qsizetype column = editor->CaretX() - 1;
+    QString label;
+    for (const KeyCommands::Key& key : KeyCommands::LabelAndCitationKeys(line))
+        if (key.argument != KeyCommands::Argument::Citation && column >= key.start &&
+            column <= key.start + key.key.size())
+            label = key.key;
+    bool ok = true;
+    Project_->Rebuild();
+    if (label.isEmpty()) {
+        label = QInputDialog::getItem(this, QStringLiteral("Rename label"),
+                                      QStringLiteral("Label to rename:"), Project_->Labels(), 0,
+                                      true, &ok);
+        if (!ok || label.isEmpty())
+            return;
+    }
+    const QString to = QInputDialog::getText(this, QStringLiteral("Rename label"),
+                                             QStringLiteral("New name of \\label{%1}:").arg(label),
+                                             QLineEdit::Normal, label, &ok)
+                           .trimmed();
+    if (ok)
+        findChild<ProjectSearch*>()->RenameLabel(label, to);
 }

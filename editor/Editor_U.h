@@ -180,6 +180,8 @@ private:
     RecentFiles* recentFiles_ = nullptr;
     // The outline dock and completion, both fed by the project's outline (EditorOutline.cpp).
     void CreateOutline();
+    // Edit → Rename label: the label at the caret (or one chosen) and its references.
+    void RenameLabel();
     ProjectOutline* Project_ = nullptr;
     OutlineDock* Outline_ = nullptr;
     TeXCompletion* Completion_ = nullptr;

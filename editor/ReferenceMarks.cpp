@@ -46,12 +46,6 @@ void ReferenceMarks::mark(TSynEdit* editor) {
         documents_.Current()->Editor() != editor)
         return;
     prepare(editor);
-    static const QRegularExpression keys(
-        QStringLiteral(R"(\\(%1|%2)\*?(?:\[[^\]]*\]){0,2}\{([^{}]*)\})")
-            .arg(KeyCommands::NamesTaking(KeyCommands::Argument::LabelReference),
-                 KeyCommands::NamesTaking(KeyCommands::Argument::Citation)));
-    static const QRegularExpression citation(
-        QStringLiteral("^(?:%1)$").arg(KeyCommands::NamesTaking(KeyCommands::Argument::Citation)));
     const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, Indicator);
     editor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0L, length);
@@ -69,26 +63,19 @@ void ReferenceMarks::mark(TSynEdit* editor) {
         const QString text = editor->LineText(line);
         if (!text.contains(u'\\'))
             continue;
-        for (auto it = keys.globalMatch(text); it.hasNext();) {
-            const QRegularExpressionMatch match = it.next();
-            const bool cite = citation.match(match.captured(1)).hasMatch();
-            const QSet<QString>& known = cite ? bibKeys_ : labels_;
-            qsizetype at = match.capturedStart(2);
-            for (const QString& part : match.captured(2).split(u',')) {
-                const QString key = part.trimmed();
-                const qsizetype keyAt = at + part.indexOf(key);
-                at += part.size() + 1;
-                if (key.isEmpty() || known.contains(key))
-                    continue;
-                const long start = editor->BytePosOf({line, keyAt});
-                const long end = editor->BytePosOf({line, keyAt + key.size()});
-                editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, start,
-                                      end - start);
-                marks_.append(
-                    {start, end,
-                     cite ? QStringLiteral("No entry \"%1\" in the project's .bib files.").arg(key)
-                          : QStringLiteral("No \\label{%1} in the project.").arg(key)});
-            }
+        for (const KeyCommands::Key& use : KeyCommands::LabelAndCitationKeys(text)) {
+            if (use.argument == KeyCommands::Argument::Label)
+                continue;
+            const bool cite = use.argument == KeyCommands::Argument::Citation;
+            if ((cite ? bibKeys_ : labels_).contains(use.key))
+                continue;
+            const long start = editor->BytePosOf({line, use.start});
+            const long end = editor->BytePosOf({line, use.start + use.key.size()});
+            editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, start, end - start);
+            marks_.append(
+                {start, end,
+                 cite ? QStringLiteral("No entry \"%1\" in the project's .bib files.").arg(use.key)
+                      : QStringLiteral("No \\label{%1} in the project.").arg(use.key)});
         }
     }
 }

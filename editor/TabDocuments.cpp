@@ -51,6 +51,10 @@ Document* TabDocuments::Find(const QString& file) const {
 QString TabDocuments::TextOf(const QString& file) const {
     if (const Document* open = Find(file))
         return open->Editor()->text();
+    return TextOnDisk(file);
+}
+
+QString TabDocuments::TextOnDisk(const QString& file) {
     QFile disk(file);
     if (!disk.open(QIODevice::ReadOnly))
         return {};

@@ -28,6 +28,9 @@ public:
     // The text of file as the user sees it: its tab's (unsaved text included), else
     // the file read by the open rules; empty when it cannot be read.
     QString TextOf(const QString& file) const;
+    // A file's text as a tab would read it from disk; empty when it cannot be read.
+    // Safe on any thread.
+    static QString TextOnDisk(const QString& file);
 
     // The recorded names of the tabs that have one, in tab order; they are in step
     // with the tabs when every tab has one.

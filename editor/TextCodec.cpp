@@ -1,7 +1,9 @@
 #include "TextCodec.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
@@ -157,22 +159,16 @@ Decoded SplitLines(const QString& raw) {
     const qsizetype n = raw.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = raw[i];
-        if (c == u'\r') {
-            cr = true;
-            if (i + 1 < n && raw[i + 1] == u'\n') {
-                lf = true;
-                ++i;
-            }
-            text += u'\n';
-        } else if (c == u'\n') {
-            lf = true;
-            text += u'\n';
-        } else if (c == QChar(0x2028)) {
-            ls = true;
-            text += u'\n';
-        } else {
+        const int eol = LineBreakAt(raw, i);
+        if (eol == 0) {
             text += c;
+            continue;
         }
+        text += u'\n';
+        cr = cr || c == u'\r';
+        lf = lf || c == u'\n' || eol == 2;
+        ls = ls || c == QChar(0x2028);
+        i += eol - 1;
     }
     out.text = text;
     out.lineBreak = ls            ? LineBreak::LineSeparator
@@ -202,9 +198,51 @@ Decoded LoadUtf8(const QByteArray& bytes) {
     return out;
 }
 
+namespace {
+// Which load a file gets, without the EUC-KR open.
+bool loadsAsUtf8(const QByteArray& bytes) {
+    return IsUtf8(bytes) || IsMostlyUtf8(bytes);
+}
+} // namespace
+
 Decoded Load(const QByteArray& bytes, bool codePage949) {
-    return !codePage949 && (IsUtf8(bytes) || IsMostlyUtf8(bytes)) ? LoadUtf8(bytes)
-                                                                  : LoadGeneral(bytes);
+    return !codePage949 && loadsAsUtf8(bytes) ? LoadUtf8(bytes) : LoadGeneral(bytes);
+}
+
+Exact DecodeExact(const QByteArray& bytes) {
+    Exact out;
+    // Plain ASCII reads the same in every encoding offered; text added to it is written
+    // as UTF-8, which TeX reads.
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii || loadsAsUtf8(bytes)) {
+        out.mark = bytes.startsWith("\xEF\xBB\xBF");
+        out.text = decodeUtf8(out.mark ? bytes.mid(3) : bytes, &out.lossless);
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const bool little = bytes.startsWith("\xFF\xFE");
+        out.mark = true;
+        out.text =
+            decodeUtf16(bytes.mid(2), little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                        &out.lossless);
+        out.encoding = little ? QStringLiteral("UTF-16LE") : QStringLiteral("UTF-16BE");
+    } else {
+        out.text = DecodeCp949(bytes, &out.lossless);
+        out.encoding = QStringLiteral("CP949");
+    }
+    return out;
+}
+
+QByteArray EncodeExact(const Exact& text, int* unrepresentable) {
+    if (unrepresentable)
+        *unrepresentable = 0;
+    if (text.encoding == QStringLiteral("CP949"))
+        return EncodeCp949(text.text, unrepresentable);
+    if (text.encoding.startsWith(QStringLiteral("UTF-16"))) {
+        const bool little = text.encoding == QStringLiteral("UTF-16LE");
+        QStringEncoder encoder(little ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+        return QByteArray(little ? "\xFF\xFE" : "\xFE\xFF", 2) + QByteArray(encoder(text.text));
+    }
+    return text.mark ? EncodeUtf8WithMark(text.text) : text.text.toUtf8();
 }
 
 Decoded LoadGeneral(const QByteArray& bytes) {

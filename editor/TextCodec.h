@@ -46,7 +46,16 @@ Decoded LoadGeneral(const QByteArray& bytes);
 // every syllable garbled; codePage949 (the EUC-KR open) always takes the general load.
 Decoded Load(const QByteArray& bytes, bool codePage949 = false);
 
-// Splits at CR LF, LF, CR and U+2028; the kind is U+2028 if one occurs, else CR if
+// The length of the line break at raw[i]: 2 for CR LF, 1 for a lone CR, LF or U+2028,
+// 0 for any other character.
+inline int LineBreakAt(const QString& raw, qsizetype i) {
+    const QChar c = raw[i];
+    if (c == u'\r')
+        return i + 1 < raw.size() && raw[i + 1] == u'\n' ? 2 : 1;
+    return c == u'\n' || c == QChar(0x2028) ? 1 : 0;
+}
+
+// Splits at CR LF, LF, CR and U+2028 (LineBreakAt); the kind is U+2028 if one occurs, else CR if
 // there is CR and no LF, else LF if there is LF and no CR, else CR LF.
 Decoded SplitLines(const QString& raw);
 
@@ -54,6 +63,22 @@ Decoded SplitLines(const QString& raw);
 QString JoinLines(const QString& text, LineBreak lineBreak);
 
 QByteArray EncodeUtf8WithMark(const QString& text);
+
+// A file's text exactly as it stands, line breaks and all, with what writing it back
+// byte for byte needs: the encoding Load chooses for it and whether it began with a
+// mark (plain ASCII counts as UTF-8 here). Used to change a few lines of a file that is
+// in no tab.
+struct Exact {
+    QString text;
+    QString encoding = QStringLiteral("UTF-8"); // or UTF-16LE, UTF-16BE, CP949
+    bool mark = false;                          // a byte-order mark came first
+    bool lossless = true;
+};
+// Throws std::runtime_error for UTF-16 of odd length.
+Exact DecodeExact(const QByteArray& bytes);
+// The bytes of text in its encoding, with its mark if it had one; characters code page
+// 949 cannot represent are counted in unrepresentable.
+QByteArray EncodeExact(const Exact& text, int* unrepresentable = nullptr);
 
 // Code page 949 bytes; a character it cannot represent is written as "?" and counted.
 QByteArray EncodeCp949(const QString& text, int* unrepresentable = nullptr);

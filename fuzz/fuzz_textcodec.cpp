@@ -1,4 +1,5 @@
-// The UTF-8 test and the loads; what a load gives, saved and loaded again, stays.
+// The UTF-8 test and the loads; what a load gives, saved and loaded again, stays; a
+// file read exactly and written back without a change is the same bytes.
 #include "TextCodec.h"
 
 #include <stdexcept>
@@ -15,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         int bad = 0;
         TextCodec::EncodeCp949(decoded.text, &bad);
+        const TextCodec::Exact exact = TextCodec::DecodeExact(bytes);
+        if (exact.lossless && TextCodec::EncodeExact(exact, &bad) != bytes)
+            __builtin_trap();
     } catch (const std::runtime_error&) {
         // Odd-length UTF-16 is reported, not read.
     }

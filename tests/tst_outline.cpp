@@ -10,19 +10,24 @@
 #include "ProjectOutline.h"
 #include "ProjectSearch.h"
 #include "ReferenceMarks.h"
+#include "ReplacePreview.h"
 #include "TFindDialog.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
 #include "TeXCompletion.h"
 #include "TeXOutline.h"
 #include "TestSupport.h"
+#include "TextCodec.h"
 #include "WordCount.h"
 
+#include <QInputDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -248,13 +253,136 @@ private slots:
         QCOMPARE(search->Find(s("\\\\label\\{[^}]*\\}"), true, true, false).size(), 4);
         // Listed and activated: the main file comes in a new tab at its line.
         search->Field()->setText(s("결론"));
+        QSignalSpy done(search, &ProjectSearch::SearchDone);
         QTest::keyClick(search->Field(), Qt::Key_Return);
+        QVERIFY(done.wait());
         QCOMPARE(search->Results()->topLevelItemCount(), 1);
         emit search->Results()->itemActivated(search->Results()->topLevelItem(0), 0);
         QCOMPARE(window->CurrentFileName(), mainFile);
         QCOMPARE(editor()->CaretY(), 7);
         QVERIFY(window->Documents().Find(chapterFile)->Modified());
         window->Documents().Find(chapterFile)->SetModified(false);
+    }
+
+    // Replace all in project: the open chapter's unsaved text changes in its tab in one
+    // undo step, the closed code-page-949 chapter on disk in code page 949 with its CR LF
+    // breaks, every other byte as it was; nothing changes before the preview is
+    // confirmed.
+    void replaceAllInProject() {
+        const QString root = tmp.filePath(s("replace"));
+        const QString main = root + s("/main.tex"), one = root + s("/one.tex"),
+                      two = root + s("/two.tex");
+        writeFile(main, "\\documentclass{report}\n\\begin{document}\n\\include{one}\n"
+                        "\\include{two}\n\\end{document}\n");
+        writeFile(one, s("%PROJECTMAIN=main.tex\n\\chapter{실험}\n실험 장치를 썼다.\n").toUtf8());
+        const QByteArray twoBytes = TextCodec::EncodeCp949(
+            s("%PROJECTMAIN=main.tex\r\n\\chapter{결과}  \r\n실험 결과는 실험마다 달랐다.\r\n"
+              "끝\r\n"));
+        writeFile(two, twoBytes);
+        window->OpenFile(main, false, false);
+        window->NewTab();
+        window->OpenFile(one, false, false);
+        settle();
+        typeAtEnd(s("새 실험"));
+        const QString typed = editor()->text();
+        auto* search = window->findChild<ProjectSearch*>();
+        window->Action(s("menuFindInProject"))->trigger();
+        search->Field()->setText(s("실험"));
+        search->ReplaceField()->setText(s("시험"));
+
+        // Cancelled: nothing changes.
+        QStringList previewed;
+        const auto answerPreview = [&](bool accept) {
+            QTimer::singleShot(0, this, [&, accept] {
+                auto* preview = qobject_cast<ReplacePreview*>(QApplication::activeModalWidget());
+                QVERIFY(preview);
+                for (QTreeWidgetItemIterator it(preview->Changes()); *it; ++it)
+                    previewed << (*it)->text(0) + u'|' + (*it)->text(1) + u'|' + (*it)->text(2);
+                if (accept)
+                    preview->findChild<QPushButton*>(s("replaceAllButton"))->click();
+                else
+                    preview->reject();
+            });
+        };
+        answerPreview(false);
+        search->findChild<QPushButton*>(s("replaceAllInProject"))->click();
+        QCOMPARE(previewed, (QStringList{
+                                s("one.tex||"),
+                                s("2|\\chapter{실험}|\\chapter{시험}"),
+                                s("3|실험 장치를 썼다.|시험 장치를 썼다."),
+                                s("4|새 실험|새 시험"),
+                                s("two.tex||"),
+                                s("3|실험 결과는 실험마다 달랐다.|시험 결과는 시험마다 달랐다."),
+                            }));
+        QCOMPARE(editor()->text(), typed);
+        QCOMPARE(readAll(two), twoBytes);
+
+        previewed.clear();
+        answerPreview(true);
+        QSignalSpy done(search, &ProjectSearch::SearchDone);
+        search->findChild<QPushButton*>(s("replaceAllInProject"))->click();
+        QVERIFY(!previewed.isEmpty());
+        QCOMPARE(editor()->text(),
+                 s("%PROJECTMAIN=main.tex\n\\chapter{시험}\n시험 장치를 썼다.\n새 시험"));
+        QCOMPARE(readAll(two),
+                 TextCodec::EncodeCp949(s("%PROJECTMAIN=main.tex\r\n\\chapter{결과}  \r\n"
+                                          "시험 결과는 시험마다 달랐다.\r\n끝\r\n")));
+        QVERIFY(done.wait()); // the list searched again: nothing left
+        QCOMPARE(search->Results()->topLevelItemCount(), 0);
+        editor()->undo();
+        QCOMPARE(editor()->text(), typed);
+
+        // A closed file that changed after the plan was made is not written.
+        const QList<ProjectReplace::FileChange> plan =
+            search->PlanReplace({s("결과"), false, true, false}, s("성과"));
+        QCOMPARE(plan.size(), 1);
+        const QByteArray changed = TextCodec::EncodeCp949(s("%PROJECTMAIN=main.tex\r\n끝\r\n"));
+        writeFile(two, changed);
+        QStringList boxes;
+        MessageBoxes::SetAnswerer([&](MessageBoxes::Kind, const QString& text) { boxes << text; });
+        QCOMPARE(search->Apply(plan), 0);
+        MessageBoxes::SetAnswerer([](MessageBoxes::Kind, const QString&) {});
+        QCOMPARE(readAll(two), changed);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].contains(s("was not changed: line 2 has changed since the preview")),
+                 qPrintable(boxes[0]));
+        editor()->SetModified(false);
+    }
+
+    // Renaming a label from the caret: \label and every \ref-family use across the
+    // project, the closed file too; a citation with the same key is left alone.
+    void renameALabel() {
+        const QString root = tmp.filePath(s("rename"));
+        const QString main = root + s("/main.tex"), part = root + s("/part.tex");
+        writeFile(main, s("\\documentclass{article}\n\\begin{document}\n"
+                          "\\section{방법}\\label{sec:a}\n\\input{part}\n\\end{document}\n")
+                            .toUtf8());
+        writeFile(part, s("%PROJECTMAIN=main.tex\n\\ref{sec:a}와 \\cref{sec:b, sec:a}, "
+                          "\\cite{sec:a}, \\eqref{sec:ab}\n")
+                            .toUtf8());
+        window->OpenFile(main, false, false);
+        settle();
+        editor()->SetCaretY(3);
+        editor()->SetCaretX(s("\\section{방법}\\label{se").size() + 1);
+        QTimer::singleShot(0, this, [&] {
+            // The new name, then the preview.
+            auto* ask = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QVERIFY(ask);
+            QCOMPARE(ask->textValue(), s("sec:a"));
+            ask->setTextValue(s("sec:방법"));
+            QTimer::singleShot(0, this, [&] {
+                auto* preview = qobject_cast<ReplacePreview*>(QApplication::activeModalWidget());
+                QVERIFY(preview);
+                preview->accept();
+            });
+            ask->accept();
+        });
+        window->Action(s("menuRenameLabel"))->trigger();
+        QCOMPARE(editor()->LineText(2), s("\\section{방법}\\label{sec:방법}"));
+        QCOMPARE(readAll(part), s("%PROJECTMAIN=main.tex\n\\ref{sec:방법}와 \\cref{sec:b, "
+                                  "sec:방법}, \\cite{sec:a}, \\eqref{sec:ab}\n")
+                                    .toUtf8());
+        editor()->SetModified(false);
     }
 
     // Edit → Word count: the file, the selection, the project.

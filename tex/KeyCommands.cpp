@@ -1,5 +1,6 @@
 #include "KeyCommands.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -69,6 +70,31 @@ QString NamesTaking(Argument argument) {
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return a.size() > b.size(); });
     return names.join(QLatin1Char('|'));
+}
+
+QList<Key> LabelAndCitationKeys(const QString& line) {
+    QList<Key> found;
+    if (!line.contains(u'\\'))
+        return found;
+    static const QRegularExpression keys(
+        QStringLiteral(R"(\\(%1|%2|%3)\*?(?:\[[^\]]*\]){0,2}\{([^{}]*)\})")
+            .arg(NamesTaking(Argument::LabelReference), NamesTaking(Argument::Citation),
+                 NamesTaking(Argument::Label)));
+    for (auto it = keys.globalMatch(line); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QByteArray name = match.captured(1).toLatin1();
+        const Command* command = Find(name.constData(), std::size_t(name.size()));
+        if (!command)
+            continue;
+        qsizetype at = match.capturedStart(2);
+        for (const QString& part : match.captured(2).split(u',')) {
+            const QString key = part.trimmed();
+            if (!key.isEmpty())
+                found.append({command->argument, at + part.indexOf(key), key});
+            at += part.size() + 1;
+        }
+    }
+    return found;
 }
 
 } // namespace KeyCommands

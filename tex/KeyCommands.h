@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <cstddef>
@@ -36,5 +37,17 @@ const Command* Find(const char* name, std::size_t length);
 // A regular-expression alternation of the names of the commands taking argument
 // ("ref|eqref|..."), longest first.
 QString NamesTaking(Argument argument);
+
+// A key in a line: "\\cref{a, b}" holds the keys a and b, each with its place.
+struct Key {
+    Argument argument;
+    qsizetype start = 0; // in the line, UTF-16 units
+    QString key;
+};
+
+// The keys of the commands of a line whose argument is a label, a reference to one
+// or a citation (\label, the \ref family, the \cite family), a star and up to two
+// optional arguments allowed between the name and the braces, left to right.
+QList<Key> LabelAndCitationKeys(const QString& line);
 
 } // namespace KeyCommands
