@@ -6,6 +6,7 @@
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
 #include "ProjectOutline.h"
+#include "ProjectSearch.h"
 #include "RecoveryKeeper.h"
 #include "SearchEngines.h"
 #include "TSynEdit.h"
@@ -14,11 +15,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <fstream>
 #include <string>
@@ -129,6 +135,73 @@ void BM_FoldAllSectionsOfLargeText(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FoldAllSectionsOfLargeText)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Find in project over 300 files, 20 MB: the main file reads 299 chapters by \input,
+// one chapter open in a tab. Reported: the first results and all of them from Enter,
+// and the longest the window's event loop waited meanwhile (a 1 ms timer's worst gap).
+QString largeProject() {
+    static const QString main = [] {
+        const QString root = folder().filePath(QStringLiteral("project"));
+        QDir().mkpath(root);
+        QByteArray text = "\\documentclass{report}\n\\begin{document}\n";
+        for (int i = 1; i < 300; ++i) {
+            const QString chapter = QStringLiteral("%1/ch%2.tex").arg(root).arg(i);
+            QFile f(chapter);
+            f.open(QIODevice::WriteOnly);
+            f.write("%PROJECTMAIN=main.tex\n\\chapter{장 " + QByteArray::number(i) + "}\n");
+            f.write(KoreanTeX(20 * 1024 * 1024 / 300, 1300));
+            text += "\\input{ch" + QByteArray::number(i) + "}\n";
+        }
+        text += "\\end{document}\n";
+        QFile f(root + QStringLiteral("/main.tex"));
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return f.fileName();
+    }();
+    return main;
+}
+
+void BM_FindInProject300Files20MB(benchmark::State& state) {
+    Window w;
+    w.window.OpenFile(largeProject(), false, false);
+    w.window.NewTab();
+    w.window.OpenFile(QFileInfo(largeProject()).absolutePath() + QStringLiteral("/ch150.tex"),
+                      false, false);
+    w.window.Project()->Rebuild();
+    auto* search = w.window.findChild<ProjectSearch*>();
+    search->Start(QStringLiteral("\\section"));
+    double first = 0, all = 0, stall = 0;
+    int found = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock, gap;
+        double firstMs = -1, worstGap = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            worstGap = std::max(worstGap, gap.nsecsElapsed() / 1e6);
+            gap.restart();
+            if (firstMs < 0 && search->Results()->topLevelItemCount() > 0)
+                firstMs = clock.nsecsElapsed() / 1e6;
+        });
+        QSignalSpy done(search, &ProjectSearch::SearchDone);
+        clock.start();
+        gap.start();
+        tick.start();
+        search->Search();
+        done.wait(10000);
+        all += clock.nsecsElapsed() / 1e6;
+        tick.stop();
+        first += firstMs;
+        stall += worstGap;
+        found = done.isEmpty() ? -1 : done.first().first().toInt();
+    }
+    const double n = double(state.iterations());
+    state.counters["first_ms"] = first / n;
+    state.counters["all_ms"] = all / n;
+    state.counters["worst_loop_gap_ms"] = stall / n;
+    state.counters["matches"] = found;
+}
+BENCHMARK(BM_FindInProject300Files20MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_StatusBarRefreshOfLargeText(benchmark::State& state) {
     Window w;

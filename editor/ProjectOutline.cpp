@@ -113,6 +113,14 @@ void ProjectOutline::Rebuild() {
     finish();
 }
 
+void ProjectOutline::Hurry() {
+    if (!pause_->isActive())
+        return;
+    pause_->stop();
+    start();
+    slices_->start();
+}
+
 bool ProjectOutline::Busy() const {
     return pause_->isActive() || slices_->isActive();
 }

@@ -35,6 +35,8 @@ public:
     void Schedule();
     // Rebuilds now, to the end.
     void Rebuild();
+    // A rebuild waiting for its pause starts now, in slices.
+    void Hurry();
     bool Busy() const;
 
     const TeXOutline::Tree& Tree() const { return *tree_; }

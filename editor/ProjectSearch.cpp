@@ -125,7 +125,8 @@ QString ProjectSearch::Summary() const {
 }
 
 QStringList ProjectSearch::projectFiles() {
-    project_.Rebuild();
+    if (project_.Busy())
+        project_.Rebuild();
     QStringList files = project_.Files();
     // The .bib files of its folder.
     if (!project_.MainFile().isEmpty()) {
@@ -183,14 +184,30 @@ void ProjectSearch::Search() {
     results_->clear();
     matches_.clear();
     found_ = 0;
+    const Query asked = query();
+    // The files as the outline knows them; a rebuild under way is waited for, in slices.
+    if (project_.Busy()) {
+        summary_->setText(QStringLiteral("Searching…"));
+        project_.Hurry();
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(&project_, &ProjectOutline::Updated, this, [this, once, generation, asked] {
+            disconnect(*once);
+            if (generation == generation_)
+                begin(generation, asked);
+        });
+        return;
+    }
+    begin(generation, asked);
+}
+
+void ProjectSearch::begin(quint64 generation, const Query& query) {
     QString error;
-    std::shared_ptr<const TextSearchEngine> search = engine(query(), &error);
+    std::shared_ptr<const TextSearchEngine> search = engine(query, &error);
     if (!search) {
         summary_->setText(error);
         emit SearchDone(0);
         return;
     }
-    // Open files are read from their tabs here; the others on the search's thread.
     const QStringList files = projectFiles();
     QHash<QString, QString> open;
     for (const QString& file : files)

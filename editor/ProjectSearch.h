@@ -90,6 +90,7 @@ private:
     QStringList projectFiles();
     std::unique_ptr<TextSearchEngine> engine(const Query& query, QString* error) const;
     void stop();
+    void begin(quint64 generation, const Query& query);
     void take(quint64 generation, const QList<Match>& batch, bool last);
     void replaceAll();
 
