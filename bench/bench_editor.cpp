@@ -136,6 +136,34 @@ void BM_FoldAllSectionsOfLargeText(benchmark::State& state) {
 }
 BENCHMARK(BM_FoldAllSectionsOfLargeText)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The same text with a heading every 99 lines (about 1,000), as a long thesis has.
+void BM_FoldAllSectionsOfThesisSizedText(benchmark::State& state) {
+    static const QString path = [] {
+        QFile in(largeFile());
+        in.open(QIODevice::ReadOnly);
+        QList<QByteArray> lines = in.readAll().split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (i % 99 != 0)
+                lines[i].replace("\\section{", "\\emph{");
+        const QString p = folder().filePath(QStringLiteral("thesis.tex"));
+        QFile out(p);
+        out.open(QIODevice::WriteOnly);
+        out.write(lines.join('\n'));
+        return p;
+    }();
+    Window w;
+    w.window.OpenFile(path, false, false);
+    TSynEdit* editor = w.window.CurrentEditor();
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor->SendScintilla(QsciScintillaBase::SCI_FOLDALL,
+                              QsciScintillaBase::SC_FOLDACTION_EXPAND);
+        state.ResumeTiming();
+        Folding::AllSections(*editor);
+    }
+}
+BENCHMARK(BM_FoldAllSectionsOfThesisSizedText)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Find in project over 300 files, 20 MB: the main file reads 299 chapters by \input,
 // one chapter open in a tab. Reported: the first results and all of them from Enter,
 // and the longest the window's event loop waited meanwhile (a 1 ms timer's worst gap).

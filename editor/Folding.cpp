@@ -6,9 +6,12 @@
 namespace Folding {
 namespace {
 
-// Fold levels for every line: the highlighter sets them as it styles.
+// Fold levels for every line: the highlighter sets them as it styles the lines not
+// styled yet.
 void levelsForAllLines(TSynEdit& editor) {
-    editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+    const long styled = editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+    if (styled < editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH))
+        editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, styled, -1L);
 }
 
 bool isHeader(TSynEdit& editor, int line) {
@@ -36,8 +39,9 @@ void AllSections(TSynEdit& editor) {
     for (int line = 0; line < lines; ++line) {
         if (!isHeader(editor, line))
             continue;
-        const QByteArray text = editor.LineText(line).toUtf8();
-        if (TeXFolding::SectionRank(text.constData(), std::size_t(text.size())) > 0)
+        const TeXFolding::State state = TeXFolding::State::Unpack(
+            int(editor.SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line)));
+        if (state.heading)
             editor.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, line,
                                  QsciScintillaBase::SC_FOLDACTION_CONTRACT);
     }

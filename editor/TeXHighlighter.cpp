@@ -77,6 +77,15 @@ void TeXHighlighter::setFoldLevels(QsciScintilla* sci, long line, const char* te
         if (size > 0 && p[size - 1] == '\r')
             --size;
         const TeXFolding::Line read = TeXFolding::Read(p, size, state);
+        if (state.comment && !state.commentBody) {
+            // The first comment line of a run opens a block when this one continues it.
+            const long before = sci->SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, line - 1);
+            const long want = read.opensBlockBefore
+                                  ? before | QsciScintillaBase::SC_FOLDLEVELHEADERFLAG
+                                  : before & ~long(QsciScintillaBase::SC_FOLDLEVELHEADERFLAG);
+            if (want != before)
+                sci->SendScintilla(QsciScintillaBase::SCI_SETFOLDLEVEL, line - 1, want);
+        }
         int level = QsciScintillaBase::SC_FOLDLEVELBASE + read.level;
         if (read.header)
             level |= QsciScintillaBase::SC_FOLDLEVELHEADERFLAG;

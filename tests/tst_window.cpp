@@ -550,6 +550,23 @@ private slots:
         editor()->SetCaretY(1);
         trigger("menuFoldHere"); // the preamble
         QVERIFY(visible(0) && !visible(1) && visible(2));
+
+        // A run of comment lines folds under its first; a lone one does not fold.
+        editor()->setText(s("% one\n  % two\n% three\ntext\n% lone\nx\n"));
+        const auto header = [&](int line) {
+            return (editor()->SendScintilla(QsciScintilla::SCI_GETFOLDLEVEL, line) &
+                    QsciScintilla::SC_FOLDLEVELHEADERFLAG) != 0;
+        };
+        editor()->SetCaretY(3);
+        trigger("menuFoldHere");
+        QVERIFY(visible(0) && !visible(1) && !visible(2) && visible(3) && visible(4));
+        trigger("menuUnfoldHere");
+        QVERIFY(header(0) && !header(1) && !header(4));
+        // The run shrinks to one line as the second stops being a comment.
+        editor()->setSelection(1, 0, 3, 0);
+        editor()->replaceSelectedText(s("code\n"));
+        editor()->SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+        QVERIFY(!header(0));
         editor()->setText(QString());
         editor()->SetModified(false);
     }

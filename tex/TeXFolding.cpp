@@ -39,15 +39,31 @@ Line Read(const char* text, std::size_t length, State before) {
     const char* end = text + length;
     Line line;
     State state = before;
+    state.heading = false;
+    state.commentBody = false;
     const int inPreamble = state.preamble ? 1 : 0;
     // The line's own level: what was open before it.
     line.level = inPreamble + state.rank + state.depth;
+
+    const char* first = text;
+    while (first < end && (*first == ' ' || *first == '\t'))
+        ++first;
+    state.comment = first < end && *first == '%';
+    if (state.comment) {
+        line.opensBlockBefore = before.comment && !before.commentBody;
+        state.commentBody = before.comment;
+        if (before.comment)
+            ++line.level; // inside the block its first line opened
+        line.after = state;
+        return line;
+    }
 
     if (const int rank = SectionRank(text, length)) {
         // A heading closes headings of its level and below.
         line.level = inPreamble + (rank - 1) + state.depth;
         line.header = true;
         state.rank = rank;
+        state.heading = true;
     }
     int opened = 0, closed = 0;
     for (const char* p = text; p < end; ++p) {
