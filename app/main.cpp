@@ -1,5 +1,6 @@
 #include "CommandChannel.h"
 #include "Editor_U.h"
+#include "FontWarmUp.h"
 #include "HandOff.h"
 #include "HandOffReceiver.h"
 #include "ProcessLife.h"
@@ -55,6 +56,7 @@ int main(int argc, char* argv[]) {
     if (life.FrontEndMode() && !life.FirstInstance())
         return secondStart(argc, argv, life);
 
+    FontWarmUp::Start();
     QApplication application(argc, argv);
     QApplication::setApplicationName(ApplicationName);
     StartTrace::Mark("application");

@@ -14,9 +14,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -230,6 +232,96 @@ void BM_FindInProject300Files20MB(benchmark::State& state) {
     state.counters["matches"] = found;
 }
 BENCHMARK(BM_FindInProject300Files20MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What keeps the window's thread busy after a large text is opened and shown: every
+// event handled in the first 3 s is timed (from the application's event filter to the
+// next event or to the moment the thread goes to sleep), and the longest, the time over 8 ms in all
+// and who received the longest (Scintilla's idle timer, a paint, ...) are reported. A key arriving
+// meanwhile waits for the event under way.
+class EventClock : public QObject {
+public:
+    struct Busy {
+        double ms = 0;
+        QString who;
+    };
+    QElapsedTimer clock;
+    double lastAt = -1;
+    QString lastWho;
+    QList<Busy> longest;
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        const double now = clock.nsecsElapsed() / 1e6;
+        if (lastAt >= 0)
+            longest.append({now - lastAt, lastWho});
+        lastAt = now;
+        QObject* named = receiver;
+        while (named && named->objectName().isEmpty())
+            named = named->parent();
+        lastWho = QString::fromLatin1(receiver->metaObject()->className()) + u'/' +
+                  QString::number(int(event->type())) + u'@' +
+                  (named ? named->objectName() : QString()) +
+                  (receiver->parent()
+                       ? u'<' + QString::fromLatin1(receiver->parent()->metaObject()->className())
+                       : QString());
+        return false;
+    }
+    // The thread goes to sleep: the event under way has ended.
+    void blocking() {
+        if (lastAt >= 0)
+            longest.append({clock.nsecsElapsed() / 1e6 - lastAt, lastWho});
+        lastAt = -1;
+    }
+};
+
+void idleAfterOpen(benchmark::State& state, qsizetype bytes, int lines) {
+    const QString file = folder().filePath(QStringLiteral("idle-%1.tex").arg(bytes));
+    if (!QFileInfo::exists(file)) {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(KoreanTeX(bytes, lines));
+    }
+    double worst = 0, over = 0;
+    QString who;
+    QList<EventClock::Busy> events_;
+    for (auto _ : state) {
+        Window w;
+        EventClock events;
+        w.window.OpenFile(file, false, false);
+        events.clock.start();
+        qApp->installEventFilter(&events);
+        const QMetaObject::Connection sleeping =
+            QObject::connect(QAbstractEventDispatcher::instance(),
+                             &QAbstractEventDispatcher::aboutToBlock, [&] { events.blocking(); });
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(sleeping);
+        qApp->removeEventFilter(&events);
+        for (const EventClock::Busy& busy : events.longest) {
+            if (busy.ms > worst) {
+                worst = busy.ms;
+                who = busy.who;
+            }
+            if (busy.ms > 8)
+                over += busy.ms;
+            if (busy.ms > 5)
+                events_.append(busy);
+        }
+    }
+    state.counters["longest_ms"] = worst;
+    state.counters["over_8ms_total_ms"] = over / double(state.iterations());
+    state.SetLabel(who.toStdString());
+    if (qEnvironmentVariableIsSet("BENCH_SHOW_BUSY"))
+        for (const auto& b : events_)
+            fprintf(stderr, "%7.2f %s\n", b.ms, qPrintable(b.who));
+}
+void BM_WindowThreadAfterOpening5MB(benchmark::State& state) {
+    idleAfterOpen(state, 5 * 1024 * 1024, 100000);
+}
+void BM_WindowThreadAfterOpening20MB(benchmark::State& state) {
+    idleAfterOpen(state, 20 * 1024 * 1024, 400000);
+}
+BENCHMARK(BM_WindowThreadAfterOpening5MB)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WindowThreadAfterOpening20MB)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_StatusBarRefreshOfLargeText(benchmark::State& state) {
     Window w;

@@ -2,8 +2,8 @@
 # Where the time before the window shows goes: the program started with a small Korean
 # document under Xvfb (no window manager, no session bus, a warm shared HOME), runs
 # times; prints the median of each step in milliseconds since exec (the program's own
-# timestamps, PELRAVOLT_START_TRACE) and the dynamic linker's relocation time
-# (LD_DEBUG=statistics).
+# timestamps, PELRAVOLT_START_TRACE, given the time of the launch) and the dynamic
+# linker's own time (one more run with LD_DEBUG=statistics).
 #   bench/start_profile.sh build/texlive-pelravolt/PelRavolt [runs]
 set -euo pipefail
 program=$1
@@ -22,13 +22,17 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 for run in $(seq "$runs"); do
   rm -rf "$XDG_RUNTIME_DIR"/* 
-  PELRAVOLT_START_TRACE=1 LD_DEBUG=statistics "$program" "$work/doc.tex" 2>"$work/trace.$run" &
+  PELRAVOLT_START_TRACE=$(date +%s%N) "$program" "$work/doc.tex" 2>"$work/trace.$run" &
   pid=$!
   for _ in $(seq 100); do grep -q "event loop" "$work/trace.$run" 2>/dev/null && break; sleep 0.05; done
   kill "$pid"; wait "$pid" 2>/dev/null || true
 done
 
-cat "$work"/trace.* | awk '
+LD_DEBUG=statistics "$program" "$work/doc.tex" 2>"$work/loader" &
+pid=$!
+sleep 1
+kill "$pid"; wait "$pid" 2>/dev/null || true
+cat "$work"/trace.* "$work/loader" | awk '
   /start-trace/ { step = $3; for (i = 4; i <= NF; i++) step = step " " $i; t[step] = t[step] " " $2;
                   if (!(step in seen)) { seen[step] = 1; order[++n] = step } }
   /total startup time in dynamic loader/ { r = r " " $(NF - 1) }

@@ -133,6 +133,7 @@ void TEditor_F::CreateComponents() {
     PageControl_Editor->addTab(SynEditFile, QStringLiteral("FileName"));
     PageControl_Editor->widget(0)->setProperty("sheet", QStringLiteral("tbshFile1"));
     setCentralWidget(PageControl_Editor);
+    StartTrace::Mark("tabs, first editor");
     connect(PageControl_Editor, &QTabWidget::currentChanged, this, [this] {
         if (!tabChangeFromCode_)
             PageControl_EditorChange();
@@ -141,6 +142,7 @@ void TEditor_F::CreateComponents() {
     CreateSearch();
     CreateMenus();
     CreateToolBar();
+    StartTrace::Mark("search, menus, tool bar");
     PopupMenuOnEdit = new QMenu(this);
     PopupMenuOnEdit->setObjectName(QStringLiteral("PopupMenuOnEdit"));
     SynEditFile->SetPopupMenu(PopupMenuOnEdit, [this] { PopupMenuOnEditPopup(); });

@@ -91,11 +91,7 @@ TSynEdit::TSynEdit(QWidget* parent)
     setMarginWidth(1, 0);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { updateGutterWidth(); });
 
-    QFont font(QStringLiteral("Courier New"), 10);
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    SetEditorFont(font);
-
+    // The window gives each editor its font (the configured one, or the first tab's).
     pairs_ = std::make_unique<BracketPairs>(*this);
     connect(this, &QsciScintilla::modificationChanged, this, [this](bool m) {
         if (!m)

@@ -9,8 +9,19 @@ namespace StartTrace {
 namespace {
 
 // Milliseconds since the process was made: its start time (in clock ticks since boot,
-// /proc/self/stat field 22) against the boot-time clock now.
+// /proc/self/stat field 22) against the boot-time clock now. A clock tick is 10 ms;
+// a launcher that knows better gives the real-time clock at the exec in nanoseconds as
+// the variable's value.
 double sinceExec() {
+    static const double launchedNs = [] {
+        const char* value = std::getenv("PELRAVOLT_START_TRACE");
+        return value ? std::strtod(value, nullptr) : 0.0;
+    }();
+    if (launchedNs > 1e15) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return (double(now.tv_sec) * 1e9 + double(now.tv_nsec) - launchedNs) / 1e6;
+    }
     static const double startMs = [] {
         FILE* stat = std::fopen("/proc/self/stat", "r");
         if (!stat)
