@@ -243,6 +243,7 @@ public:
     struct Busy {
         double ms = 0;
         QString who;
+        double at = 0; // since the clock started
     };
     QElapsedTimer clock;
     double lastAt = -1;
@@ -251,7 +252,7 @@ public:
     bool eventFilter(QObject* receiver, QEvent* event) override {
         const double now = clock.nsecsElapsed() / 1e6;
         if (lastAt >= 0)
-            longest.append({now - lastAt, lastWho});
+            longest.append({now - lastAt, lastWho, lastAt});
         lastAt = now;
         QObject* named = receiver;
         while (named && named->objectName().isEmpty())
@@ -267,7 +268,7 @@ public:
     // The thread goes to sleep: the event under way has ended.
     void blocking() {
         if (lastAt >= 0)
-            longest.append({clock.nsecsElapsed() / 1e6 - lastAt, lastWho});
+            longest.append({clock.nsecsElapsed() / 1e6 - lastAt, lastWho, lastAt});
         lastAt = -1;
     }
 };
@@ -281,7 +282,7 @@ void idleAfterOpen(benchmark::State& state, qsizetype bytes, int lines) {
     }
     double worst = 0, over = 0;
     QString who;
-    QList<EventClock::Busy> events_;
+    QList<EventClock::Busy> shown; // over 5 ms
     for (auto _ : state) {
         Window w;
         EventClock events;
@@ -304,15 +305,15 @@ void idleAfterOpen(benchmark::State& state, qsizetype bytes, int lines) {
             if (busy.ms > 8)
                 over += busy.ms;
             if (busy.ms > 5)
-                events_.append(busy);
+                shown.append(busy);
         }
     }
     state.counters["longest_ms"] = worst;
     state.counters["over_8ms_total_ms"] = over / double(state.iterations());
     state.SetLabel(who.toStdString());
     if (qEnvironmentVariableIsSet("BENCH_SHOW_BUSY"))
-        for (const auto& b : events_)
-            fprintf(stderr, "%7.2f %s\n", b.ms, qPrintable(b.who));
+        for (const EventClock::Busy& b : shown)
+            fprintf(stderr, "%7.1f: %7.2f %s\n", b.at, b.ms, qPrintable(b.who));
 }
 void BM_WindowThreadAfterOpening5MB(benchmark::State& state) {
     idleAfterOpen(state, 5 * 1024 * 1024, 100000);
