@@ -273,7 +273,9 @@ public:
     }
 };
 
-void idleAfterOpen(benchmark::State& state, qsizetype bytes, int lines) {
+// shownAfter: the window is shown only once the text is in, as at a start with a file,
+// so that its first paint is timed too.
+void idleAfterOpen(benchmark::State& state, qsizetype bytes, int lines, bool shownAfter = false) {
     const QString file = folder().filePath(QStringLiteral("idle-%1.tex").arg(bytes));
     if (!QFileInfo::exists(file)) {
         QFile f(file);
@@ -284,11 +286,16 @@ void idleAfterOpen(benchmark::State& state, qsizetype bytes, int lines) {
     QString who;
     QList<EventClock::Busy> shown; // over 5 ms
     for (auto _ : state) {
-        Window w;
+        ProcessLife life{QStringLiteral("/opt/bench/TextViewer")};
+        TEditor_F window{life, {}};
+        if (!shownAfter)
+            window.show();
         EventClock events;
-        w.window.OpenFile(file, false, false);
+        window.OpenFile(file, false, false);
         events.clock.start();
         qApp->installEventFilter(&events);
+        if (shownAfter)
+            window.show();
         const QMetaObject::Connection sleeping =
             QObject::connect(QAbstractEventDispatcher::instance(),
                              &QAbstractEventDispatcher::aboutToBlock, [&] { events.blocking(); });
@@ -321,7 +328,11 @@ void BM_WindowThreadAfterOpening5MB(benchmark::State& state) {
 void BM_WindowThreadAfterOpening20MB(benchmark::State& state) {
     idleAfterOpen(state, 20 * 1024 * 1024, 400000);
 }
+void BM_WindowThreadShowing20MB(benchmark::State& state) {
+    idleAfterOpen(state, 20 * 1024 * 1024, 400000, true);
+}
 BENCHMARK(BM_WindowThreadAfterOpening5MB)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WindowThreadShowing20MB)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_WindowThreadAfterOpening20MB)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_StatusBarRefreshOfLargeText(benchmark::State& state) {
