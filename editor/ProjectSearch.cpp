@@ -265,7 +265,9 @@ void ProjectSearch::take(quint64 generation, const QList<Match>& batch, bool las
         text += QStringLiteral(" (the first %1 listed)").arg(matches_.size());
     if (!last)
         text += QStringLiteral(", searching…");
-    summary_->setText(text);
+    summary_->setText(replaced_.isEmpty() ? text : replaced_ + QStringLiteral("; ") + text);
+    if (last)
+        replaced_.clear();
     if (last) {
         worker_->wait();
         delete worker_;
@@ -354,8 +356,11 @@ void ProjectSearch::replaceAll() {
         summary_->setText(error);
         return;
     }
-    if (Confirm(QStringLiteral("Replace all in project"), plan) > 0 && !field_->text().isEmpty())
+    const int made = Confirm(QStringLiteral("Replace all in project"), plan);
+    if (made > 0 && !field_->text().isEmpty()) {
         Search();
+        replaced_ = QStringLiteral("%1 replacement(s) made").arg(made);
+    }
 }
 
 int ProjectSearch::RenameLabel(const QString& from, const QString& to) {

@@ -106,6 +106,7 @@ private:
     QTreeWidget* results_;
     QList<Match> matches_;
     int found_ = 0;
+    QString replaced_; // said with the next search's count
 
     QThread* worker_ = nullptr;
     std::shared_ptr<std::atomic<bool>> cancel_;

@@ -329,6 +329,7 @@ private slots:
                                           "시험 결과는 시험마다 달랐다.\r\n끝\r\n")));
         QVERIFY(done.wait()); // the list searched again: nothing left
         QCOMPARE(search->Results()->topLevelItemCount(), 0);
+        QCOMPARE(search->Summary(), s("5 replacement(s) made; 0 matches"));
         editor()->undo();
         QCOMPARE(editor()->text(), typed);
 
