@@ -1,7 +1,10 @@
 #include "Folding.h"
 
 #include "TSynEdit.h"
+
 #include "TeXFolding.h"
+#include <QScrollBar>
+#include <QSignalBlocker>
 
 namespace Folding {
 namespace {
@@ -35,6 +38,9 @@ void AtCaret(TSynEdit& editor, bool fold) {
 
 void AllSections(TSynEdit& editor) {
     levelsForAllLines(editor);
+    // Each fold resets the scroll bar's range; what listens to it would answer every
+    // time (a third of the time here). Scintilla keeps the bar's range and value itself.
+    const QSignalBlocker quiet(editor.verticalScrollBar());
     const int lines = editor.LineCount();
     for (int line = 0; line < lines; ++line) {
         if (!isHeader(editor, line))

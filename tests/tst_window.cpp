@@ -29,6 +29,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -550,6 +551,24 @@ private slots:
         editor()->SetCaretY(1);
         trigger("menuFoldHere"); // the preamble
         QVERIFY(visible(0) && !visible(1) && visible(2));
+
+        // Folding many headings at once leaves the scroll bar in step: at its end the
+        // last heading is in view.
+        QString many;
+        for (int i = 0; i < 400; ++i)
+            many += s("\\section{%1}\nline\nline\n").arg(i);
+        editor()->setText(many);
+        trigger("menuFoldSections");
+        QScrollBar* bar = editor()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        const long first = editor()->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+        const long shown = editor()->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+        const long lastShown = editor()->SendScintilla(QsciScintilla::SCI_VISIBLEFROMDOCLINE,
+                                                       long(editor()->LineCount() - 1));
+        // 400 headings and the last line: the bar's range is Scintilla's.
+        QCOMPARE(lastShown, 400L);
+        QCOMPARE(bar->maximum(), int(lastShown + 1 - shown));
+        QCOMPARE(first, long(bar->maximum()));
 
         // A run of comment lines folds under its first; a lone one does not fold.
         editor()->setText(s("% one\n  % two\n% three\ntext\n% lone\nx\n"));
