@@ -67,6 +67,7 @@ void Fold(TSynEdit& editor, const QList<int>& lines) {
     if (lines.isEmpty())
         return;
     levelsForAllLines(editor);
+    const QSignalBlocker quiet(editor.verticalScrollBar()); // as in AllSections
     for (const int line : lines)
         if (line >= 0 && line < editor.LineCount() && isHeader(editor, line))
             editor.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, line,
