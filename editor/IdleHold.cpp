@@ -13,7 +13,7 @@ IdleHold& IdleHold::instance() {
     return *hold;
 }
 
-void IdleHold::KeyPressed() {
+void IdleHold::Hold() {
     instance().sinceKey_.start();
 }
 

@@ -213,6 +213,16 @@ void TSynEdit::LoadText(const QString& text) {
     SendScintilla(SCI_INSERTTEXT, 0UL, " ");
     SendScintilla(SCI_DELETERANGE, 0UL, 1L);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    // Scintilla builds its per-line display data (heights, visibility, folds) for the
+    // whole text when a line first wraps or folds: 26 ms at 400,000 lines, in the
+    // first paint or the first idle slice, where a key typed as the window shows waits
+    // for it. A text long enough for that to be felt has it built now, with the load.
+    if (lines() > LineDataBuiltWithLoad) {
+        SendScintilla(SCI_SETFOLDEXPANDED, 0UL, 0L);
+        SendScintilla(SCI_SETFOLDEXPANDED, 0UL, 1L);
+    }
+    // The first keys after a load are answered before the wrapping of the rest starts.
+    IdleHold::Hold();
     setWrapMode(wrap);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
@@ -301,13 +311,13 @@ bool TSynEdit::smartTab() {
 }
 
 void TSynEdit::inputMethodEvent(QInputMethodEvent* event) {
-    IdleHold::KeyPressed();
+    IdleHold::Hold();
     pairs_->SetComposing(!event->preeditString().isEmpty());
     QsciScintilla::inputMethodEvent(event);
 }
 
 void TSynEdit::keyPressEvent(QKeyEvent* event) {
-    IdleHold::KeyPressed();
+    IdleHold::Hold();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (chordPending_) {
         chordPending_ = false;

@@ -82,6 +82,9 @@ public:
     // Replaces the whole text (lines joined by "\n"), clears undo and redo and puts
     // the caret on 1:1. The modified mark stays as it was.
     void LoadText(const QString& text);
+    // Lines from which LoadText has Scintilla's per-line display data built with the
+    // load (about 10 ms of work) instead of in the first paint.
+    static constexpr int LineDataBuiltWithLoad = 150000;
     // Empties text and history.
     void ClearAll();
 
