@@ -27,16 +27,25 @@ RecoveryRecord RecoveryKeeper::snapshot(Document* document) {
     record.caretLine = editor->CaretY();
     record.caretColumn = editor->CaretX();
     record.time = QDateTime::currentDateTime();
-    // The editor's own UTF-8 buffer, copied once; nothing is converted here.
+    // The editor's own UTF-8 buffer, copied once; nothing is converted here. It is
+    // copied in its two halves, before and after Scintilla's gap: asking for the text
+    // in one piece would move the gap to the end, and the next key typed where the
+    // gap was would move it back, 20 MB of memory, while the user waits.
     const auto length = qsizetype(editor->SendScintilla(QsciScintilla::SCI_GETLENGTH));
-    const auto* buffer = reinterpret_cast<const char*>(
-        editor->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
+    const auto gap = qsizetype(editor->SendScintilla(QsciScintilla::SCI_GETGAPPOSITION));
+    const auto piece = [editor](qsizetype from, qsizetype count) {
+        return reinterpret_cast<const char*>(
+            editor->SendScintilla(QsciScintilla::SCI_GETRANGEPOINTER, long(from), long(count)));
+    };
     // The buffer of the last write is used again once the writer let go of it: its
     // memory is already mapped, which halves the copy's cost for a large text.
     if (!spare_.isDetached())
         spare_ = QByteArray();
     spare_.resize(length);
-    std::memcpy(spare_.data(), buffer, size_t(length));
+    if (gap > 0)
+        std::memcpy(spare_.data(), piece(0, gap), size_t(gap));
+    if (length > gap)
+        std::memcpy(spare_.data() + gap, piece(gap, length - gap), size_t(length - gap));
     record.text = spare_;
     return record;
 }

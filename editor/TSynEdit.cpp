@@ -206,9 +206,15 @@ void TSynEdit::LoadText(const QString& text) {
     const WrapMode wrap = wrapMode();
     setWrapMode(WrapNone);
     setText(text);
-    // The text went into an empty buffer, leaving the gaps of its text and of its
-    // styles at the end: the first key at the caret (1:1) would move the whole text
-    // and its styles. They move now, with the load, by an edit that leaves no trace.
+    // The text went into an empty buffer, which Scintilla sized to it with a gap of a
+    // few bytes: the eighth key typed would have it copy the whole text and its styles
+    // into a larger one (60 ms at 20 MB). It is enlarged now, with the load, by the
+    // room Scintilla itself would add then (a sixth).
+    const long length = SendScintilla(SCI_GETLENGTH);
+    SendScintilla(SCI_ALLOCATE, length + length / 6 + 4096);
+    // The gaps of the text and of its styles are at the end: the first key at the
+    // caret (1:1) would move the whole text and its styles. They move now, with the
+    // load, by an edit that leaves no trace.
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     SendScintilla(SCI_INSERTTEXT, 0UL, " ");
     SendScintilla(SCI_DELETERANGE, 0UL, 1L);

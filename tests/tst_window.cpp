@@ -687,9 +687,12 @@ private slots:
         QTest::keyClick(editor(), Qt::Key_Y);
         keeper->Tick();
         keeper->Store().Flush();
-        const QStringList kept = QDir(tmp.filePath(s("state/Ravolt/recovery")))
-                                     .entryList({s("*.recovery")}, QDir::Files);
+        const QString folder = tmp.filePath(s("state/Ravolt/recovery"));
+        const QStringList kept = QDir(folder).entryList({s("*.recovery")}, QDir::Files);
         QCOMPARE(kept.size(), 1);
+        // Typed near the start: the text is kept whole, from both sides of the editor's gap.
+        QCOMPARE(RecoveryStore::Decode(readAll(folder + u'/' + kept[0]))->text,
+                 QByteArray("xxxyold\n"));
         keeper->SetPauseMs(RecoveryKeeper::PauseMs);
         editor()->SetModified(false);
     }
