@@ -205,13 +205,17 @@ void TSynEdit::LoadText(const QString& text) {
     // switched on afterwards, lines not shown are wrapped when they come into view.
     const WrapMode wrap = wrapMode();
     setWrapMode(WrapNone);
-    setText(text);
-    // The text went into an empty buffer, which Scintilla sized to it with a gap of a
-    // few bytes: the eighth key typed would have it copy the whole text and its styles
-    // into a larger one (60 ms at 20 MB). It is enlarged now, with the load, by the
-    // room Scintilla itself would add then (a sixth).
-    const long length = SendScintilla(SCI_GETLENGTH);
-    SendScintilla(SCI_ALLOCATE, length + length / 6 + 4096);
+    // Scintilla would size its buffers to the text with a gap of a few bytes, and the
+    // eighth key typed would have it copy the whole text and its styles into larger
+    // ones (60 ms at 20 MB). They are made large enough first, while still empty, with
+    // the room Scintilla itself would add then (a sixth).
+    const QByteArray bytes = text.toUtf8();
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_ALLOCATE, ulong(bytes.size() + bytes.size() / 6 + 4096));
+    const bool readOnly = isReadOnly();
+    setReadOnly(false);
+    SendScintilla(SCI_SETTEXT, 0UL, bytes.constData());
+    setReadOnly(readOnly);
     // The gaps of the text and of its styles are at the end: the first key at the
     // caret (1:1) would move the whole text and its styles. They move now, with the
     // load, by an edit that leaves no trace.
