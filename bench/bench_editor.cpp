@@ -123,10 +123,11 @@ void BM_RecoveryWriteOfLargeText(benchmark::State& state) {
 }
 BENCHMARK(BM_RecoveryWriteOfLargeText)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Folding every section of the 5 MB text (its fold levels computed first).
-void BM_FoldAllSectionsOfLargeText(benchmark::State& state) {
+// Folding every section of a text (its fold levels computed first), unfolded again
+// between the runs.
+void foldAllSectionsOf(benchmark::State& state, const QString& file) {
     Window w;
-    w.window.OpenFile(largeFile(), false, false);
+    w.window.OpenFile(file, false, false);
     TSynEdit* editor = w.window.CurrentEditor();
     for (auto _ : state) {
         state.PauseTiming();
@@ -135,6 +136,11 @@ void BM_FoldAllSectionsOfLargeText(benchmark::State& state) {
         state.ResumeTiming();
         Folding::AllSections(*editor);
     }
+}
+
+// The 5 MB text: a heading every third line.
+void BM_FoldAllSectionsOfLargeText(benchmark::State& state) {
+    foldAllSectionsOf(state, largeFile());
 }
 BENCHMARK(BM_FoldAllSectionsOfLargeText)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -153,16 +159,7 @@ void BM_FoldAllSectionsOfThesisSizedText(benchmark::State& state) {
         out.write(lines.join('\n'));
         return p;
     }();
-    Window w;
-    w.window.OpenFile(path, false, false);
-    TSynEdit* editor = w.window.CurrentEditor();
-    for (auto _ : state) {
-        state.PauseTiming();
-        editor->SendScintilla(QsciScintillaBase::SCI_FOLDALL,
-                              QsciScintillaBase::SC_FOLDACTION_EXPAND);
-        state.ResumeTiming();
-        Folding::AllSections(*editor);
-    }
+    foldAllSectionsOf(state, path);
 }
 BENCHMARK(BM_FoldAllSectionsOfThesisSizedText)->Unit(benchmark::kMillisecond)->Iterations(5);
 

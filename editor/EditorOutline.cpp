@@ -94,8 +94,8 @@ void TEditor_F::RenameLabel() {
             column <= key.start + key.key.size())
             label = key.key;
     bool ok = true;
-    Project_->Rebuild();
     if (label.isEmpty()) {
+        Project_->Rebuild(); // the list offered; renaming reads the project again itself
         label = QInputDialog::getItem(this, QStringLiteral("Rename label"),
                                       QStringLiteral("Label to rename:"), Project_->Labels(), 0,
                                       true, &ok);

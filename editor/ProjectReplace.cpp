@@ -7,6 +7,7 @@
 #include "TextCodec.h"
 
 #include <QFile>
+#include <QStringTokenizer>
 
 #include <stdexcept>
 
@@ -14,22 +15,16 @@ namespace ProjectReplace {
 
 FileChange Plan(const QString& file, const QString& text, const LineEdit& edit) {
     FileChange change{file, {}, 0};
-    qsizetype start = 0;
-    for (int line = 1;; ++line) {
-        qsizetype end = text.indexOf(u'\n', start);
-        const bool last = end < 0;
-        if (last)
-            end = text.size();
-        const QString before = text.mid(start, end - start);
+    int line = 0;
+    for (const QStringView part : qTokenize(text, u'\n')) {
+        ++line;
+        const QString before = part.toString();
         int count = 0;
         QString after = edit(before, &count);
         if (count > 0 && after != before) {
             change.lines.append({line, before, std::move(after)});
             change.replacements += count;
         }
-        if (last)
-            break;
-        start = end + 1;
     }
     return change;
 }

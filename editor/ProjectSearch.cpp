@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStringTokenizer>
 #include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -27,26 +28,19 @@
 
 namespace {
 
-// The matches of engine in text (lines joined by "\n"); lines the engine gives up
-// on are counted in gaveUp.
+// The matches of engine in text (lines joined by "\n"); a line the engine gives up on
+// is passed over.
 void matchText(const QString& file, const QString& text, const TextSearchEngine& engine,
-               QList<ProjectSearch::Match>& out, int& gaveUp) {
-    qsizetype start = 0;
-    for (int line = 1;; ++line) {
-        qsizetype end = text.indexOf(u'\n', start);
-        const bool last = end < 0;
-        if (last)
-            end = text.size();
-        const QString lineText = text.mid(start, end - start);
+               QList<ProjectSearch::Match>& out) {
+    int line = 0;
+    for (const QStringView part : qTokenize(text, u'\n')) {
+        ++line;
+        const QString lineText = part.toString();
         try {
             for (const LineMatch& m : engine.Matches(lineText, 0, lineText.size()))
                 out.append({file, line, int(m.start) + 1, lineText});
         } catch (const std::runtime_error&) {
-            ++gaveUp;
         }
-        if (last)
-            break;
-        start = end + 1;
     }
 }
 
@@ -159,9 +153,8 @@ QList<ProjectSearch::Match> ProjectSearch::Find(const Query& query) {
     const std::unique_ptr<TextSearchEngine> search = engine(query, nullptr);
     if (!search)
         return found;
-    int gaveUp = 0;
     for (const QString& file : projectFiles())
-        matchText(file, documents_.TextOf(file), *search, found, gaveUp);
+        matchText(file, documents_.TextOf(file), *search, found);
     return found;
 }
 
@@ -217,7 +210,6 @@ void ProjectSearch::begin(quint64 generation, const Query& query) {
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     worker_ = QThread::create([this, generation, files, open, search, cancel = cancel_] {
         QList<Match> batch;
-        int gaveUp = 0;
         bool sentAny = false;
         QElapsedTimer sent;
         sent.start();
@@ -234,7 +226,7 @@ void ProjectSearch::begin(quint64 generation, const Query& query) {
                 return;
             const auto it = open.constFind(file);
             matchText(file, it != open.cend() ? *it : TabDocuments::TextOnDisk(file), *search,
-                      batch, gaveUp);
+                      batch);
             if (!batch.isEmpty() && (!sentAny || sent.elapsed() >= 50))
                 post(false);
         }
@@ -269,9 +261,7 @@ void ProjectSearch::take(quint64 generation, const QList<Match>& batch, bool las
     if (last)
         replaced_.clear();
     if (last) {
-        worker_->wait();
-        delete worker_;
-        worker_ = nullptr;
+        stop(); // the thread has posted its last batch; it ends now
         emit SearchDone(found_);
     }
 }

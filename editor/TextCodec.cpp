@@ -209,26 +209,39 @@ Decoded Load(const QByteArray& bytes, bool codePage949) {
     return !codePage949 && loadsAsUtf8(bytes) ? LoadUtf8(bytes) : LoadGeneral(bytes);
 }
 
-Exact DecodeExact(const QByteArray& bytes) {
+namespace {
+// The general choice without line splitting: FF FE is UTF-16 LE, FE FF UTF-16 BE, EF BB
+// BF UTF-8, each with its mark; without a mark the bytes are code page 949.
+Exact decodeGeneral(const QByteArray& bytes) {
     Exact out;
-    // Plain ASCII reads the same in every encoding offered; text added to it is written
-    // as UTF-8, which TeX reads.
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii || loadsAsUtf8(bytes)) {
-        out.mark = bytes.startsWith("\xEF\xBB\xBF");
-        out.text = decodeUtf8(out.mark ? bytes.mid(3) : bytes, &out.lossless);
-    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         const bool little = bytes.startsWith("\xFF\xFE");
         out.mark = true;
         out.text =
             decodeUtf16(bytes.mid(2), little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                         &out.lossless);
         out.encoding = little ? QStringLiteral("UTF-16LE") : QStringLiteral("UTF-16BE");
+    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
+        out.mark = true;
+        out.text = decodeUtf8(bytes.mid(3), &out.lossless);
     } else {
         out.text = DecodeCp949(bytes, &out.lossless);
         out.encoding = QStringLiteral("CP949");
     }
+    return out;
+}
+} // namespace
+
+Exact DecodeExact(const QByteArray& bytes) {
+    // Plain ASCII reads the same in every encoding offered; text added to it is written
+    // as UTF-8, which TeX reads.
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii && !loadsAsUtf8(bytes))
+        return decodeGeneral(bytes);
+    Exact out;
+    out.mark = bytes.startsWith("\xEF\xBB\xBF");
+    out.text = decodeUtf8(out.mark ? bytes.mid(3) : bytes, &out.lossless);
     return out;
 }
 
@@ -246,23 +259,12 @@ QByteArray EncodeExact(const Exact& text, int* unrepresentable) {
 }
 
 Decoded LoadGeneral(const QByteArray& bytes) {
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        bool lossless = true;
-        Decoded out = SplitLines(decodeUtf16(bytes.mid(2),
-                                             bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                                          : QStringDecoder::Utf16BE,
-                                             &lossless));
-        out.lossless = lossless;
-        out.encoding =
-            bytes.startsWith("\xFF\xFE") ? QStringLiteral("UTF-16LE") : QStringLiteral("UTF-16BE");
-        return out;
-    }
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return LoadUtf8(bytes);
-    bool lossless = true;
-    Decoded out = SplitLines(DecodeCp949(bytes, &lossless));
-    out.lossless = lossless;
-    out.encoding = QStringLiteral("CP949");
+        return LoadUtf8(bytes); // which finds the line of a broken byte
+    const Exact exact = decodeGeneral(bytes);
+    Decoded out = SplitLines(exact.text);
+    out.lossless = exact.lossless;
+    out.encoding = exact.encoding;
     return out;
 }
 

@@ -78,6 +78,15 @@ class TestWindow : public QObject {
         return proposed;
     }
 
+    // The texts of the recovery files kept now.
+    QList<QByteArray> keptRecoveryTexts() const {
+        const QString folder = tmp.filePath(s("state/Ravolt/recovery"));
+        QList<QByteArray> texts;
+        for (const QString& name : QDir(folder).entryList({s("*.recovery")}, QDir::Files))
+            texts << RecoveryStore::Decode(readAll(folder + u'/' + name))->text;
+        return texts;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(tmp.isValid());
@@ -650,11 +659,9 @@ private slots:
         QCOMPARE(editor()->text(), s("ONE two ONE\n"));
         keeper->Tick();
         keeper->Store().Flush();
-        const QString folder = tmp.filePath(s("state/Ravolt/recovery"));
-        const QStringList kept = QDir(folder).entryList({s("*.recovery")}, QDir::Files);
+        const QList<QByteArray> kept = keptRecoveryTexts();
         QCOMPARE(kept.size(), 1);
-        QCOMPARE(RecoveryStore::Decode(readAll(folder + u'/' + kept[0]))->text,
-                 QByteArray("ONE two ONE\n"));
+        QCOMPARE(kept[0], QByteArray("ONE two ONE\n"));
         keeper->SetPauseMs(RecoveryKeeper::PauseMs);
         editor()->SetModified(false);
         keeper->Tick();
@@ -687,12 +694,10 @@ private slots:
         QTest::keyClick(editor(), Qt::Key_Y);
         keeper->Tick();
         keeper->Store().Flush();
-        const QString folder = tmp.filePath(s("state/Ravolt/recovery"));
-        const QStringList kept = QDir(folder).entryList({s("*.recovery")}, QDir::Files);
+        const QList<QByteArray> kept = keptRecoveryTexts();
         QCOMPARE(kept.size(), 1);
         // Typed near the start: the text is kept whole, from both sides of the editor's gap.
-        QCOMPARE(RecoveryStore::Decode(readAll(folder + u'/' + kept[0]))->text,
-                 QByteArray("xxxyold\n"));
+        QCOMPARE(kept[0], QByteArray("xxxyold\n"));
         keeper->SetPauseMs(RecoveryKeeper::PauseMs);
         editor()->SetModified(false);
     }
