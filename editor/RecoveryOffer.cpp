@@ -10,7 +10,9 @@
 #include "TSynEdit.h"
 #include "TabDocuments.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace RecoveryOffer {
 
@@ -49,31 +51,79 @@ void OfferLeftTexts(TEditor_F& window, RecoveryKeeper& keeper) {
     }
 }
 
+namespace {
+
+QString when(const QDateTime& time) {
+    return QLocale().toString(time.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString bytes(qint64 count) {
+    return QLocale().toString(count) +
+           (count == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+}
+
+// What a start put aside, said once.
+void tellOfNotices(const KeptCopy::Findings& found) {
+    for (const KeptCopy::Notice& retired : found.retired)
+        MessageBoxes::Information(
+            QStringLiteral("A save of %1 was interrupted on %2. The file has been changed since, "
+                           "so the text it held before that save is no longer offered back.\r\n"
+                           "That text is kept in %3.")
+                .arg(retired.target, when(retired.made), retired.keptIn));
+    for (const KeptCopy::Notice& damaged : found.damaged) {
+        const QString where =
+            damaged.keptIn.isEmpty()
+                ? QString()
+                : QStringLiteral("\r\nThe damaged copy was moved to %1.").arg(damaged.keptIn);
+        if (damaged.target.isEmpty())
+            MessageBoxes::Warning(
+                QStringLiteral("A copy of a file's text kept during a save (%1) is damaged: it "
+                               "does not say which file it belongs to.")
+                    .arg(when(damaged.made)) +
+                where);
+        else
+            MessageBoxes::Warning(
+                QStringLiteral("A save of %1 was interrupted on %2 and left the file neither its "
+                               "old nor its new text. The copy of its old text kept during that "
+                               "save is damaged and cannot be used: check the file.")
+                    .arg(damaged.target, when(damaged.made)) +
+                where);
+    }
+}
+
+} // namespace
+
 void OfferKeptCopies(TEditor_F& window) {
-    for (const KeptCopy::Interrupted& copy : KeptCopy::FindInterrupted()) {
+    const KeptCopy::Findings found = KeptCopy::Find();
+    tellOfNotices(found);
+    for (const KeptCopy::Offer& offer : found.offers) {
         const auto answer = CommonDialogs::AskRecover(
-            &window, QStringLiteral("The save of %1 was interrupted. The text before that save is "
-                                    "kept: restore it?\r\n\r\nRecover writes that text back into "
-                                    "the file; Discard gives it up; Later asks again at the next "
-                                    "start.")
-                         .arg(copy.target));
+            &window,
+            QStringLiteral("A save of %1 was interrupted on %2 and left the file broken: it now "
+                           "holds %3, partly the new text and partly the old (last changed %4).\r\n"
+                           "\r\nThe text it held before that save (%5) was kept. Recover writes "
+                           "it back, replacing what the file holds now; Discard gives it up; "
+                           "Later asks again at the next start, as long as the file stays as it "
+                           "is.")
+                .arg(offer.target, when(offer.made), bytes(offer.presentSize),
+                     when(offer.presentChanged), bytes(offer.before.size())));
         if (answer == CommonDialogs::RecoverAnswer::Later)
             continue;
         if (answer == CommonDialogs::RecoverAnswer::Discard) {
-            KeptCopy::Discard(copy.path);
+            KeptCopy::Discard(offer);
             continue;
         }
-        const SaveResult restored = SaveFile(copy.target, copy.before);
+        // Written back as any save is: a kill in the middle keeps this text too.
+        const SaveResult restored = SaveFile(offer.target, offer.before);
         if (!restored.saved) {
-            MessageBoxes::Error(QStringLiteral("Cannot save ") + copy.target +
+            MessageBoxes::Error(QStringLiteral("Cannot save ") + offer.target +
                                 QStringLiteral(".\r\n") + restored.error +
                                 QStringLiteral("\r\nThe text before the interrupted save stays "
-                                               "in %1.")
-                                    .arg(copy.path));
+                                               "kept and is offered again at the next start."));
             continue;
         }
-        KeptCopy::Discard(copy.path);
-        if (const Document* open = window.Documents().Find(copy.target); open && !open->Modified())
+        KeptCopy::Discard(offer);
+        if (const Document* open = window.Documents().Find(offer.target); open && !open->Modified())
             window.CheckFileOnDisk();
     }
 }

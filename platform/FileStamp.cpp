@@ -48,19 +48,34 @@ FileStamp FileStamp::OfDescriptor(int fd) {
     return fromStat(st);
 }
 
-SettledRead ReadFileSettled(const QString& path, int settleMs) {
+SettledRead ReadFileSettled(const QString& path, int settleMs, qint64 limit) {
     SettledRead result;
     const QByteArray name = QFile::encodeName(path);
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        // Never waits for a writer of a FIFO or reads a device without end.
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
             result.ok = false;
             result.error = QString::fromLocal8Bit(std::strerror(errno));
             return result;
         }
-        const FileStamp before = FileStamp::OfDescriptor(fd);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            result.ok = false;
+            result.error = QStringLiteral("It is not a regular file.");
+            return result;
+        }
+        if (limit >= 0 && qint64(st.st_size) > limit) {
+            ::close(fd);
+            result.ok = false;
+            result.tooLarge = true;
+            result.error = QStringLiteral("It is larger than %1 MB.").arg(limit / (1024 * 1024));
+            return result;
+        }
+        const FileStamp before = fromStat(st);
         QByteArray bytes;
         bytes.reserve(before.size > 0 ? qsizetype(before.size) : 0);
         char piece[65536];
@@ -76,6 +91,15 @@ SettledRead ReadFileSettled(const QString& path, int settleMs) {
             if (got == 0)
                 break;
             bytes.append(piece, got);
+            if (limit >= 0 && bytes.size() > limit) {
+                // Grew while it was read.
+                ::close(fd);
+                result.ok = false;
+                result.tooLarge = true;
+                result.error =
+                    QStringLiteral("It is larger than %1 MB.").arg(limit / (1024 * 1024));
+                return result;
+            }
         }
         const FileStamp after = FileStamp::OfDescriptor(fd);
         ::close(fd);

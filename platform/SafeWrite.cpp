@@ -224,9 +224,13 @@ Outcome replaceByRename(const QByteArray& target, const QByteArray& folder, cons
         }
         if (::fchmod(fd.fd, old->st_mode & 07777) != 0)
             return abandon(errno);
-        const Fd source(::open(target.constData(), O_RDONLY | O_CLOEXEC));
+        const Fd source(::open(target.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (source.fd >= 0)
             out.lost = copyAttributes(source.fd, fd.fd);
+        else if (const int code = errno; ::listxattr(target.constData(), nullptr, 0) != 0)
+            // Unreadable, so its attributes could not be read either (unless it has none).
+            out.lost << QStringLiteral("its extended attributes and access control list (%1)")
+                            .arg(reason(code));
     } else if (!named.isEmpty()) {
         // A named temporary file is made 0600: a new file gets the umask's mode,
         // which /proc tells without changing the process's mask.
@@ -277,10 +281,19 @@ Outcome replaceByRename(const QByteArray& target, const QByteArray& folder, cons
 Outcome rewriteInPlace(const QString& targetPath, const QByteArray& target,
                        const QByteArray& bytes) {
     Outcome out;
-    Fd fd(::open(target.constData(), O_RDWR | O_CLOEXEC));
+    Fd fd(::open(target.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
     if (fd.fd < 0) {
         out.code = errno;
         return out;
+    }
+    struct stat st {};
+    if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        out.code = EINVAL;
+        out.error = QStringLiteral("It is not a regular file. The file was not changed.");
+        return out;
+    }
+    // Two saves of one file (two windows) take turns: each keeps what the other left.
+    while (::flock(fd.fd, LOCK_EX) != 0 && errno == EINTR) {
     }
     QByteArray before;
     if ((out.code = preadAll(fd.fd, before)))
@@ -313,11 +326,18 @@ Outcome rewriteInPlace(const QString& targetPath, const QByteArray& target,
     return out;
 }
 
-SaveResult resultOf(const Outcome& out) {
+SaveResult resultOf(const Outcome& out, const QString& targetPath) {
     SaveResult result;
     result.saved = out.code == 0;
     if (result.saved) {
         QStringList said;
+        // The file now holds this save's text: what an earlier, interrupted save of it
+        // kept is no longer the way back, but stays where the user can find it.
+        const QStringList aside = KeptCopy::RetireCopiesOf(targetPath);
+        if (!aside.isEmpty())
+            said << QStringLiteral("The text kept from an earlier interrupted save of this file "
+                                   "is no longer offered back; it stays in %1.")
+                        .arg(aside.join(u", "));
         if (!out.lost.isEmpty())
             said << QStringLiteral("These could not be kept: %1.").arg(out.lost.join(u"; "));
         if (!out.unsure.isEmpty())
@@ -344,11 +364,11 @@ SaveResult SaveFile(const QString& fileName, const QByteArray& bytes) {
     const bool keepsIdentity =
         !existed || (old.st_nlink <= 1 && (::geteuid() == 0 || old.st_uid == ::geteuid()));
     if (existed && !keepsIdentity)
-        return resultOf(rewriteInPlace(targetPath, target, bytes));
+        return resultOf(rewriteInPlace(targetPath, target, bytes), targetPath);
     const Outcome byRename = replaceByRename(target, folder, bytes, existed ? &old : nullptr);
     if (byRename.code != 0 && existed && byRename.tryInPlace)
-        return resultOf(rewriteInPlace(targetPath, target, bytes));
-    return resultOf(byRename);
+        return resultOf(rewriteInPlace(targetPath, target, bytes), targetPath);
+    return resultOf(byRename, targetPath);
 }
 
 bool SafeWrite(const QString& fileName, const QByteArray& bytes, QString* error) {

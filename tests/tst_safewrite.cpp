@@ -48,7 +48,7 @@ struct Save {
 };
 
 // Runs the editor's save in a process of its own, with a fault injected when asked.
-Save saveInProcess(const QString& file, qint64 size, char fill, const QString& fault = {}) {
+Save saveInProcess(const QString& file, const QStringList& what, const QString& fault) {
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString log = file + s(".faultlog");
@@ -59,7 +59,7 @@ Save saveInProcess(const QString& file, qint64 size, char fill, const QString& f
         env.insert(s("FAILINJECT_LOG"), log);
     }
     run.setProcessEnvironment(env);
-    run.start(s(SAVEFILE), {file, QString::number(size), QString(QChar::fromLatin1(fill))});
+    run.start(s(SAVEFILE), QStringList{file} + what);
     run.waitForFinished(60000);
     Save save;
     save.exit = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
@@ -68,6 +68,33 @@ Save saveInProcess(const QString& file, qint64 size, char fill, const QString& f
     save.struck = QFile::exists(log);
     QFile::remove(log);
     return save;
+}
+
+Save saveInProcess(const QString& file, qint64 size, char fill, const QString& fault = {}) {
+    return saveInProcess(file, {QString::number(size), QString(QChar::fromLatin1(fill))}, fault);
+}
+
+// Saves bytes to file in a process of its own (the file given another hard link first,
+// so that the save goes in place).
+Save saveBytesInPlace(const QString& file, const QByteArray& bytes, const QString& fault = {}) {
+    const QString link = file + s(".link");
+    if (!QFile::exists(link))
+        ::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData());
+    const QString source = file + s(".source");
+    QFile out(source);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(bytes);
+    out.close();
+    const Save save = saveInProcess(file, {u'@' + source, s("-")}, fault);
+    QFile::remove(source);
+    return save;
+}
+
+QByteArray lines(const char* word, int count) {
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += word + QByteArray::number(i) + "\n";
+    return text;
 }
 
 bool allOf(const QByteArray& bytes, qint64 size, char fill) {
@@ -80,7 +107,10 @@ bool allOf(const QByteArray& bytes, qint64 size, char fill) {
 QString wholeOrOffered(const QString& file, qint64 oldSize, char oldFill, qint64 newSize,
                        char newFill) {
     const QByteArray now = readAll(file);
-    const QList<KeptCopy::Interrupted> offered = KeptCopy::FindInterrupted();
+    const KeptCopy::Findings found = KeptCopy::Find();
+    if (!found.retired.isEmpty() || !found.damaged.isEmpty())
+        return s("a copy put aside");
+    const QList<KeptCopy::Offer>& offered = found.offers;
     if (allOf(now, oldSize, oldFill) || allOf(now, newSize, newFill)) {
         if (!offered.isEmpty())
             return s("a copy offered although the file is whole");
@@ -91,7 +121,7 @@ QString wholeOrOffered(const QString& file, qint64 oldSize, char oldFill, qint64
         return s("neither whole nor offered (%1 bytes)").arg(now.size());
     if (!SafeWrite(file, offered[0].before))
         return s("the offered copy could not be restored");
-    KeptCopy::Discard(offered[0].path);
+    KeptCopy::Discard(offered[0]);
     return allOf(readAll(file), oldSize, oldFill) ? s("restored") : s("restored wrongly");
 }
 
@@ -334,7 +364,7 @@ private slots:
             save.start(s(SAVEFILE),
                        {file, QString::number(size), QString(QChar::fromLatin1(next))});
             QVERIFY(save.waitForStarted());
-            QTest::qSleep(int(QRandomGenerator::global()->bounded(5, 600)));
+            QTest::qSleep(int(QRandomGenerator::global()->bounded(5, 1300)));
             ::kill(pid_t(save.processId()), SIGKILL);
             save.waitForFinished();
             const QString state = wholeOrOffered(file, size, old, size, next);
@@ -426,6 +456,183 @@ private slots:
             current = now.front();
         }
         QVERIFY2(ourTemporaries(folder).isEmpty(), qPrintable(ourTemporaries(folder).join(u' ')));
+    }
+
+    // What a save stopped part way can leave, and what it cannot.
+    void leftPartWay_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("new text begun")
+            << QByteArray("NEWdef") << QByteArray("abcdef") << QByteArray("NEWDEF") << true;
+        QTest::newRow("shorter new text, length not yet set")
+            << QByteArray("NEWdef") << QByteArray("abcdef") << QByteArray("NEW") << true;
+        QTest::newRow("longer new text, written past the old end")
+            << QByteArray("NEWDEFG") << QByteArray("abc") << QByteArray("NEWDEFGHI") << true;
+        QTest::newRow("the old text")
+            << QByteArray("abc") << QByteArray("abc") << QByteArray("xyz") << false;
+        QTest::newRow("the new text")
+            << QByteArray("xyz") << QByteArray("abc") << QByteArray("xyz") << false;
+        QTest::newRow("another program's text")
+            << QByteArray("NEWdXf") << QByteArray("abcdef") << QByteArray("NEWDEF") << false;
+        QTest::newRow("cut short")
+            << QByteArray("NEWd") << QByteArray("abcdef") << QByteArray("NEWDEF") << false;
+        QTest::newRow("past the old end, not the new text")
+            << QByteArray("NEWxEFG") << QByteArray("abc") << QByteArray("NEWDEFGHI") << false;
+    }
+    void leftPartWay() {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(bool, left);
+        QCOMPARE(KeptCopy::LeftPartWay(file, before, after), left);
+    }
+
+    // An interrupted save, then Recover's own write-back killed in its middle: one offer
+    // for the file, of the text before the first save, and a second look while that
+    // offer is open (another window starting) sees nothing to offer.
+    void aKillInsideTheWriteBack() {
+        const QString file = tmp.filePath(s("writeback/thesis.tex"));
+        const QByteArray good = lines("good line ", 400);
+        writeFile(file, good);
+        saveBytesInPlace(file, lines("NEW ", 300), s("ftruncate:1:kill"));
+        const QByteArray broken = readAll(file);
+        QVERIFY(broken != good && broken.startsWith("NEW 0"));
+
+        // The write-back of the good text is killed a quarter of the way through.
+        const Save back = saveBytesInPlace(file, good, s("pwrite:1:part-kill"));
+        QCOMPARE(back.exit, -1);
+        QVERIFY(readAll(file) != good && readAll(file) != broken);
+
+        {
+            const KeptCopy::Findings found = KeptCopy::Find();
+            QCOMPARE(found.offers.size(), 1);
+            QCOMPARE(found.offers[0].target, file);
+            QCOMPARE(found.offers[0].before, good);
+            QCOMPARE(found.offers[0].copies.size(), 2);
+            QVERIFY(found.retired.isEmpty() && found.damaged.isEmpty());
+            QVERIFY(KeptCopy::Find().offers.isEmpty());
+            // Restored as the window does it: the file's other copies are not put aside.
+            const SaveResult restored = SaveFile(file, found.offers[0].before);
+            QVERIFY(restored.saved);
+            QVERIFY2(restored.warning.isEmpty(), qPrintable(restored.warning));
+            KeptCopy::Discard(found.offers[0]);
+        }
+        QCOMPARE(readAll(file), good);
+        const KeptCopy::Findings after = KeptCopy::Find();
+        QVERIFY(after.offers.isEmpty() && after.retired.isEmpty() && after.damaged.isEmpty());
+    }
+
+    // Two saves of one file in place take turns: the second waits while the first
+    // holds the file.
+    void savesOfOneFileTakeTurns() {
+        const QString file = tmp.filePath(s("turns/a.tex"));
+        writeFile(file, "old");
+        QVERIFY(::link(QFile::encodeName(file).constData(),
+                       QFile::encodeName(file + s(".link")).constData()) == 0);
+        const int held = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+        QProcess save;
+        save.start(s(SAVEFILE), {file, s("5"), s("n")});
+        QVERIFY(save.waitForStarted());
+        QVERIFY(!save.waitForFinished(500));
+        QCOMPARE(readAll(file), QByteArray("old"));
+        ::close(held);
+        QVERIFY(save.waitForFinished());
+        QCOMPARE(save.exitCode(), 0);
+        QCOMPARE(readAll(file), QByteArray("nnnnn"));
+    }
+
+    // Once the file is no longer what the interrupted save left (saved again, or
+    // changed by another program), its old text is not offered: it is put aside as a
+    // plain file, and that is said once.
+    void aChangedFileRetiresItsCopy_data() {
+        QTest::addColumn<bool>("savedAgain");
+        QTest::newRow("saved again by the editor") << true;
+        QTest::newRow("rewritten by another program") << false;
+    }
+    void aChangedFileRetiresItsCopy() {
+        QFETCH(bool, savedAgain);
+        const QString file =
+            tmp.filePath(savedAgain ? s("retire/saved.tex") : s("retire/other.tex"));
+        const QByteArray old = lines("old ", 300);
+        writeFile(file, old);
+        saveBytesInPlace(file, lines("new ", 10), s("ftruncate:1:kill"));
+        const QString later = s("the mended text\n");
+        if (savedAgain) {
+            const SaveResult saved = SaveFile(file, later.toUtf8());
+            QVERIFY(saved.saved);
+            QVERIFY2(saved.warning.contains(s("no longer offered back")),
+                     qPrintable(saved.warning));
+        } else {
+            writeFile(file + s(".other"), later.toUtf8());
+            QVERIFY(::rename(QFile::encodeName(file + s(".other")).constData(),
+                             QFile::encodeName(file).constData()) == 0);
+        }
+        const KeptCopy::Findings found = KeptCopy::Find();
+        QVERIFY(found.offers.isEmpty());
+        QCOMPARE(found.retired.size(), savedAgain ? 0 : 1);
+        const QStringList aside =
+            QDir(KeptCopy::AsideFolder()).entryList({QFileInfo(file).completeBaseName() + u'*'});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readAll(KeptCopy::AsideFolder() + u'/' + aside[0]), old);
+        if (!savedAgain)
+            QCOMPARE(found.retired[0].keptIn, KeptCopy::AsideFolder() + u'/' + aside[0]);
+        QCOMPARE(readAll(file), later.toUtf8());
+        // Said once.
+        const KeptCopy::Findings again = KeptCopy::Find();
+        QVERIFY(again.offers.isEmpty() && again.retired.isEmpty());
+    }
+
+    // A copy that is not what its save wrote is never written back; when the file is
+    // not whole it is moved aside and said, when the file is whole it goes quietly.
+    void aDamagedCopyIsSaid_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("fileWhole");
+        for (const char* damage : {"truncated", "appended", "a byte changed"}) {
+            QTest::addRow("%s, file broken", damage) << s(damage) << false;
+            QTest::addRow("%s, file whole", damage) << s(damage) << true;
+        }
+    }
+    void aDamagedCopyIsSaid() {
+        QFETCH(QString, damage);
+        QFETCH(bool, fileWhole);
+        const QString folder = tmp.filePath(s("damaged"));
+        QDir(folder).removeRecursively();
+        QDir(KeptCopy::AsideFolder()).removeRecursively();
+        const QString file = folder + s("/chapter.tex");
+        const QByteArray old = lines("old ", 300);
+        writeFile(file, old);
+        saveBytesInPlace(file, lines("new ", 10), s("ftruncate:1:kill"));
+        const QByteArray broken = readAll(file);
+        const QStringList copies =
+            QDir(KeptCopy::DefaultFolder()).entryList({s("*.kept")}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        const QString copy = KeptCopy::DefaultFolder() + u'/' + copies[0];
+        QByteArray bytes = readAll(copy);
+        if (damage == u"truncated")
+            bytes.chop(100);
+        else if (damage == u"appended")
+            bytes += "more";
+        else
+            bytes[bytes.size() - 2000] = bytes[bytes.size() - 2000] ^ 1;
+        writeFile(copy, bytes);
+        if (fileWhole)
+            writeFile(file, old);
+
+        const KeptCopy::Findings found = KeptCopy::Find();
+        QVERIFY(found.offers.isEmpty() && found.retired.isEmpty());
+        QVERIFY(!QFile::exists(copy));
+        QCOMPARE(readAll(file), fileWhole ? old : broken);
+        if (fileWhole) {
+            QVERIFY(found.damaged.isEmpty());
+        } else {
+            QCOMPARE(found.damaged.size(), 1);
+            QCOMPARE(found.damaged[0].target, file);
+            QCOMPARE(readAll(found.damaged[0].keptIn), bytes);
+        }
+        QVERIFY(KeptCopy::Find().damaged.isEmpty());
     }
 };
 

@@ -5,9 +5,10 @@
 //
 // <call> is one of write, pwrite, ftruncate, fdatasync, fsync, fsetxattr, fchown,
 // rename, linkat; <what> is eio (that call fails with EIO), eio-on (that call and
-// every later one of the same kind fail), enospc, or kill (the process is killed with
-// SIGKILL before the call is made). Calls on standard input, output and error are
-// not counted.
+// every later one of the same kind fail), enospc, kill (the process is killed with
+// SIGKILL before the call is made), or part-kill (write and pwrite only: a quarter of
+// the bytes is written, then the process is killed: a kill in the middle of a write). Calls on
+// standard input, output and error are not counted.
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -58,6 +59,8 @@ int strike(const char* call, int fd) {
     }
     if (std::strcmp(p.what, "kill") == 0)
         ::kill(::getpid(), SIGKILL);
+    if (std::strcmp(p.what, "part-kill") == 0)
+        return -1;
     return std::strcmp(p.what, "enospc") == 0 ? ENOSPC : EIO;
 }
 
@@ -68,22 +71,36 @@ template <typename F> F next(const char* name) {
 } // namespace
 
 #define FAIL_OR(call, fd, result)                                                                  \
-    if (const int code = strike(call, fd)) {                                                       \
+    if (const int code = strike(call, fd); code > 0) {                                             \
         errno = code;                                                                              \
         return result;                                                                             \
+    } else if (code < 0) {                                                                         \
+        partThenKill = true;                                                                       \
     }
+
+#define FAIL_OR_CALL(call, fd, result)                                                             \
+    [[maybe_unused]] bool partThenKill = false;                                                    \
+    FAIL_OR(call, fd, result)
 
 extern "C" {
 
 ssize_t write(int fd, const void* buf, size_t count) {
-    FAIL_OR("write", fd, -1);
+    FAIL_OR_CALL("write", fd, -1);
     static auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
+    if (partThenKill) {
+        real(fd, buf, count / 4);
+        ::kill(::getpid(), SIGKILL);
+    }
     return real(fd, buf, count);
 }
 
 ssize_t pwrite64(int fd, const void* buf, size_t count, off64_t offset) {
-    FAIL_OR("pwrite", fd, -1);
+    FAIL_OR_CALL("pwrite", fd, -1);
     static auto real = next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    if (partThenKill) {
+        real(fd, buf, count / 4, offset);
+        ::kill(::getpid(), SIGKILL);
+    }
     return real(fd, buf, count, offset);
 }
 
@@ -92,7 +109,7 @@ ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
 }
 
 int ftruncate64(int fd, off64_t length) {
-    FAIL_OR("ftruncate", fd, -1);
+    FAIL_OR_CALL("ftruncate", fd, -1);
     static auto real = next<int (*)(int, off64_t)>("ftruncate64");
     return real(fd, length);
 }
@@ -102,37 +119,37 @@ int ftruncate(int fd, off_t length) {
 }
 
 int fdatasync(int fd) {
-    FAIL_OR("fdatasync", fd, -1);
+    FAIL_OR_CALL("fdatasync", fd, -1);
     static auto real = next<int (*)(int)>("fdatasync");
     return real(fd);
 }
 
 int fsync(int fd) {
-    FAIL_OR("fsync", fd, -1);
+    FAIL_OR_CALL("fsync", fd, -1);
     static auto real = next<int (*)(int)>("fsync");
     return real(fd);
 }
 
 int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
-    FAIL_OR("fsetxattr", fd, -1);
+    FAIL_OR_CALL("fsetxattr", fd, -1);
     static auto real = next<int (*)(int, const char*, const void*, size_t, int)>("fsetxattr");
     return real(fd, name, value, size, flags);
 }
 
 int fchown(int fd, uid_t owner, gid_t group) {
-    FAIL_OR("fchown", fd, -1);
+    FAIL_OR_CALL("fchown", fd, -1);
     static auto real = next<int (*)(int, uid_t, gid_t)>("fchown");
     return real(fd, owner, group);
 }
 
 int rename(const char* from, const char* to) {
-    FAIL_OR("rename", -1, -1);
+    FAIL_OR_CALL("rename", -1, -1);
     static auto real = next<int (*)(const char*, const char*)>("rename");
     return real(from, to);
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
-    FAIL_OR("linkat", -1, -1);
+    FAIL_OR_CALL("linkat", -1, -1);
     static auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
     return real(fromDir, from, toDir, to, flags);
 }
