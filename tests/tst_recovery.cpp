@@ -13,11 +13,13 @@
 
 #include <QAction>
 #include <QDBusConnection>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -179,6 +181,66 @@ private slots:
             QVERIFY(offered.isEmpty());
         }
         CommonDialogs::SetAnswerers({});
+    }
+
+    // An in-place save killed at the moment it sets the file's length: the next start
+    // offers the old text and names what Recover replaces; answered Later, mended in
+    // the editor and saved, the file is never offered again, and its later text stays.
+    void anInterruptedSaveIsOfferedUntilTheFileIsSaved() {
+        const QString file = tmp.filePath(s("interrupted/main.tex"));
+        QByteArray old;
+        for (int i = 0; i < 200; ++i)
+            old += "\\section{Old " + QByteArray::number(i) + "}\n";
+        writeFile(file, old);
+        QVERIFY(::link(QFile::encodeName(file).constData(),
+                       QFile::encodeName(file + s(".link")).constData()) == 0);
+        QProcess save;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(s("LD_PRELOAD"), s(FAILINJECT));
+        env.insert(s("FAILINJECT"), s("ftruncate:1:kill"));
+        save.setProcessEnvironment(env);
+        save.start(s(SAVEFILE), {file, s("100"), s("x")});
+        QVERIFY(save.waitForFinished());
+        QCOMPARE(save.exitStatus(), QProcess::CrashExit);
+        QVERIFY(readAll(file).startsWith(QByteArray(100, 'x')));
+
+        QStringList offered;
+        CommonDialogs::Answerers answerers;
+        answerers.recover = [&](const QString& text) {
+            offered << text;
+            return CommonDialogs::RecoverAnswer::Later;
+        };
+        answerers.fileName = [&](const QString&, const QString& initial) { return initial; };
+        CommonDialogs::SetAnswerers(answerers);
+        QStringList boxes;
+        MessageBoxes::SetAnswerer([&](MessageBoxes::Kind, const QString& text) { boxes << text; });
+        const auto windowOnce = [&](const std::function<void(TEditor_F&)>& use) {
+            ProcessLife life(s(PELRAVOLT_EXE));
+            TEditor_F window(life, {});
+            use(window);
+        };
+        windowOnce([&](TEditor_F&) {});
+        QCOMPARE(offered.size(), 1);
+        QVERIFY(offered[0].contains(file));
+        QVERIFY(offered[0].contains(s("holds %1 bytes").arg(QLocale().toString(old.size()))));
+        // Later: offered again while the file stays as the save left it.
+        windowOnce([&](TEditor_F& window) {
+            QCOMPARE(offered.size(), 2);
+            window.OpenFile(file, false, false);
+            window.CurrentEditor()->SetCaretY(1);
+            window.CurrentEditor()->SetCaretX(1);
+            window.CurrentEditor()->insert(s("% mended\n"));
+            window.Action(s("menuSaveUTF8"))->trigger();
+            QVERIFY(!window.CurrentDocument()->Modified());
+        });
+        const QByteArray mended = readAll(file);
+        QVERIFY(mended.contains("% mended"));
+        QVERIFY(boxes.size() == 1 && boxes[0].contains(s("no longer offered back")));
+        windowOnce([&](TEditor_F&) {});
+        QCOMPARE(offered.size(), 2);
+        QCOMPARE(readAll(file), mended);
+        CommonDialogs::SetAnswerers({});
+        MessageBoxes::SetAnswerer({});
     }
 };
 
