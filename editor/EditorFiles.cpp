@@ -113,8 +113,10 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
         // The second line is the system's reason (no space left, permission denied...).
         MessageBoxes::Error(QStringLiteral("Cannot save ") + name + QStringLiteral(".\r\n") +
                             saved.error);
+        // The tab keeps the name it had: its text still belongs to that file, and a
+        // recovery of it after a crash must say so.
         document->SetModified(true);
-        SetTabFileName(QString());
+        SetTabFileName(current);
         return false;
     }
     document->SetModified(false);

@@ -634,6 +634,23 @@ private slots:
         }
         QVERIFY(KeptCopy::Find().damaged.isEmpty());
     }
+
+    // The old file cannot be opened to read its attributes: the save goes on and says
+    // that they were not kept.
+    void attributesThatCannotBeReadAreSaid() {
+        const QString file = tmp.filePath(s("unreadable/a.tex"));
+        writeFile(file, "old");
+        QCOMPARE(::setxattr(QFile::encodeName(file).constData(), "user.origin", "x", 1, 0), 0);
+        qputenv("FAILINJECT_PATH", QFile::encodeName(file));
+        const Save save = saveInProcess(file, 3, 'n', s("open:1:eio"));
+        qunsetenv("FAILINJECT_PATH");
+        QVERIFY(save.struck);
+        QCOMPARE(save.exit, 0);
+        QCOMPARE(readAll(file), QByteArray("nnn"));
+        QVERIFY2(save.out.contains(s("could not be kept: its extended attributes and access "
+                                     "control list (Input/output error)")),
+                 qPrintable(save.out));
+    }
 };
 
 QTEST_MAIN(TestSafeWrite)

@@ -151,10 +151,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("korean");
-        QTest::newRow("undefined command") << s("Undefined control sequence.") << s("misspelt")
-                                           << s("철자");
-        QTest::newRow("missing $") << s("Missing $ inserted.") << s("between $ and $")
-                                   << s("수식");
+        QTest::newRow("undefined command")
+            << s("Undefined control sequence.") << s("misspelt") << s("철자");
+        QTest::newRow("missing $") << s("Missing $ inserted.") << s("between $ and $") << s("수식");
         QTest::newRow("missing file") << s("LaTeX Error: File `kotexx.sty' not found.")
                                       << s("install the package") << s("설치");
         QTest::newRow("begin and end")
@@ -163,8 +162,9 @@ private slots:
         QTest::newRow("font under XeLaTeX")
             << s("Package fontspec Error: The font \"Gulim\" cannot be found.") << s("fc-list")
             << s("글꼴");
-        QTest::newRow("missing item") << s("LaTeX Error: Something's wrong--perhaps a missing \\item.")
-                                      << s("\\item") << s("목록");
+        QTest::newRow("missing item")
+            << s("LaTeX Error: Something's wrong--perhaps a missing \\item.") << s("\\item")
+            << s("목록");
         QTest::newRow("no hint") << s("Some message nobody knows") << QString() << QString();
     }
     void errorHints() {

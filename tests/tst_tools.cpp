@@ -14,7 +14,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 
@@ -246,8 +248,14 @@ private slots:
         const QString ini = tmp.filePath(s("config/Ravolt/Ravolt.ini"));
         QCOMPARE(tex->IniFileName(), ini);
         TTeXSystem system;
+        // Made the user's alone whatever the umask: the settings name programs to run.
+        QVERIFY(!QFileInfo::exists(QFileInfo(ini).absolutePath()));
+        const mode_t mask = ::umask(0);
         tex->ReadTeXSystem(system);
+        ::umask(mask);
         QCOMPARE(QFile(ini).exists(), true);
+        QCOMPARE(QFileInfo(QFileInfo(ini).absolutePath()).permissions() & 0x0777, 0x0700);
+        QCOMPARE(QFileInfo(ini).permissions() & 0x0777, 0x0600);
         QFile f(ini);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(),

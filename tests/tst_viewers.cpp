@@ -228,7 +228,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("zathura") << QByteArray("zathura") << false
                                  << QStringList{s("-pdfxe"), s("-synctex=-1"), s("-silent"),
-                                                s("-f"), s("-pv"), s("paper")};
+                                                s("-f"),     s("-pv"),         s("paper")};
         QTest::newRow("the pane") << QByteArray("pelravolt") << true
                                   << QStringList{s("-pdfxe"), s("-synctex=-1"), s("-silent"),
                                                  s("-f"), s("paper")};

@@ -828,12 +828,13 @@ private slots:
             QCOMPARE(boxes, QStringList{s("Cannot save ") + file + s(".\r\nFile too large")});
             QCOMPARE(readAll(file), QByteArray("old contents\n"));
             QVERIFY(editor()->Modified());
-            QCOMPARE(window->CurrentFileName(), QString());
+            QCOMPARE(window->CurrentFileName(), file);
             QCOMPARE(QDir(tmp.path()).entryList({s(".pelravolt-*")}, QDir::Hidden | QDir::Files),
                      QStringList());
         }
 
-        // The next save dialog starts without a name; a missing folder fails too.
+        // The next save dialog starts with the tab's name; a missing folder fails too,
+        // and the tab still names its file.
         QString proposed = s("unset");
         CommonDialogs::Answerers one;
         one.fileName = [&](const QString&, const QString& initial) {
@@ -843,7 +844,8 @@ private slots:
         CommonDialogs::SetAnswerers(one);
         trigger("menuSaveUTF8");
         initTestCase();
-        QCOMPARE(proposed, QString());
+        QCOMPARE(proposed, file);
+        QCOMPARE(window->CurrentFileName(), file);
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[1], s("Cannot save ") + tmp.filePath(s("no such folder/x.tex")) +
                                s(".\r\nNo such file or directory"));

@@ -191,8 +191,14 @@ bool IniFile::WriteBool(const QString& section, const QString& key, bool value) 
 }
 
 bool IniFile::save() {
+    // Settings name the programs the builds run: a file made here is the user's alone,
+    // whatever the umask. An existing one keeps the mode it was given.
+    constexpr QFile::Permissions Private = QFile::ReadOwner | QFile::WriteOwner;
+    const bool isNew = !QFileInfo::exists(fileName_);
     QSaveFile file(fileName_);
     if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (isNew && !file.setPermissions(Private))
         return false;
     file.write(bytes_);
     return file.commit();

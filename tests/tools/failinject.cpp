@@ -3,7 +3,9 @@
 //   FAILINJECT=<call>:<n>:<what>   fail the n-th call (counted from 1) of <call>
 //   FAILINJECT_LOG=<file>          a line "<call> <n>" is appended when it strikes
 //
-// <call> is one of write, pwrite, ftruncate, fdatasync, fsync, fsetxattr, fchown,
+//   FAILINJECT_PATH=<path>         open: only opens of that path are counted
+//
+// <call> is one of open, write, pwrite, ftruncate, fdatasync, fsync, fsetxattr, fchown,
 // rename, linkat; <what> is eio (that call fails with EIO), eio-on (that call and
 // every later one of the same kind fail), enospc, kill (the process is killed with
 // SIGKILL before the call is made), or part-kill (write and pwrite only: a quarter of
@@ -83,6 +85,33 @@ template <typename F> F next(const char* name) {
     FAIL_OR(call, fd, result)
 
 extern "C" {
+
+int open64(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list rest;
+        va_start(rest, flags);
+        mode = mode_t(va_arg(rest, int));
+        va_end(rest);
+    }
+    const char* only = std::getenv("FAILINJECT_PATH");
+    if (only && std::strcmp(only, path) == 0) {
+        FAIL_OR_CALL("open", -1, -1);
+    }
+    static auto real = next<int (*)(const char*, int, ...)>("open64");
+    return real(path, flags, mode);
+}
+
+int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list rest;
+        va_start(rest, flags);
+        mode = mode_t(va_arg(rest, int));
+        va_end(rest);
+    }
+    return open64(path, flags, mode);
+}
 
 ssize_t write(int fd, const void* buf, size_t count) {
     FAIL_OR_CALL("write", fd, -1);
