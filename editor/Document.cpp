@@ -3,6 +3,7 @@
 #include "ProjectMarker.h"
 #include "TSynEdit.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 
 #include <QElapsedTimer>
@@ -96,28 +97,57 @@ void Document::SetModified(bool modified) {
     editor_->SetModified(modified);
 }
 
-void Document::SetDiskStamp(const FileStamp& stamp) {
+namespace {
+
+QByteArray digestOf(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+void Document::SetDiskStamp(const FileStamp& stamp, const QByteArray& bytes) {
     diskStamp_ = stamp;
+    diskDigest_ = digestOf(bytes);
     kept_ = stamp;
+    keptDigest_ = diskDigest_;
     emit DiskStampChanged(this);
 }
 
-Document::DiskChange Document::CheckDisk() const {
+bool Document::sameBytes(const FileStamp& now, const QByteArray& digest, FileStamp& stamp) const {
+    if (!now.exists || now.size != stamp.size || digest.isEmpty())
+        return false;
+    const SettledRead read = ReadFileSettled(fileName_, 0, now.size);
+    if (!read.ok || digestOf(read.bytes) != digest)
+        return false;
+    stamp = read.stamp;
+    return true;
+}
+
+Document::DiskChange Document::CheckDisk() {
     if (fileName_.isEmpty() || !diskStamp_.exists)
         return DiskChange::None;
     const FileStamp now = FileStamp::Of(fileName_);
     if (now == diskStamp_ || now == kept_)
         return DiskChange::None;
+    if (sameBytes(now, diskDigest_, diskStamp_)) {
+        if (keptDigest_ == diskDigest_)
+            kept_ = diskStamp_;
+        return DiskChange::None;
+    }
+    if (sameBytes(now, keptDigest_, kept_))
+        return DiskChange::None;
     return now.exists ? DiskChange::Changed : DiskChange::Gone;
 }
 
-bool Document::ChangedOnDiskSinceRead() const {
+bool Document::ChangedOnDiskSinceRead() {
     if (fileName_.isEmpty() || !diskStamp_.exists)
         return false;
     const FileStamp now = FileStamp::Of(fileName_);
-    return now.exists && now != diskStamp_;
+    return now.exists && now != diskStamp_ && !sameBytes(now, diskDigest_, diskStamp_);
 }
 
 void Document::KeepTextOverDisk() {
-    kept_ = FileStamp::Of(fileName_);
+    const SettledRead read = ReadFileSettled(fileName_);
+    kept_ = read.ok ? read.stamp : FileStamp::Of(fileName_);
+    keptDigest_ = read.ok ? digestOf(read.bytes) : QByteArray();
 }

@@ -58,14 +58,18 @@ public:
 
     // --- The file on disk as this document last read or wrote it (never a state
     // taken afterwards), and a later state the user chose to keep the text over.
+    // A change of the file's metadata alone (times, mode, links, attributes) is no
+    // change: when the stamp differs but the bytes are the ones read or written (or
+    // kept over), the stamp is taken over without a word.
     enum class DiskChange { None, Changed, Gone };
-    void SetDiskStamp(const FileStamp& stamp);
+    // The file's stamp and the bytes it held then.
+    void SetDiskStamp(const FileStamp& stamp, const QByteArray& bytes);
     const FileStamp& DiskStamp() const { return diskStamp_; }
     // How the file differs now; a change once kept by the user counts as none until
     // the file changes again.
-    DiskChange CheckDisk() const;
+    DiskChange CheckDisk();
     // Whether the file differs from what was read or written, whatever the user said.
-    bool ChangedOnDiskSinceRead() const;
+    bool ChangedOnDiskSinceRead();
     void KeepTextOverDisk();
 
     // --- Edits. Count goes up with every change of the text; LastChangeMs is the
@@ -94,8 +98,14 @@ private:
     QString fileName_;
     QString encoding_ = QStringLiteral("UTF-8");
     TextCodec::LineBreak lineBreak_ = TextCodec::LineBreak::CrLf;
+    // Whether the file, whose stamp is now, still holds the bytes of digest; if so
+    // stamp becomes its stamp.
+    bool sameBytes(const FileStamp& now, const QByteArray& digest, FileStamp& stamp) const;
+
     FileStamp diskStamp_;
+    QByteArray diskDigest_;
     FileStamp kept_;
+    QByteArray keptDigest_;
     quint64 changes_ = 0;
     qint64 lastChangeMs_ = 0;
     bool changePending_ = false;

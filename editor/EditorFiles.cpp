@@ -68,7 +68,7 @@ void TEditor_F::ReadIntoCurrentTab(const QString& Name, bool EucKrMode, int sett
     SetTabFileName(Name);
     Document* document = CurrentDocument();
     document->Load(decoded);
-    document->SetDiskStamp(read.stamp);
+    document->SetDiskStamp(read.stamp, read.bytes);
     if (recentFiles_)
         recentFiles_->Add(Name);
     // Any unsaved text was saved or given up when asked: the tab now holds the file.
@@ -121,7 +121,7 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
     }
     document->SetModified(false);
     SetTabFileName(name);
-    document->SetDiskStamp(saved.stamp);
+    document->SetDiskStamp(saved.stamp, bytes);
     if (recentFiles_)
         recentFiles_->Add(name);
     if (!saved.warning.isEmpty())

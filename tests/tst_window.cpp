@@ -463,6 +463,54 @@ private slots:
         QVERIFY(readAll(file) != QByteArray("\xEF\xBB\xBFmine\n"));
     }
 
+    // A change of metadata alone (the bytes are what the tab read or wrote) asks
+    // nothing, neither at once nor at the next save; after a kept change too.
+    void metadataAloneIsNoChange_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("chmod") << s("chmod 600 \"$1\"");
+        QTest::newRow("touch -m -d") << s("touch -m -d '2001-02-03 04:05:06' \"$1\"");
+        QTest::newRow("a hard link made") << s("ln \"$1\" \"$1.link\"");
+        QTest::newRow("setfattr") << s("setfattr -n user.tag -v x \"$1\"");
+        QTest::newRow("chattr +A") << s("chattr +A \"$1\" || setfattr -n user.a -v 1 \"$1\"");
+        QTest::newRow("the same bytes written again")
+            << s("cp \"$1\" \"$1.same\"; cat \"$1.same\" > \"$1\"");
+    }
+    void metadataAloneIsNoChange() {
+        QFETCH(QString, command);
+        const QString file = tmp.filePath(s("metadata/a.tex"));
+        QDir(tmp.filePath(s("metadata"))).removeRecursively();
+        writeFile(file, "abcd\n");
+        window->OpenFile(file, false, false);
+        editor()->setText(s("mine\n"));
+        const auto other = [&](const QString& line) {
+            QProcess run;
+            run.start(s("sh"), {s("-c"), line, s("sh"), file});
+            QVERIFY(run.waitForFinished());
+        };
+        other(command);
+        window->CheckFileOnDisk();
+        QCOMPARE(questions, QStringList());
+        fileAnswers = {file};
+        trigger("menuSaveUTF8");
+        QCOMPARE(questions, QStringList());
+        QCOMPARE(readAll(file), QByteArray("\xEF\xBB\xBFmine\n"));
+
+        // Their change kept over, then only their file's metadata changes.
+        editor()->setText(s("mine again\n"));
+        other(s("printf 'theirs\\n' > \"$1\""));
+        proceed = false;
+        window->CheckFileOnDisk();
+        QCOMPARE(questions.size(), 1);
+        other(command == u"chmod" ? s("chmod 644 \"$1\"") : command);
+        window->CheckFileOnDisk();
+        QCOMPARE(questions.size(), 1);
+        // A real change after that is still seen.
+        other(s("printf 'THEIRS\\n' > \"$1\""));
+        window->CheckFileOnDisk();
+        QCOMPARE(questions.size(), 2);
+        questions.clear();
+    }
+
     void aDeletedFileKeepsItsText() {
         const QString file = tmp.filePath(s("deleted.tex"));
         writeFile(file, "only copy\n");
