@@ -17,6 +17,7 @@
 #include "RecoveryKeeper.h"
 #include "RecoveryOffer.h"
 #include "SearchEngines.h"
+#include "SessionKeeper.h"
 #include "StartTrace.h"
 #include "TSynEdit.h"
 #include "TSynSpellCheck.h"
@@ -431,6 +432,8 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     Project_->Schedule();
     TimerMain->start();
     StartTrace::Mark("recovery, live preview, outline, timer");
+    if (life_.FrontEndMode() && life_.FirstInstance())
+        session_ = new SessionKeeper(*this, driver_->IniFileName());
     RecoveryOffer::OfferLeftTexts(*this, *recovery_);
     RecoveryOffer::OfferKeptCopies(*this);
     StartTrace::Mark("recovery offers");
@@ -697,7 +700,7 @@ void TEditor_F::closeEvent(QCloseEvent* event) {
         }
     }
     TimerMain->stop();
-    if (life_.FrontEndMode() && life_.FirstInstance())
-        WindowSession::Write(driver_->IniFileName(), WindowSession::Capture(*this));
+    if (session_)
+        session_->WriteNow();
     QMainWindow::closeEvent(event);
 }

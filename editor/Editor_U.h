@@ -18,6 +18,7 @@ class TeXCompletion;
 class DiskWatch;
 class Document;
 class RecoveryKeeper;
+class SessionKeeper;
 class TabDocuments;
 class ConsoleDock;
 class LivePreview;
@@ -115,6 +116,8 @@ public:
 
     TTeX& Driver() const { return *driver_; }
     QTabWidget* PageControl() const { return PageControl_Editor; }
+    // Shows a tab, as a command of the program (not a user's click).
+    void ActivateTab(int index);
     QLabel* StatusPanel(int index) const { return statusPanels_[index]; }
     ConsoleDock* ConsolePages() const { return Console; }
     RecoveryKeeper* Recovery() const { return recovery_; }
@@ -154,7 +157,6 @@ private:
     void TimerMainTimer();
     void PageControl_EditorChange();
     void ShowSpellerStatus(TSynSpellCheck* speller);
-    void ActivateTab(int index);
     // Asks before the text of the current tab is dropped; false: the user cancelled.
     bool MaybeSaveCurrent();
     // Runs a command; an error it raises reaches the standard error box.
@@ -196,6 +198,7 @@ private:
     bool checkingDisk_ = false;
     // Unsaved text kept on disk, and offered after a crash (RecoveryOffer.h).
     RecoveryKeeper* recovery_ = nullptr;
+    SessionKeeper* session_ = nullptr;
     // The build-results panel and the marks it leaves (EditorBuildResults.cpp).
     void CreateBuildResults();
     BuildResultsDock* BuildResults_ = nullptr;

@@ -66,7 +66,7 @@ void RecentFiles::write(const QStringList& files) {
     QList<std::pair<QString, QString>> keys;
     for (int i = 0; i < Count; ++i)
         keys.append({keyOf(i), files.value(i)});
-    QDir().mkpath(QFileInfo(iniFile_).absolutePath()); // made on the first write
+    IniFile::MakeFolderFor(iniFile_); // made on the first write
     IniFile(iniFile_).WriteStrings(Section, keys);
 }
 

@@ -30,8 +30,12 @@ void OfferLeftTexts(TEditor_F& window, RecoveryKeeper& keeper) {
         if (answer == CommonDialogs::RecoverAnswer::Later)
             continue;
         if (answer == CommonDialogs::RecoverAnswer::Recover) {
-            if (!window.CurrentFileName().isEmpty() || window.CurrentDocument()->Modified() ||
-                window.CurrentEditor()->length() > 0)
+            // Into the file's own tab when it is open (the session brought it back), in
+            // place of the text read from disk: one file, one tab.
+            if (Document* open = window.Documents().Find(record.fileName))
+                window.ActivateTab(window.Documents().IndexOf(open));
+            else if (!window.CurrentFileName().isEmpty() || window.CurrentDocument()->Modified() ||
+                     window.CurrentEditor()->length() > 0)
                 window.NewTab();
             Document* document = window.CurrentDocument();
             TextCodec::Decoded decoded;

@@ -62,7 +62,7 @@ bool Write(const QString& iniFile, const State& state) {
             folds << QString::number(line);
         keys.append({key(i, "Folds"), folds.join(u',')});
     }
-    QDir().mkpath(QFileInfo(iniFile).absolutePath()); // made on the first write
+    IniFile::MakeFolderFor(iniFile); // made on the first write
     return IniFile(iniFile).WriteStrings(Section, keys);
 }
 

@@ -9,6 +9,7 @@
 #include "RecoveryKeeper.h"
 #include "RecoveryStore.h"
 #include "TSynEdit.h"
+#include "TabDocuments.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -133,6 +134,13 @@ private slots:
         // Within two seconds after typing pauses the text is on disk, and while its
         // window lives nobody is offered it.
         QTRY_COMPARE_WITH_TIMEOUT(recoveryFiles().size(), 1, 10000);
+        // A second file handed over a moment before the kill gets a tab of its own
+        // (the first holds unsaved text), and the session knows it at once.
+        const QString other = tmp.filePath(s("논문/appendix.tex"));
+        writeFile(other, "appendix\n");
+        QCOMPARE(QProcess::execute(s(PELRAVOLT_EXE), {other}), 0);
+        const QString ini = tmp.filePath(s("config/Ravolt/Ravolt.ini"));
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(ini).contains(QFile::encodeName(other)), 10000);
         {
             RecoveryStore other(recoveryFolder);
             QVERIFY(other.ClaimOrphans().isEmpty());
@@ -162,6 +170,8 @@ private slots:
             QCOMPARE(offered.size(), 1);
             QVERIFY(offered[0].contains(file));
             QVERIFY(offered[0].contains(s("한글 문장")));
+            // Each file in exactly one tab: the recovered text in its file's tab.
+            QCOMPARE(next.Documents().FileNames(), (QStringList{file, other}));
             QCOMPARE(next.CurrentFileName(), file);
             QCOMPARE(next.CurrentEditor()->text(), s("한글 문장\n두 번째 typed\n"));
             QVERIFY(next.CurrentEditor()->Modified());

@@ -47,6 +47,10 @@ public:
     bool WriteStrings(const QString& section,
                       const QList<std::pair<QString, QString>>& keysAndValues);
 
+    // Makes the folder of a settings file that is written on its first use, the
+    // user's alone (0700) whatever the umask; one that exists is left as it is.
+    static void MakeFolderFor(const QString& fileName);
+
     static constexpr int MaxValueLength = 2047;
 
 private:

@@ -90,10 +90,8 @@ void TTeX::ReadTeXSystem(TTeXSystem& system) {
     const auto writable = [&] {
         // The user's configuration folder is made on the first write; other places
         // are the installation's.
-        // It is the user's alone, whatever the umask.
-        const QString folder = QFileInfo(fileName).absolutePath();
-        if (fileName == userIniFile() && !QFileInfo::exists(folder) && QDir().mkpath(folder))
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (fileName == userIniFile())
+            IniFile::MakeFolderFor(fileName);
     };
 
     if (ProgramIdentity::PathContains(ProgramFile, QStringLiteral("TEXLIVE")))
