@@ -9,6 +9,7 @@
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,7 +18,7 @@
 
 PdfPane::PdfPane(QWidget* parent)
     : QDockWidget(QStringLiteral("PDF"), parent), pages_(std::make_unique<PdfPages>()),
-      watcher_(new QFileSystemWatcher(this)), still_(new QTimer(this)) {
+      parser_(std::make_unique<QThreadPool>()), watcher_(new QFileSystemWatcher(this)), still_(new QTimer(this)) {
     setObjectName(QStringLiteral("PdfPane"));
     auto* body = new QWidget(this);
     view_ = new PdfView(*pages_, body);
@@ -67,11 +68,19 @@ PdfPane::PdfPane(QWidget* parent)
     status_->hide();
 
     connect(view_, &PdfView::PlaceChanged, this, &PdfPane::showPlace);
+    connect(pages_.get(), &PdfPages::Loaded, this, &PdfPane::loaded);
     connect(view_, &PdfView::InverseSearch, this, [this](int page, QPointF point) {
-        SyncTeXData* data = syncTeX();
-        if (!data)
+        if (syncTeXFor_ != pages_->File() || !syncTeX_) {
+            if (!readingSyncTeX_ && !syncTeXError_.isEmpty() && syncTeXFor_ == pages_->File()) {
+                say(syncTeXError_);
+                return;
+            }
+            say(QStringLiteral("The SyncTeX data is still being read: try again in a moment."));
+            if (!readingSyncTeX_)
+                readSyncTeX();
             return;
-        const auto place = data->Inverse(page + 1, point);
+        }
+        const auto place = syncTeX_->Inverse(page + 1, point);
         if (!place) {
             say(QStringLiteral("No source line was found for that place."));
             return;
@@ -93,7 +102,10 @@ PdfPane::PdfPane(QWidget* parent)
     });
 }
 
-PdfPane::~PdfPane() = default;
+PdfPane::~PdfPane() {
+    parser_->clear();
+    parser_->waitForDone();
+}
 
 void PdfPane::say(const QString& message) {
     message_ = message;
@@ -112,25 +124,41 @@ void PdfPane::showPlace() {
                        .arg(std::lround(view_->Zoom() * 100 * 72 / logicalDpiX())));
 }
 
-bool PdfPane::load(int settleMs) {
-    const bool first = !pages_->IsLoaded() || pages_->File() != file_;
-    const PdfView::Place place = first ? PdfView::Place{} : view_->CurrentPlace();
-    QString error;
-    if (!pages_->Load(file_, settleMs, &error)) {
+bool PdfPane::Busy() const {
+    return pages_->Loading() || readingSyncTeX_ || pending_.has_value();
+}
+
+void PdfPane::load() {
+    pages_->Load(file_);
+}
+
+void PdfPane::loaded(bool ok, const QString& error) {
+    if (!ok) {
         say(error);
-        return false;
+        // A forward search waits for this file's pages; the old ones are another's.
+        if (pages_->File() != file_)
+            pending_.reset();
+        else
+            forwardPending();
+        return;
     }
-    syncTeX_.reset();
+    const bool first = shown_ != pages_->File();
+    const PdfView::Place place = first ? PdfView::Place{} : view_->CurrentPlace();
+    shown_ = pages_->File();
     lastSeen_ = pages_->Stamp();
     say({});
     view_->Reloaded(place);
-    return true;
+    readSyncTeX();
 }
 
 void PdfPane::Show(const QString& pdf, const QString& source, int line, int column) {
     show();
     raise();
     const QString file = QFileInfo(pdf).absoluteFilePath();
+    if (line > 0)
+        pending_ = Forward{source, line, column};
+    else if (file != file_)
+        pending_.reset();
     if (file != file_) {
         if (!watcher_->files().isEmpty())
             watcher_->removePaths(watcher_->files());
@@ -140,23 +168,74 @@ void PdfPane::Show(const QString& pdf, const QString& source, int line, int colu
         watcher_->addPath(QFileInfo(file).absolutePath());
         if (QFileInfo::exists(file))
             watcher_->addPath(file);
-        if (!load(0))
-            return;
-    } else if (!pages_->IsLoaded() || FileStamp::Of(file_) != pages_->Stamp()) {
-        // A build of ours has just ended: the file is whole.
-        if (!load(0) && !pages_->IsLoaded())
-            return;
+        load();
+        return;
     }
-    if (line <= 0)
+    if (!pages_->IsLoaded() || FileStamp::Of(file_) != pages_->Stamp()) {
+        // A build of ours has just ended: the file is whole.
+        load();
         return;
-    SyncTeXData* data = syncTeX();
-    if (!data)
+    }
+    if (!pages_->Loading())
+        forwardPending();
+}
+
+FileStamp PdfPane::syncTeXStampNow() const {
+    const QFileInfo pdf(file_);
+    const QString base = pdf.absolutePath() + u'/' + pdf.completeBaseName();
+    const FileStamp packed = FileStamp::Of(base + QStringLiteral(".synctex.gz"));
+    return packed.exists ? packed : FileStamp::Of(base + QStringLiteral(".synctex"));
+}
+
+bool PdfPane::syncTeXCurrent() const {
+    return syncTeXFor_ == file_ && syncTeXStampNow() == syncTeXStamp_;
+}
+
+void PdfPane::readSyncTeX() {
+    readingSyncTeX_ = true;
+    const quint64 request = ++syncTeXRequest_;
+    const QString file = file_;
+    const FileStamp stamp = syncTeXStampNow();
+    parser_->clear();
+    parser_->start([this, request, file, stamp] {
+        QString error;
+        std::shared_ptr<SyncTeXData> data = SyncTeXData::Open(file, &error);
+        QMetaObject::invokeMethod(
+            this,
+            [this, request, file, stamp, data, error] {
+                if (request != syncTeXRequest_)
+                    return; // a later read is under way
+                readingSyncTeX_ = false;
+                syncTeX_ = data;
+                syncTeXFor_ = file;
+                syncTeXStamp_ = stamp;
+                syncTeXError_ = error;
+                forwardPending();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PdfPane::forwardPending() {
+    if (!pending_ || !pages_->IsLoaded() || pages_->File() != file_)
         return;
-    const QList<SyncTeXData::Box> boxes = data->Forward(source, line, column);
+    if (!syncTeXCurrent()) {
+        if (!readingSyncTeX_)
+            readSyncTeX();
+        return;
+    }
+    const Forward forward = *pending_;
+    pending_.reset();
+    if (!syncTeX_) {
+        say(syncTeXError_);
+        return;
+    }
+    const QList<SyncTeXData::Box> boxes =
+        syncTeX_->Forward(forward.source, forward.line, forward.column);
     if (boxes.isEmpty()) {
         say(QStringLiteral("Line %1 of %2 is not in the PDF.")
-                .arg(line)
-                .arg(QFileInfo(source).fileName()));
+                .arg(forward.line)
+                .arg(QFileInfo(forward.source).fileName()));
         return;
     }
     view_->Mark(boxes.first().page - 1, boxes.first().rect);
@@ -169,7 +248,7 @@ void PdfPane::SetSourceFolders(const QString& copy, const QString& real) {
 
 void PdfPane::Reload() {
     if (!file_.isEmpty())
-        load(0);
+        load();
 }
 
 void PdfPane::changedOnDisk() {
@@ -186,21 +265,5 @@ void PdfPane::changedOnDisk() {
         still_->start();
         return;
     }
-    load(0);
-}
-
-SyncTeXData* PdfPane::syncTeX() {
-    const QFileInfo pdf(file_);
-    const QString base = pdf.absolutePath() + u'/' + pdf.completeBaseName();
-    FileStamp stamp = FileStamp::Of(base + QStringLiteral(".synctex.gz"));
-    if (!stamp.exists)
-        stamp = FileStamp::Of(base + QStringLiteral(".synctex"));
-    if (syncTeX_ && stamp == syncTeXStamp_)
-        return syncTeX_.get();
-    QString error;
-    syncTeX_ = SyncTeXData::Open(file_, &error);
-    syncTeXStamp_ = stamp;
-    if (!syncTeX_)
-        say(error);
-    return syncTeX_.get();
+    load();
 }

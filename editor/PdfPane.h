@@ -5,19 +5,23 @@
 #include <QDockWidget>
 
 #include <memory>
+#include <optional>
 
 class PdfPages;
 class PdfView;
 class QLabel;
 class QTimer;
 class QFileSystemWatcher;
+class QThreadPool;
 class SyncTeXData;
 
 // The PDF beside the text: a dock of the main window that shows the PDF of a build
 // and follows the text both ways through the SyncTeX data. A PDF that changes on disk
 // is read again once it has been still for a moment (the old pages stay on screen
 // meanwhile) and is shown at the same place and zoom. Ctrl+click on a page asks for
-// its source line (InverseSearch).
+// its source line (InverseSearch). Reading and parsing never happen on the window's
+// thread: Show returns at once, and its forward search is made when the PDF and its
+// SyncTeX data are read.
 class PdfPane : public QDockWidget {
     Q_OBJECT
 public:
@@ -34,6 +38,8 @@ public:
     void SetSourceFolders(const QString& copy, const QString& real);
 
     const QString& File() const { return file_; }
+    // Reading the PDF or its SyncTeX data, or a forward search waits for them.
+    bool Busy() const;
     PdfView* View() const { return view_; }
     PdfPages& Pages() const { return *pages_; }
     // The pane's status line: page, zoom, and what went wrong.
@@ -47,14 +53,27 @@ signals:
     void InverseSearch(const QString& file, int line);
 
 private:
-    bool load(int settleMs);
+    // Reads the PDF (off the window's thread); loaded follows.
+    void load();
+    void loaded(bool ok, const QString& error);
     void say(const QString& message);
     void showPlace();
     void changedOnDisk();
-    // The SyncTeX data of the shown PDF, read again when its file changed.
-    SyncTeXData* syncTeX();
+    // The SyncTeX data of the shown PDF is read on a thread of its own after each
+    // load, and again when its file changed; a forward search waits for it.
+    FileStamp syncTeXStampNow() const;
+    bool syncTeXCurrent() const;
+    void readSyncTeX();
+    void forwardPending();
+
+    struct Forward {
+        QString source;
+        int line = 0;
+        int column = 0;
+    };
 
     std::unique_ptr<PdfPages> pages_;
+    std::unique_ptr<QThreadPool> parser_;
     PdfView* view_;
     QLabel* page_;
     QLabel* status_;
@@ -63,7 +82,13 @@ private:
     QFileSystemWatcher* watcher_;
     QTimer* still_;
     FileStamp lastSeen_;
-    std::unique_ptr<SyncTeXData> syncTeX_;
+    QString shown_; // the file whose pages the view shows
+    std::optional<Forward> pending_;
+    std::shared_ptr<SyncTeXData> syncTeX_;
+    QString syncTeXFor_;     // the PDF syncTeX_ belongs to
     FileStamp syncTeXStamp_; // of the SyncTeX file syncTeX_ was read from
+    QString syncTeXError_;
+    quint64 syncTeXRequest_ = 0;
+    bool readingSyncTeX_ = false;
     QString copyFolder_, realFolder_;
 };

@@ -4,51 +4,97 @@
 #include <QMutexLocker>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QThread>
 #include <QThreadPool>
 
-PdfPages::PdfPages(QObject* parent) : QObject(parent), worker_(std::make_unique<QThreadPool>()) {
+struct PdfPages::Read {
+    QString file;
+    QString error;
+    FileStamp stamp;
+    std::shared_ptr<QPdfDocument> document;
+    QList<QSizeF> sizes;
+};
+
+PdfPages::PdfPages(QObject* parent)
+    : QObject(parent), worker_(std::make_unique<QThreadPool>()),
+      loader_(std::make_unique<QThreadPool>()) {
     // One page at a time: the renderer is not made for several at once.
     worker_->setMaxThreadCount(1);
+    loader_->setMaxThreadCount(1);
 }
 
 PdfPages::~PdfPages() {
+    loader_->clear();
+    loader_->waitForDone();
     worker_->clear();
     worker_->waitForDone();
 }
 
-bool PdfPages::Load(const QString& file, int settleMs, QString* error) {
-    const SettledRead read = ReadFileSettled(file, settleMs);
-    if (!read.ok) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be read: %2").arg(file, read.error);
-        return false;
+void PdfPages::Load(const QString& file) {
+    const quint64 request = ++lastRequest_;
+    loading_ = request;
+    // Only the newest asked for is read; older ones not begun are dropped.
+    loader_->clear();
+    QThread* const home = thread();
+    loader_->start([this, file, request, home] {
+        auto read = std::make_shared<Read>();
+        read->file = file;
+        const SettledRead bytes = ReadFileSettled(file, 0, MaxBytes);
+        if (!bytes.ok) {
+            read->error = bytes.tooLarge
+                              ? QStringLiteral("%1 is not shown: it is larger than %2 MB, the "
+                                               "most the pane reads.")
+                                    .arg(file)
+                                    .arg(MaxBytes / (1024 * 1024))
+                              : QStringLiteral("%1 cannot be read: %2").arg(file, bytes.error);
+        } else {
+            // Made and parsed here, then handed to the window's thread, where it is
+            // used and deleted.
+            std::shared_ptr<QPdfDocument> document(new QPdfDocument, [](QPdfDocument* d) {
+                if (d->thread() == QThread::currentThread())
+                    delete d;
+                else
+                    d->deleteLater();
+            });
+            auto* buffer = new QBuffer(document.get());
+            buffer->setData(bytes.bytes);
+            buffer->open(QIODevice::ReadOnly);
+            document->load(buffer);
+            if (document->status() != QPdfDocument::Status::Ready || document->pageCount() <= 0) {
+                read->error =
+                    QStringLiteral("%1 is no complete PDF (it may still be being written).")
+                        .arg(file);
+            } else {
+                for (int page = 0; page < document->pageCount(); ++page)
+                    read->sizes.append(document->pagePointSize(page));
+                document->moveToThread(home);
+                read->document = std::move(document);
+                read->stamp = bytes.stamp;
+            }
+        }
+        QMetaObject::invokeMethod(
+            this, [this, request, read] { apply(request, read); }, Qt::QueuedConnection);
+    });
+}
+
+void PdfPages::apply(quint64 request, const std::shared_ptr<Read>& read) {
+    if (request != lastRequest_)
+        return; // a later load is under way
+    loading_ = 0;
+    if (!read->document) {
+        emit Loaded(false, read->error);
+        return;
     }
-    // Deleted on the window's thread, whichever thread lets go of it last.
-    std::shared_ptr<QPdfDocument> document(new QPdfDocument,
-                                           [](QPdfDocument* d) { d->deleteLater(); });
-    auto* buffer = new QBuffer(document.get());
-    buffer->setData(read.bytes);
-    buffer->open(QIODevice::ReadOnly);
-    document->load(buffer);
-    if (document->status() != QPdfDocument::Status::Ready || document->pageCount() <= 0) {
-        if (error)
-            *error =
-                QStringLiteral("%1 is no complete PDF (it may still be being written).").arg(file);
-        return false;
-    }
-    QList<QSizeF> sizes;
-    for (int page = 0; page < document->pageCount(); ++page)
-        sizes.append(document->pagePointSize(page));
     {
         const QMutexLocker lock(&mutex_);
         queued_.clear();
     }
-    document_ = std::move(document);
-    file_ = file;
-    stamp_ = read.stamp;
-    sizes_ = std::move(sizes);
+    document_ = std::move(read->document);
+    file_ = read->file;
+    stamp_ = read->stamp;
+    sizes_ = std::move(read->sizes);
     ++generation_;
-    return true;
+    emit Loaded(true, QString());
 }
 
 QString PdfPages::Text(int page, const QRectF& rect) const {

@@ -15,19 +15,23 @@
 class QPdfDocument;
 class QThreadPool;
 
-// A PDF's pages as the pane shows them: the file read whole once it is settled (never
-// half-written; the shown document keeps its own copy, so a rewrite of the file cannot
-// reach it), its page sizes, its text, and page images rendered on a thread
-// of their own, the pages still wanted first.
+// A PDF's pages as the pane shows them: the file read whole and parsed on a thread of
+// its own (the shown document keeps its own copy, so a rewrite of the file cannot reach
+// it), its page sizes, its text, and page images rendered on another thread, the pages
+// still wanted first. Only a regular file of at most MaxBytes is read: a FIFO, a
+// device or a file without end put in the PDF's place is refused without waiting.
 class PdfPages : public QObject {
     Q_OBJECT
 public:
     explicit PdfPages(QObject* parent = nullptr);
     ~PdfPages() override;
 
-    // Reads file (waiting up to settleMs for a writer to finish). On failure the
-    // document shown so far stays, and error says why.
-    bool Load(const QString& file, int settleMs, QString* error);
+    static constexpr qint64 MaxBytes = qint64(512) * 1024 * 1024;
+
+    // Starts reading file; Loaded tells how it went. A later Load supersedes one under
+    // way. On failure the document shown so far stays.
+    void Load(const QString& file);
+    bool Loading() const { return loading_ != 0; }
     bool IsLoaded() const { return bool(document_); }
     const QString& File() const { return file_; }
     // The file as it was when read.
@@ -49,9 +53,17 @@ public:
 
 signals:
     void Rendered(int page, quint64 generation, const QImage& image);
+    // The last Load asked for ended: the file is shown (ok), or error says why not.
+    void Loaded(bool ok, const QString& error);
 
 private:
+    struct Read;
+    void apply(quint64 request, const std::shared_ptr<Read>& read);
     bool wanted(int page) const;
+
+    std::unique_ptr<QThreadPool> loader_;
+    quint64 lastRequest_ = 0;
+    quint64 loading_ = 0; // the request under way, or 0
 
     std::shared_ptr<QPdfDocument> document_;
     QString file_;

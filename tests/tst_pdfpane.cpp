@@ -22,6 +22,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <QTimer>
+#include <QElapsedTimer>
+
 namespace {
 
 // Three pages; the chapter's text is on page 2.
@@ -54,7 +58,11 @@ class TestPdfPane : public QObject {
     PdfView* view() const { return window->Pdf()->View(); }
     void openAt(const QString& file, int line) {
         window->ShowFile(file, TabChoice::Purpose::Navigation, line);
+        settled();
     }
+    // The pane reads off the window's thread: waits until it has shown what it was
+    // asked to.
+    void settled() { QTRY_VERIFY_WITH_TIMEOUT(!pane()->Busy(), 20000); }
     // Clicks with Ctrl held on the middle of the box of a source line, as a user asks
     // the page for its source.
     void ctrlClickOn(const QString& source, int line) {
@@ -117,6 +125,7 @@ private slots:
         openAt(main, 1);
         openAt(chapter, 2);
         trigger("MenuRavoltQuickView");
+        settled();
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
         QVERIFY(pane()->isVisible());
         QCOMPARE(pane()->File(), pdf);
@@ -154,6 +163,7 @@ private slots:
         trigger("menuSaveUTF8");
         trigger("MenuRavoltCompileOnce");
         QTRY_VERIFY_WITH_TIMEOUT(pane()->Pages().Generation() > before, 60000);
+        settled();
         QCOMPARE(view()->Zoom(), zoom);
         QCOMPARE(view()->CurrentPlace().page, 1);
         QVERIFY(qAbs(view()->CurrentPlace().down - 0.4) < 0.02);
@@ -169,6 +179,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(pane()->Pages().Generation() > before, 30000);
         openAt(chapter, 2);
         trigger("MenuRavoltViewPDF");
+        settled();
         QVERIFY(view()->Marked());
         QCOMPARE(view()->MarkedPage(), 1);
         QVERIFY(markInView());
@@ -185,6 +196,7 @@ private slots:
         QFile::remove(copy);
         QVERIFY(QFile::copy(pdf, copy));
         pane()->Show(copy, QString(), 0, 0);
+        settled();
         PdfView::Place place;
         place.page = 2;
         view()->GoTo(place);
@@ -228,6 +240,7 @@ private slots:
         writeFile(cut, readAll(pdf).left(2000));
         const int pages = pane()->Pages().Count();
         pane()->Show(cut, QString(), 0, 0);
+        settled();
         QVERIFY(pane()->Status()->isVisible());
         QVERIFY(pane()->Status()->text().contains(s("no complete PDF")));
         QCOMPARE(pane()->Pages().Count(), pages);
@@ -235,16 +248,76 @@ private slots:
         // A PDF without SyncTeX data: forward search says so.
         const QString plain = tmp.filePath(s("one/one.pdf"));
         pane()->Show(plain, tmp.filePath(s("one/one.tex")), 1, 0);
+        settled();
         QVERIFY(pane()->Status()->text().contains(s("has no SyncTeX data")));
 
         // SyncTeX data of another PDF: the line is not found, and a click finds nothing
         // or a line of that other document; either way it is said or shown, no crash.
         QVERIFY(QFile::copy(folder + s("/main.synctex"), tmp.filePath(s("one/one.synctex"))));
         pane()->Show(plain, tmp.filePath(s("one/one.tex")), 1, 0);
+        settled();
         QVERIFY(pane()->Status()->text().contains(s("is not in the PDF")));
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           view()->ViewportPointOf(0, QPointF(300, 300)));
         QVERIFY(boxes.isEmpty());
+    }
+
+    // Another program puts something that is no PDF file in the shown PDF's place: a
+    // FIFO nobody writes, a link to a device without end, a sparse file larger than the
+    // pane reads. The pane says so in its status line and the window's thread never
+    // stalls; the pages shown so far stay, and a real PDF in its place is shown again.
+    void specialFilesInThePdfsPlace_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a FIFO") << s("fifo") << s("not a regular file");
+        QTest::newRow("a link to /dev/zero") << s("zero") << s("not a regular file");
+        QTest::newRow("a sparse file over the limit") << s("sparse") << s("larger than 512 MB");
+    }
+    void specialFilesInThePdfsPlace() {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        const QString shown = tmp.filePath(s("special/shown.pdf"));
+        QDir().mkpath(tmp.filePath(s("special")));
+        QFile::remove(shown);
+        QVERIFY(QFile::copy(pdf, shown));
+        pane()->Show(shown, QString(), 0, 0);
+        settled();
+        const int pages = pane()->Pages().Count();
+        QCOMPARE(pages, 3);
+
+        // The longest time the window's thread went without turning its event loop.
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        connect(&tick, &QTimer::timeout, [&] {
+            longest = qMax(longest, sinceTick.restart());
+        });
+        sinceTick.start();
+        tick.start();
+
+        QVERIFY(QFile::remove(shown));
+        const QByteArray name = QFile::encodeName(shown);
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else if (kind == u"zero")
+            QVERIFY(QFile::link(s("/dev/zero"), shown));
+        else {
+            QFile sparse(shown);
+            QVERIFY(sparse.open(QIODevice::WriteOnly));
+            QVERIFY(sparse.resize(PdfPages::MaxBytes + 100 * 1024 * 1024));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(pane()->Status()->text().contains(said), 10000);
+        settled();
+        QVERIFY2(longest < 1000, qPrintable(QString::number(longest)));
+        QCOMPARE(pane()->Pages().Count(), pages);
+        QVERIFY(pane()->Status()->text().contains(shown));
+
+        QFile::remove(shown);
+        QVERIFY(QFile::copy(tmp.filePath(s("one/one.pdf")), shown));
+        QTRY_COMPARE_WITH_TIMEOUT(pane()->Pages().Count(), 1, 10000);
+        QVERIFY(pane()->Status()->isHidden());
+        QVERIFY2(longest < 1000, qPrintable(QString::number(longest)));
     }
 };
 
