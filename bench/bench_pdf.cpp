@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -94,9 +95,34 @@ void BM_RebuildToRepaintedPage(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildToRepaintedPage)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The longest the window's thread goes without turning its event loop while the
+// shown PDF is read again and its SyncTeX data parsed (both off that thread).
+void BM_WindowThreadWhileReading(benchmark::State& state) {
+    Pane p;
+    qint64 worst = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout,
+                         [&] { longest = qMax(longest, sinceTick.restart()); });
+        p.pane.Reload();
+        sinceTick.start();
+        tick.start();
+        (void)QTest::qWaitFor([&] { return !p.pane.Busy(); }, 60000);
+        tick.stop();
+        worst = qMax(worst, longest);
+        state.counters["longest_ms"] = double(longest);
+    }
+    state.counters["worst_ms"] = double(worst);
+}
+BENCHMARK(BM_WindowThreadWhileReading)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 void BM_ForwardSearch(benchmark::State& state) {
     Pane p;
     p.pane.Show(pdf(), thesis(), 1500, 0); // reads the SyncTeX data once
+    (void)QTest::qWaitFor([&] { return !p.pane.Busy(); }, 60000);
     int line = 100;
     for (auto _ : state) {
         p.pane.Show(pdf(), thesis(), line, 0);

@@ -18,7 +18,8 @@
 
 PdfPane::PdfPane(QWidget* parent)
     : QDockWidget(QStringLiteral("PDF"), parent), pages_(std::make_unique<PdfPages>()),
-      parser_(std::make_unique<QThreadPool>()), watcher_(new QFileSystemWatcher(this)), still_(new QTimer(this)) {
+      parser_(std::make_unique<QThreadPool>()), watcher_(new QFileSystemWatcher(this)),
+      still_(new QTimer(this)) {
     setObjectName(QStringLiteral("PdfPane"));
     auto* body = new QWidget(this);
     view_ = new PdfView(*pages_, body);

@@ -112,7 +112,7 @@ private slots:
         // The desktop's viewer reads no SyncTeX: the PDF is shown beside the text.
         QCOMPARE(window->Pdf()->File(), tmp.filePath(s("한글 폴더/템플릿.pdf")));
         QVERIFY(window->Pdf()->isVisible());
-        QVERIFY(window->Pdf()->Pages().Count() >= 1);
+        QTRY_VERIFY(window->Pdf()->Pages().Count() >= 1);
         editor->undo();
         editor->SetModified(false);
     }

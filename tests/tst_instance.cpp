@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -414,6 +415,9 @@ private slots:
     // and the unsaved text stays as it was. A caret code whose file could not be shown
     // is dropped.
     void aHandOffNeverReplacesUnsavedText() {
+        // No session of an earlier window comes back in this one.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(runtime.filePath(s("handoff-config"))));
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_HOME"); });
         QStringList questions;
         CommonDialogs::Answerers answerers;
         answerers.saveChanges = [&](const QString& text) {

@@ -22,9 +22,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
-#include <QTimer>
 #include <QElapsedTimer>
+#include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 
@@ -290,9 +290,7 @@ private slots:
         qint64 longest = 0;
         QTimer tick;
         tick.setInterval(10);
-        connect(&tick, &QTimer::timeout, [&] {
-            longest = qMax(longest, sinceTick.restart());
-        });
+        connect(&tick, &QTimer::timeout, [&] { longest = qMax(longest, sinceTick.restart()); });
         sinceTick.start();
         tick.start();
 

@@ -651,6 +651,55 @@ private slots:
                                      "control list (Input/output error)")),
                  qPrintable(save.out));
     }
+
+    // Recover's write-back failed or killed at every call: the file is the good text,
+    // or the next start offers the good text once (never a broken state in between).
+    void faultsOnEveryCallOfTheWriteBack_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("what");
+        for (const char* call : {"write", "pwrite", "ftruncate", "fdatasync"})
+            for (const char* what : {"eio", "kill"})
+                QTest::addRow("%s %s", call, what) << s(call) << s(what);
+        QTest::newRow("write part-kill") << s("write") << s("part-kill");
+        QTest::newRow("pwrite part-kill") << s("pwrite") << s("part-kill");
+    }
+    void faultsOnEveryCallOfTheWriteBack() {
+        QFETCH(QString, call);
+        QFETCH(QString, what);
+        const QString folder = tmp.filePath(s("writeback-faults"));
+        const QString file = folder + s("/thesis.tex");
+        const QByteArray good = lines("good line ", 400);
+        for (int n = 1; n <= 8; ++n) {
+            QDir(folder).removeRecursively();
+            QDir(KeptCopy::DefaultFolder()).removeRecursively();
+            writeFile(file, good);
+            saveBytesInPlace(file, lines("NEW ", 300), s("ftruncate:1:kill"));
+            QByteArray offered;
+            {
+                const KeptCopy::Findings found = KeptCopy::Find();
+                QCOMPARE(found.offers.size(), 1);
+                offered = found.offers[0].before;
+            }
+            QCOMPARE(offered, good);
+            const Save back =
+                saveBytesInPlace(file, offered, s("%1:%2:%3").arg(call).arg(n).arg(what));
+            const QString trial = s("call %1: exit %2, %3").arg(n).arg(back.exit).arg(back.err);
+            const KeptCopy::Findings found = KeptCopy::Find();
+            QVERIFY2(found.retired.isEmpty() && found.damaged.isEmpty(), qPrintable(trial));
+            if (readAll(file) == good) {
+                // Put back: the first copy is no longer needed either.
+                QVERIFY2(found.offers.isEmpty(), qPrintable(trial));
+            } else {
+                QVERIFY2(found.offers.size() == 1 && found.offers[0].before == good,
+                         qPrintable(trial));
+                QVERIFY(SafeWrite(file, found.offers[0].before));
+                KeptCopy::Discard(found.offers[0]);
+                QCOMPARE(readAll(file), good);
+            }
+            if (!back.struck)
+                break;
+        }
+    }
 };
 
 QTEST_MAIN(TestSafeWrite)
