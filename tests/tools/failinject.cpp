@@ -84,16 +84,20 @@ template <typename F> F next(const char* name) {
     [[maybe_unused]] bool partThenKill = false;                                                    \
     FAIL_OR(call, fd, result)
 
+// The mode an open call was given: only with O_CREAT or O_TMPFILE is there one.
+#define MODE_ARGUMENT(flags, mode)                                                                 \
+    if ((flags) & (O_CREAT | O_TMPFILE)) {                                                         \
+        va_list rest;                                                                              \
+        va_start(rest, flags);                                                                     \
+        (mode) = mode_t(va_arg(rest, int));                                                        \
+        va_end(rest);                                                                              \
+    }
+
 extern "C" {
 
 int open64(const char* path, int flags, ...) {
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list rest;
-        va_start(rest, flags);
-        mode = mode_t(va_arg(rest, int));
-        va_end(rest);
-    }
+    MODE_ARGUMENT(flags, mode);
     const char* only = std::getenv("FAILINJECT_PATH");
     if (only && std::strcmp(only, path) == 0) {
         FAIL_OR_CALL("open", -1, -1);
@@ -104,12 +108,7 @@ int open64(const char* path, int flags, ...) {
 
 int open(const char* path, int flags, ...) {
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list rest;
-        va_start(rest, flags);
-        mode = mode_t(va_arg(rest, int));
-        va_end(rest);
-    }
+    MODE_ARGUMENT(flags, mode);
     return open64(path, flags, mode);
 }
 
