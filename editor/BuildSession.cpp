@@ -1,63 +1,144 @@
 #include "BuildSession.h"
 
 #include "ConsoleDock.h"
-#include "Document.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
 
-BuildSession::BuildSession(Document* document, ConsoleDock* console)
-    : QObject(document), console_(console) {
-    setObjectName(QStringLiteral("buildSession"));
+BuildSession::BuildSession(QString mainFile, ConsoleDock* console, QObject* parent)
+    : QObject(parent), mainFile_(std::move(mainFile)), console_(console), kill_(new QTimer(this)) {
+    const QFileInfo main(mainFile_);
+    workDir_ = main.absolutePath();
+    baseName_ = main.completeBaseName();
+    kill_->setSingleShot(true);
+    kill_->setInterval(EndWaitMs);
+    connect(kill_, &QTimer::timeout, this, [this] {
+        if (run_)
+            run_->kill();
+    });
     connect(console, &ConsoleDock::RunOutput, this, [this](QProcess* process, const QString& text) {
         if (process && process == run_)
             emit RunOutput(this, text);
     });
     connect(console, &ConsoleDock::RunFinished, this, [this](QProcess* process) {
-        if (process && process == run_) {
-            run_ = nullptr;
-            emit RunFinished(this);
-        }
+        if (process && process == run_)
+            ended(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0);
     });
 }
 
-BuildSession* BuildSession::Of(Document* document, ConsoleDock* console) {
-    if (auto* session = document->findChild<BuildSession*>(QStringLiteral("buildSession"),
-                                                           Qt::FindDirectChildrenOnly))
-        return session;
-    return new BuildSession(document, console);
-}
-
-void BuildSession::Expect(const QString& workDir, const QString& baseName) {
-    EndRun();
-    workDir_ = workDir;
-    baseName_ = baseName;
-    expecting_ = true;
+BuildSession::~BuildSession() {
+    // The console page owns the process; a run nobody follows is ended with it.
+    if (run_ && run_->state() != QProcess::NotRunning)
+        run_->kill();
 }
 
 bool BuildSession::Running() const {
-    return run_ && run_->state() != QProcess::NotRunning;
+    return (run_ && run_->state() != QProcess::NotRunning) || waiting_.has_value();
+}
+
+void BuildSession::Start(const ProgramStart& start, std::function<void()> then) {
+    Waiting waiting{start, std::move(then)};
+    if (run_ && run_->state() != QProcess::NotRunning) {
+        // The run under way is superseded: what was to follow it does not.
+        then_ = nullptr;
+        EndRun();
+        waiting_ = std::move(waiting);
+        return;
+    }
+    launch(std::move(waiting));
 }
 
 void BuildSession::EndRun() {
-    if (!Running())
-        return;
-    QPointer<QProcess> process = run_;
-    console_->SendInput(process, QStringLiteral("x"));
-    if (process && !process->waitForFinished(EndWaitMs) && process) {
-        process->kill();
-        process->waitForFinished(EndWaitMs);
+    waiting_.reset();
+    if (run_ && run_->state() != QProcess::NotRunning && !ending_) {
+        ending_ = true;
+        console_->SendInput(run_, QStringLiteral("x"));
+        kill_->start();
     }
 }
 
-void BuildSession::Attach(QProcess* process, const QString& title) {
-    const bool isRun = expecting_;
-    expecting_ = false;
-    if (isRun) {
-        run_ = process;
-        commandLine_ = title;
-        started_ = QDateTime::currentDateTime();
+void BuildSession::Abandon() {
+    then_ = nullptr;
+    EndRun();
+}
+
+void BuildSession::launch(Waiting waiting) {
+    if (restore_)
+        restoreCrossReferences();
+    QProcess* process = NewProcess(waiting.start);
+    if (!process) {
+        // Nothing runs: what follows a run follows now.
+        if (waiting.then)
+            waiting.then();
+        return;
     }
-    console_->Attach(process, title);
-    if (isRun)
-        emit RunStarted(this);
+    ending_ = false;
+    then_ = std::move(waiting.then);
+    run_ = process;
+    commandLine_ = waiting.start.commandLine;
+    started_ = QDateTime::currentDateTime();
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart && process == run_)
+            ended(false);
+    });
+    console_->Attach(process, waiting.start.commandLine);
+    emit RunStarted(this);
+    process->start();
+}
+
+void BuildSession::ended(bool normally) {
+    kill_->stop();
+    ending_ = false;
+    if (normally)
+        keepCrossReferences();
+    else
+        restore_ = !kept_.isEmpty();
+    std::function<void()> then;
+    std::swap(then, then_);
+    run_ = nullptr;
+    emit RunFinished(this);
+    if (waiting_) {
+        Waiting next = std::move(*waiting_);
+        waiting_.reset();
+        launch(std::move(next));
+        return;
+    }
+    if (then)
+        then();
+}
+
+void BuildSession::keepCrossReferences() {
+    // The main file's .aux names those of \include'd files: \@input{chapter.aux}.
+    static const QRegularExpression included(QStringLiteral("\\\\@input\\{([^}]+\\.aux)\\}"));
+    kept_.clear();
+    restore_ = false;
+    QStringList files{baseName_ + QStringLiteral(".aux")};
+    for (int i = 0; i < files.size() && i < 1000; ++i) {
+        QFile aux(workDir_ + u'/' + files[i]);
+        if (!aux.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = aux.readAll();
+        kept_.insert(aux.fileName(), bytes);
+        auto matches = included.globalMatch(QString::fromUtf8(bytes));
+        while (matches.hasNext()) {
+            const QString name = matches.next().captured(1);
+            if (!files.contains(name))
+                files << name;
+        }
+    }
+}
+
+void BuildSession::restoreCrossReferences() {
+    restore_ = false;
+    for (auto kept = kept_.cbegin(); kept != kept_.cend(); ++kept) {
+        QFile aux(kept.key());
+        if (aux.open(QIODevice::ReadOnly) && aux.readAll() == kept.value())
+            continue;
+        aux.close();
+        if (aux.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            aux.write(kept.value());
+    }
 }

@@ -3,39 +3,47 @@
 #include "Programs.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-class ConsoleDock;
-class Document;
-class QProcess;
+#include <functional>
+#include <optional>
 
-// The builds of one document: the TeX run that goes (at most one), its command line,
-// and the files it makes — log, PDF and SyncTeX data. A new build of a document whose
-// run still goes (TeX waiting at its prompt after an error) ends that run first, so an
+class ConsoleDock;
+class QProcess;
+class QTimer;
+
+// The builds of one main file, whichever tab asked for them: the run that goes (at
+// most one), its command line, and the files it makes — log, PDF and SyncTeX data.
+// A run is started and left to itself; its end continues the command that started
+// it. A new run while one goes (TeX waiting at its prompt after an error) ends that
+// one first, as typing "x" at the prompt does, and starts once it has ended, so an
 // older run never writes over the files of a newer one.
 //
-// The driver starts the programs; the session stands between it and the console
-// (ConsoleHost), so the first program a build command starts is known as its run.
-class BuildSession : public QObject, public ConsoleHost {
+// The cross-references of the last run that ended well are kept: the main .aux file
+// and those of \include'd files. A run that was ended or stopped at an error leaves
+// them cut short; they are put back before the next run starts.
+class BuildSession : public QObject {
     Q_OBJECT
 public:
-    BuildSession(Document* document, ConsoleDock* console);
-    // The document's session, made on first use.
-    static BuildSession* Of(Document* document, ConsoleDock* console);
+    BuildSession(QString mainFile, ConsoleDock* console, QObject* parent);
+    ~BuildSession() override;
 
-    // A TeX run of the document in workDir named baseName (the compile target, without
-    // ".tex") is about to start: the next program started becomes the session's run.
-    // A run still going is ended first.
-    void Expect(const QString& workDir, const QString& baseName);
-    // The build command returned: a program started later is no run (a refused
-    // document starts none).
-    void StopExpecting() { expecting_ = false; }
-    // Ends the run under way as typing "x" at TeX's prompt does; a run that does not
-    // end within a few seconds is killed. Returns when it has ended.
+    const QString& MainFile() const { return mainFile_; }
+
+    // Starts a run of start; then follows when it has ended (not when a newer run
+    // took its place, nor when it was abandoned). A program that cannot be found ends
+    // at once.
+    void Start(const ProgramStart& start, std::function<void()> then = {});
+    // Ends the run under way (typing "x" at TeX's prompt; killed if it has not ended
+    // within EndWaitMs), and drops a run waiting to start. Returns at once.
     void EndRun();
+    // Ends the run, and nothing follows it (its last tab closed).
+    void Abandon();
 
+    // A run goes, or waits for the one before it to end.
     bool Running() const;
     QProcess* Run() const { return run_; }
     const QString& CommandLine() const { return commandLine_; }
@@ -44,8 +52,6 @@ public:
     QString PdfFile() const { return base() + QStringLiteral(".pdf"); }
     QString SyncTeXFile() const { return base() + QStringLiteral(".synctex.gz"); }
     const QDateTime& Started() const { return started_; }
-
-    void Attach(QProcess* process, const QString& title) override;
 
     static constexpr int EndWaitMs = 5000;
 
@@ -56,11 +62,27 @@ signals:
     void RunFinished(BuildSession* session);
 
 private:
+    struct Waiting {
+        ProgramStart start;
+        std::function<void()> then;
+    };
     QString base() const { return workDir_ + u'/' + baseName_; }
+    void launch(Waiting waiting);
+    void ended(bool normally);
+    void keepCrossReferences();
+    void restoreCrossReferences();
 
+    QString mainFile_;
     ConsoleDock* console_;
     QPointer<QProcess> run_;
-    bool expecting_ = false;
+    std::function<void()> then_;
+    std::optional<Waiting> waiting_;
+    bool ending_ = false;
+    QTimer* kill_;
     QString workDir_, baseName_, commandLine_;
     QDateTime started_;
+    // The .aux files of the last run that ended well, by path; put back when the run
+    // after it did not end well.
+    QHash<QString, QByteArray> kept_;
+    bool restore_ = false;
 };

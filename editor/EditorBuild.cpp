@@ -1,63 +1,63 @@
 // The build menu: Quick view, Compile Once, view PDF and Finalize on the active tab.
+// A command takes its document as a value when it is chosen and hands the run to the
+// session of the document's main file; what follows the run (Quick view's viewing)
+// continues when it ends. Nothing here waits.
 #include "BuildResultsDock.h"
 #include "BuildSession.h"
-#include "Document.h"
+#include "BuildSessions.h"
+#include "BuildTarget.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
-#include "TabDocuments.h"
 
 #include <QAction>
-
-namespace {
-
-// The driver's programs go through the session while a command runs.
-class ConsoleThrough {
-public:
-    ConsoleThrough(TTeX& driver, ConsoleHost* host) : driver_(driver), before_(driver.Console) {
-        driver_.Console = host;
-    }
-    ~ConsoleThrough() { driver_.Console = before_; }
-    ConsoleThrough(const ConsoleThrough&) = delete;
-    ConsoleThrough& operator=(const ConsoleThrough&) = delete;
-
-private:
-    TTeX& driver_;
-    ConsoleHost* before_;
-};
-
-} // namespace
+#include <QPointer>
 
 void TEditor_F::MenuRavoltDoClick(QAction* Sender) {
     if (CurrentEditor()->Modified()) {
         MessageBoxes::Warning(QStringLiteral("Save file before compiling"));
         return;
     }
-    driver_->SetCurrentFile(CurrentFileName());
+    const BuildTarget target = BuildTarget::For(CurrentFileName());
     const int line = CurrentEditor()->CaretY();
-    BuildSession* session = BuildSession::Of(CurrentDocument(), Console);
-    BuildResults_->Follow(session);
-    if (Sender != Action(QStringLiteral("MenuRavoltViewPDF"))) {
-        // One run of a compile target at a time: a run of it still going (in this
-        // tab or another one naming the same main file) is ended first.
-        for (Document* document : Documents().All())
-            if (auto* other = document->findChild<BuildSession*>();
-                other && other != session && other->LogFile() == session->LogFile())
-                other->EndRun();
-        session->Expect(driver_->WorkDir, driver_->BaseName);
+    TTeX& driver = *driver_;
+    if (!target.PdfToShow.isEmpty()) {
+        // The marker names a PDF: every command shows it.
+        BuildTarget shown = driver.Current();
+        shown.PdfFileName = target.PdfToShow;
+        driver.ToolAction(shown, 2);
+        return;
     }
-    const ConsoleThrough through(*driver_, session);
-    const struct Done {
-        BuildSession* session;
-        ~Done() { session->StopExpecting(); }
-    } done{session};
-    if (Sender == Action(QStringLiteral("MenuRavoltQuickView")))
-        driver_->BuildAndView(line, 0);
-    else if (Sender == Action(QStringLiteral("MenuRavoltCompileOnce")))
-        driver_->Compile();
-    else if (Sender == Action(QStringLiteral("MenuRavoltViewPDF")))
-        driver_->ViewOutput(line, 0);
-    else if (Sender == Action(QStringLiteral("menuRavoltFin")))
-        driver_->FinalBuild();
+    if (Sender == Action(QStringLiteral("MenuRavoltViewPDF"))) {
+        driver.ViewOutput(target, line, 0);
+        return;
+    }
+    const bool quickView = Sender == Action(QStringLiteral("MenuRavoltQuickView"));
+    const bool final = Sender == Action(QStringLiteral("menuRavoltFin"));
+    if ((final && driver.HasBlank(target)) || driver.RefusesDocument(target)) {
+        emit driver.BringToFront();
+        return;
+    }
+    if (quickView)
+        driver.ClosePdfBeforeBuild(target);
+    const std::optional<ProgramStart> run =
+        final ? driver.FinalBuildRun(target) : driver.CompileRun(target);
+    // The driver outlives the window; the view follows only while the window lives.
+    const QPointer<TEditor_F> window(this);
+    const auto view = [window, &driver, target, line] {
+        if (window)
+            driver.ViewOutput(target, line, 0);
+    };
+    if (!run) {
+        // Quick view shows the PDF there is, also when nothing was built.
+        if (quickView && target.IsDocument())
+            view();
+        emit driver.BringToFront();
+        return;
+    }
+    BuildSession* session = sessions_->For(target.FileName);
+    BuildResults_->Follow(session);
+    session->Start(*run, quickView ? std::function<void()>(view) : std::function<void()>());
+    emit driver.BringToFront();
 }

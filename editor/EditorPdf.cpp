@@ -18,14 +18,16 @@ void TEditor_F::StartPdfPane() {
     Pdf_ = new PdfPane(this);
     addDockWidget(Qt::RightDockWidgetArea, Pdf_);
     Pdf_->hide();
-    driver_->ShowInPane = [this](const QString& pdf, const QString& source, int line, int column) {
-        if (!Pdf_->isVisible()) {
-            // Room for a page beside the text.
-            Pdf_->show();
-            resizeDocks({Pdf_}, {width() * 2 / 5}, Qt::Horizontal);
-        }
-        Pdf_->Show(pdf, source, line, column);
-    };
+    driver_->HasPane = true;
+    connect(driver_, &TTeX::ShowInPane, this,
+            [this](const QString& pdf, const QString& source, int line, int column) {
+                if (!Pdf_->isVisible()) {
+                    // Room for a page beside the text.
+                    Pdf_->show();
+                    resizeDocks({Pdf_}, {width() * 2 / 5}, Qt::Horizontal);
+                }
+                Pdf_->Show(pdf, source, line, column);
+            });
     connect(Pdf_, &PdfPane::InverseSearch, this, [this](const QString& file, int line) {
         Guarded([&] {
             if (Document* shown = ShowFile(file, TabChoice::Purpose::Navigation, line))

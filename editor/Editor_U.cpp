@@ -1,5 +1,6 @@
 #include "Editor_U.h"
 
+#include "BuildSessions.h"
 #include "CommandChannel.h"
 #include "CommandLine.h"
 #include "CommonDialogs.h"
@@ -110,8 +111,8 @@ TEditor_F::~TEditor_F() {
     delete SpellerenUS;
     // The driver outlives the window.
     driver_->Console = nullptr;
-    driver_->BringToFront = nullptr;
-    driver_->ShowInPane = nullptr;
+    driver_->HasPane = false;
+    driver_->disconnect(this);
 }
 
 // --- Components --------------------------------------------------------------------
@@ -160,6 +161,7 @@ void TEditor_F::CreateComponents() {
 
     Console = new ConsoleDock(this);
     addDockWidget(Qt::BottomDockWidgetArea, Console);
+    sessions_ = new BuildSessions(Console, *documents_, this);
     CreateBuildResults();
     new TabKeys(this, PageControl_Editor);
     CreateOutline();
@@ -386,10 +388,10 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     driver_ = GuardObject(new TTeX, life_.DriverGuard);
     life_.Driver = driver_;
     driver_->Console = Console;
-    driver_->BringToFront = [this] {
+    connect(driver_, &TTeX::BringToFront, this, [this] {
         raise();
         activateWindow();
-    };
+    });
     Action(QStringLiteral("menuOpenInNewTabs"))
         ->setChecked(
             IniFile(driver_->IniFileName()).ReadBool(OptionsSection, OpenInNewTabsKey, false));

@@ -18,6 +18,7 @@ class TeXCompletion;
 class DiskWatch;
 class Document;
 class RecoveryKeeper;
+class BuildSessions;
 class SessionKeeper;
 class TabDocuments;
 class ConsoleDock;
@@ -129,6 +130,7 @@ public:
     // (a tab without unsaved text reloads on its own); run on activation and tab change.
     void CheckFileOnDisk();
     BuildResultsDock* BuildResults() const { return BuildResults_; }
+    BuildSessions& Sessions() const { return *sessions_; }
     // The PDF beside the text (EditorPdf.cpp).
     PdfPane* Pdf() const { return Pdf_; }
     // Live preview (EditorLive.cpp).
@@ -202,6 +204,7 @@ private:
     // The build-results panel and the marks it leaves (EditorBuildResults.cpp).
     void CreateBuildResults();
     BuildResultsDock* BuildResults_ = nullptr;
+    BuildSessions* sessions_ = nullptr;
     QLabel* buildSummary_ = nullptr;
     // The PDF pane as a viewer of the driver, and its Options item (EditorPdf.cpp).
     void StartPdfPane();

@@ -7,6 +7,7 @@
 #include "TSynEdit.h"
 #include "TTeX_U.h"
 #include "TabDocuments.h"
+#include "ToolCommands.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -181,12 +182,19 @@ void LivePreview::run() {
     auto* run = new QProcess(this);
     run->setProcessEnvironment(env);
     run->setWorkingDirectory(shadow_);
+    // The build menu's engine command, run as a background job: no shell escape on
+    // every pause in typing, no stop at an error, its own job name.
+    EngineRun engine;
+    engine.isTeXLive = true; // the pane reads the SyncTeX data it writes
+    engine.syncTeX = true;
+    engine.shellEscape = false;
+    engine.nonstop = true;
+    engine.jobName = info.completeBaseName() + RunSuffix;
+    engine.input = relative;
+    const ToolCommand command = XeLaTeXCommand(engine);
     run->setProgram(QStringLiteral("nice"));
-    run->setArguments({QStringLiteral("-n"), QStringLiteral("10"), QStringLiteral("xelatex"),
-                       QStringLiteral("-interaction=nonstopmode"),
-                       QStringLiteral("-file-line-error"), QStringLiteral("-synctex=-1"),
-                       QStringLiteral("-jobname=") + info.completeBaseName() + RunSuffix,
-                       relative});
+    run->setArguments(QStringList{QStringLiteral("-n"), QStringLiteral("10"), command.program} +
+                      command.arguments);
     run->setStandardInputFile(QProcess::nullDevice());
     run->setStandardOutputFile(QProcess::nullDevice());
     run->setStandardErrorFile(QProcess::nullDevice());

@@ -29,23 +29,22 @@ QString ResolveProgram(const QString& program, const QProcessEnvironment& enviro
     return QStandardPaths::findExecutable(program, path);
 }
 
-namespace {
-
-// A process set up for start, or null when its program cannot be found.
-QProcess* prepare(const ProgramStart& start, QObject* parent = nullptr) {
-    const QStringList args = SplitCommandLine(start.commandLine);
-    if (args.isEmpty())
+QProcess* NewProcess(const ProgramStart& start, QObject* parent) {
+    const QStringList words = SplitCommandLine(start.commandLine);
+    if (words.isEmpty())
         return nullptr;
-    const QString program = ResolveProgram(args.first(), start.environment);
+    const QString program = ResolveProgram(words.first(), start.environment);
     if (program.isEmpty())
         return nullptr;
     auto* process = new QProcess(parent);
     process->setProgram(program);
-    process->setArguments(args.mid(1));
+    process->setArguments(start.arguments ? *start.arguments : words.mid(1));
     process->setWorkingDirectory(start.workDir);
     process->setProcessEnvironment(start.environment);
     return process;
 }
+
+namespace {
 
 bool shownOnConsole(const ProgramStart& start) {
     return start.shown && start.console;
@@ -54,7 +53,7 @@ bool shownOnConsole(const ProgramStart& start) {
 } // namespace
 
 void StartProgram(const ProgramStart& start) {
-    QProcess* process = prepare(start);
+    QProcess* process = NewProcess(start);
     if (!process)
         return;
     if (shownOnConsole(start)) {
@@ -70,7 +69,7 @@ void StartProgram(const ProgramStart& start) {
 }
 
 bool RunProgramAndWait(const ProgramStart& start) {
-    QProcess* raw = prepare(start);
+    QProcess* raw = NewProcess(start);
     if (!raw)
         return false;
     std::unique_ptr<QProcess> owned;
@@ -156,13 +155,11 @@ CapturedOutput CaptureProgramOutput(const QString& commandLine,
 
     QDeadlineTimer deadline(timeoutMs);
     char piece[512];
-    // On the window's thread the window keeps painting and taking keys meanwhile.
-    const bool serviceEvents = QCoreApplication::instance() &&
-                               QThread::currentThread() == QCoreApplication::instance()->thread();
+    // No events are handled meanwhile: a command chosen now waits for the short
+    // programs captured here (associate, kpsewhich) instead of running inside.
     for (;;) {
         pollfd p{fds[0], POLLIN, 0};
-        const int slice = serviceEvents ? 10 : 1000;
-        const int ready = poll(&p, 1, int(qMin<qint64>(deadline.remainingTime(), slice)));
+        const int ready = poll(&p, 1, int(qMin<qint64>(deadline.remainingTime(), 1000)));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready == 0) {
@@ -170,8 +167,6 @@ CapturedOutput CaptureProgramOutput(const QString& commandLine,
                 kill(-pid, SIGKILL);
                 break;
             }
-            if (serviceEvents)
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
             continue;
         }
         const ssize_t got = read(fds[0], piece, sizeof piece);

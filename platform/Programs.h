@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QProcess;
 
@@ -20,7 +23,12 @@ public:
 };
 
 struct ProgramStart {
+    // The command line's text: split by the command-line rules into the program and
+    // its arguments, unless arguments are given; it titles a shown run's console page.
     QString commandLine;
+    // The program's arguments, when known as a list (the first word of commandLine is
+    // the program then).
+    std::optional<QStringList> arguments;
     QString workDir;
     bool shown = true;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -30,6 +38,10 @@ struct ProgramStart {
 // Full path of program on the environment's PATH (or program itself when it names a
 // path); empty when there is none.
 QString ResolveProgram(const QString& program, const QProcessEnvironment& environment);
+
+// A process set up for start (program found on its PATH, arguments, working folder,
+// environment), not yet started; null when its program cannot be found.
+QProcess* NewProcess(const ProgramStart& start, QObject* parent = nullptr);
 
 // The shell's "open" verb: starts the program and returns at once. A hidden run has
 // its output discarded and its standard input closed.
@@ -41,7 +53,8 @@ void StartProgram(const ProgramStart& start);
 bool RunProgramAndWait(const ProgramStart& start);
 
 // Runs a console command hidden, standard output and error on one pipe, standard input
-// closed, in the current folder. The output is read in pieces of 512 bytes, each cut
+// closed, in the current folder, and returns when it ends (no events are handled
+// meanwhile). The output is read in pieces of 512 bytes, each cut
 // at its first zero byte. A program that keeps its output open past timeoutMs is ended
 // and what it printed so far is returned.
 struct CapturedOutput {

@@ -2,6 +2,7 @@
 #include "BuildMarkers.h"
 #include "BuildResultsDock.h"
 #include "BuildSession.h"
+#include "BuildSupport.h"
 #include "CommonDialogs.h"
 #include "ConsoleDock.h"
 #include "Editor_U.h"
@@ -9,6 +10,7 @@
 #include "MessageBoxes.h"
 #include "PdfPages.h"
 #include "PdfPane.h"
+#include "PdfView.h"
 #include "ProcessLife.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
@@ -39,6 +41,9 @@ class TestBuild : public QObject {
     std::unique_ptr<TEditor_F> window;
 
     void trigger(const char* name) { window->Action(s(name))->trigger(); }
+    // A build command returns at once: waits until every run has ended and the pane
+    // has shown what it was asked to.
+    void built() { QTRY_VERIFY_WITH_TIMEOUT(BuildsDone(*window), 120000); }
 
 private slots:
     void initTestCase() {
@@ -95,24 +100,31 @@ private slots:
                                  60000);
         QVERIFY(pdfText(pdf).contains(s("이 글은 PelRavolt에서 작성중입니다.")));
         QVERIFY(window->ConsolePages()->Pages()->count() >= 1);
+        built();
     }
 
-    void quickViewWaitsWhileTheEditorAnswers() {
+    // Quick view returns at once; keys are answered while TeX runs; the PDF is shown
+    // when the run has ended.
+    void keysAreAnsweredDuringABuild() {
         TSynEdit* editor = window->CurrentEditor();
         const QString before = editor->text();
-        // Typing during the build: the window is serviced inside the wait.
-        QTimer::singleShot(300, [&] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, s("z"));
-            QApplication::sendEvent(editor, &press);
-        });
         QFile::remove(tmp.filePath(s("viewer.log")));
         trigger("MenuRavoltQuickView");
+        BuildSession* session = window->BuildResults()->Shown();
+        QVERIFY(session && session->Running());
+        bool typedWhileRunning = false;
+        QTimer::singleShot(0, editor, [&] {
+            QTest::keyClick(editor, Qt::Key_Z);
+            typedWhileRunning = session->Running();
+        });
+        built();
+        QVERIFY(typedWhileRunning);
         QVERIFY(editor->text() != before);
         QVERIFY(!window->Driver().WaitForTools);
         // The desktop's viewer reads no SyncTeX: the PDF is shown beside the text.
         QCOMPARE(window->Pdf()->File(), tmp.filePath(s("한글 폴더/템플릿.pdf")));
         QVERIFY(window->Pdf()->isVisible());
-        QTRY_VERIFY(window->Pdf()->Pages().Count() >= 1);
+        QVERIFY(window->Pdf()->Pages().Count() >= 1);
         editor->undo();
         editor->SetModified(false);
     }
@@ -127,6 +139,7 @@ private slots:
                                      QFile::exists(pdf),
                                  60000);
         QTRY_VERIFY_WITH_TIMEOUT(pdfText(pdf).contains(s("최종 빌드")), 30000);
+        built();
     }
 
     void aChapterBuildsItsMainFile() {
@@ -141,7 +154,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdf) && pdfText(pdf).contains(s("장 본문입니다")),
                                  60000);
         QVERIFY(!QFile::exists(tmp.filePath(s("thesis/chap/a.pdf"))));
-        QCOMPARE(window->Driver().WorkDir, tmp.filePath(s("thesis")));
+        QCOMPARE(window->BuildResults()->Shown()->MainFile(), main);
+        built();
     }
 
     // F6 stops at an error with TeX waiting at its prompt; the line is mended and F5
@@ -163,6 +177,7 @@ private slots:
         saveAs = {file};
         trigger("menuSaveUTF8");
         trigger("MenuRavoltQuickView");
+        built();
         QVERIFY(!waiting || waiting->state() == QProcess::NotRunning);
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
         QCOMPARE(window->BuildSummary(), s("Built: 0 warnings"));
@@ -229,6 +244,7 @@ private slots:
         saveAs = {article};
         trigger("menuSaveUTF8");
         trigger("MenuRavoltQuickView");
+        built();
         QCOMPARE(window->BuildSummary(), s("Built: 2 warnings"));
         QCOMPARE(list->topLevelItem(0)->text(0), s("Warning"));
         QCOMPARE(BuildMarkers::Of(window->CurrentEditor())->Count(), 0);
@@ -247,12 +263,134 @@ private slots:
         });
         ender.start(100);
         trigger("MenuRavoltQuickView");
+        built();
         ender.stop();
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
         QCOMPARE(window->BuildSummary(), s("Build failed: 1 error"));
         QVERIFY(panel->Note()->text().contains(s("viewer shows the PDF of an earlier run")));
         QCOMPARE(window->ConsolePages()->Pages()->count(), pagesBefore + 1);
         window->CurrentEditor()->SetModified(false);
+    }
+
+    // A tab closed while its build waits at TeX's prompt: the run is ended, nothing
+    // follows it, and the window goes on (a run's session is not the tab's).
+    void closingATabDuringItsRun() {
+        const QString file = tmp.filePath(s("closed/paper.tex"));
+        writeFile(file, "\\documentclass{article}\n\\begin{document}\n\\foo\n\\end{document}\n");
+        window->NewTab();
+        window->OpenFile(file, false, false);
+        trigger("MenuRavoltQuickView");
+        BuildSession* session = window->BuildResults()->Shown();
+        QTRY_VERIFY_WITH_TIMEOUT(window->BuildResults()->EndRunButton()->isVisible(), 60000);
+        QPointer<QProcess> run = session->Run();
+        QVERIFY(run);
+        window->CloseCurrentTab();
+        QTRY_VERIFY_WITH_TIMEOUT(!run || run->state() == QProcess::NotRunning, 20000);
+        built();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
+    }
+
+    // F5 in one tab, then F6 in another while the first run goes: the first run's
+    // PDF is shown at its own line, and the second run is not viewed.
+    void eachCommandKeepsItsDocument() {
+        const QString first = tmp.filePath(s("two/first.tex"));
+        const QString second = tmp.filePath(s("two/second.tex"));
+        QByteArray text = "\\documentclass{article}\n\\begin{document}\n";
+        for (int i = 0; i < 60; ++i)
+            text += "Line " + QByteArray::number(i) + " of the text.\n\n";
+        writeFile(first, text + "\\end{document}\n");
+        writeFile(second, "\\documentclass{article}\n\\begin{document}\nOther\n\\end{document}\n");
+        window->NewTab();
+        window->OpenFile(first, false, false);
+        window->CurrentEditor()->SetCaretY(40);
+        QStringList shown;
+        const auto spy = connect(&window->Driver(), &TTeX::ShowInPane, this,
+                                 [&](const QString& pdf, const QString& source, int line, int) {
+                                     shown << s("%1 %2:%3").arg(pdf, source).arg(line);
+                                 });
+        trigger("MenuRavoltQuickView");
+        window->NewTab();
+        window->OpenFile(second, false, false);
+        trigger("MenuRavoltCompileOnce");
+        built();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
+        QVERIFY(QFile::exists(tmp.filePath(s("two/second.pdf"))));
+        disconnect(spy);
+        QCOMPARE(shown, QStringList{s("%1 %2:40").arg(tmp.filePath(s("two/first.pdf")), first)});
+        QCOMPARE(window->Pdf()->File(), tmp.filePath(s("two/first.pdf")));
+    }
+
+    // F5 on a chapter while its main file's run waits at TeX's prompt: both are one
+    // session, the waiting run is ended first, and one xelatex runs at a time.
+    void aChapterEndsItsMainFilesWaitingRun() {
+        const QString main = tmp.filePath(s("project/main.tex"));
+        const QString chapter = tmp.filePath(s("project/chapter.tex"));
+        writeFile(main, "\\documentclass{article}\n\\begin{document}\n\\foo\n\\input{chapter}\n"
+                        "\\end{document}\n");
+        writeFile(chapter, "%PROJECTMAIN=main.tex\nChapter text.\n");
+        window->NewTab();
+        window->OpenFile(main, false, false);
+        trigger("MenuRavoltCompileOnce");
+        BuildSession* session = window->BuildResults()->Shown();
+        QTRY_VERIFY_WITH_TIMEOUT(window->BuildResults()->EndRunButton()->isVisible(), 60000);
+        QPointer<QProcess> waiting = session->Run();
+        writeFile(main, "\\documentclass{article}\n\\begin{document}\n\\input{chapter}\n"
+                        "\\end{document}\n");
+        window->NewTab();
+        window->OpenFile(chapter, false, false);
+        int most = 0;
+        QTimer count;
+        connect(&count, &QTimer::timeout, this, [&] {
+            QProcess pgrep;
+            pgrep.start(s("pgrep"), {s("-c"), s("-x"), s("xelatex")});
+            pgrep.waitForFinished();
+            most = qMax(most, pgrep.readAllStandardOutput().trimmed().toInt());
+        });
+        count.start(20);
+        trigger("MenuRavoltQuickView");
+        QCOMPARE(window->BuildResults()->Shown(), session);
+        built();
+        count.stop();
+        QVERIFY(!waiting || waiting->state() == QProcess::NotRunning);
+        QCOMPARE(most, 1);
+        QVERIFY(pdfText(tmp.filePath(s("project/main.pdf"))).contains(s("Chapter text.")));
+    }
+
+    // A run stopped at an error and ended leaves the .aux files cut short; the next
+    // run starts from those of the last good run, so citations and references of the
+    // main file and of an \include'd chapter stay resolved.
+    void anEndedRunKeepsTheCrossReferences() {
+        const QString main = tmp.filePath(s("refs/main.tex"));
+        const QByteArray head = "\\documentclass{article}\n\\begin{document}\n";
+        const QByteArray body = "See \\ref{sec:one} and \\cite{knuth}.\n\\include{one}\n"
+                                "\\begin{thebibliography}{9}\\bibitem{knuth} D. Knuth.\n"
+                                "\\end{thebibliography}\n\\end{document}\n";
+        writeFile(main, head + body);
+        writeFile(tmp.filePath(s("refs/one.tex")), "\\section{One}\\label{sec:one}Chapter one.\n");
+        window->NewTab();
+        window->OpenFile(main, false, false);
+        trigger("MenuRavoltCompileOnce");
+        built();
+        trigger("MenuRavoltCompileOnce");
+        built();
+        const QString pdf = tmp.filePath(s("refs/main.pdf"));
+        QVERIFY(pdfText(pdf).contains(s("See 1 and [1]")));
+
+        // An error: F6 stops at it, TeX waits at its prompt.
+        window->CurrentEditor()->setText(QString::fromUtf8(head + "\\foo\n" + body));
+        saveAs = {main};
+        trigger("menuSaveUTF8");
+        trigger("MenuRavoltCompileOnce");
+        QTRY_VERIFY_WITH_TIMEOUT(window->BuildResults()->EndRunButton()->isVisible(), 60000);
+        // Mended, and F5 ends the waiting run first.
+        window->CurrentEditor()->setText(QString::fromUtf8(head + body));
+        saveAs = {main};
+        trigger("menuSaveUTF8");
+        trigger("MenuRavoltQuickView");
+        built();
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(s("See 1 and [1]")), qPrintable(text));
+        QVERIFY(!text.contains(s("??")) && !text.contains(s("[?]")));
     }
 };
 

@@ -1,5 +1,6 @@
 // The driver's current document: SetCurrentFile with the main-project marker, and
 // the path rules every command line uses.
+#include "BuildTarget.h"
 #include "PathText.h"
 #include "SafeGuard.h"
 #include "TTeX_U.h"
@@ -89,7 +90,13 @@ private slots:
         QCOMPARE(tex.EditedFileName, edited);
         QCOMPARE(tex.WorkDir, QFileInfo(fileName).absolutePath());
         QCOMPARE(tex.PdfFileName, ChangeFileExt(fileName, s(".pdf")));
-        QCOMPARE(QDir::currentPath(), tex.WorkDir);
+        // The process's folder never moves: every program gets its working folder.
+        QCOMPARE(QDir::currentPath(), dir.path());
+        // The same facts as a value.
+        const BuildTarget target = BuildTarget::For(name);
+        QCOMPARE(target.FileName, fileName);
+        QCOMPARE(target.BaseName, baseName);
+        QCOMPARE(target.EditedFileName, edited);
     }
 
     void noUsableFileKeepsPdfAndFolder() {
@@ -99,6 +106,7 @@ private slots:
                 tex.EditedFileName.isEmpty());
         tex.SetCurrentFile(s("chap/a.tex"));
         const QString folder = QDir::currentPath();
+        QCOMPARE(folder, dir.path());
         for (const QString& name : {QString(), s("nothing.tex"), dir.path() + s("/chap")}) {
             tex.SetCurrentFile(name);
             QVERIFY(tex.FileName.isEmpty());
@@ -128,7 +136,6 @@ private slots:
             QCOMPARE(tex.FileName, dir.path() + s("/thesis.tex"));
             QCOMPARE(tex.PdfFileName, dir.path() + s("/thesis.pdf"));
             QCOMPARE(tex.WorkDir, dir.path());
-            QCOMPARE(QDir::currentPath(), dir.path() + s("/view"));
         }
     }
 

@@ -1,6 +1,8 @@
 // The PDF beside the text, end to end with the real TeX Live: a Korean project whose
 // chapter lies in a folder named with Hangul and a blank, built, shown, searched both
 // ways, rebuilt, finalized; and PDFs that are bad in the ways files are.
+#include "BuildSession.h"
+#include "BuildSupport.h"
 #include "CommonDialogs.h"
 #include "Document.h"
 #include "Editor_U.h"
@@ -62,7 +64,7 @@ class TestPdfPane : public QObject {
     }
     // The pane reads off the window's thread: waits until it has shown what it was
     // asked to.
-    void settled() { QTRY_VERIFY_WITH_TIMEOUT(!pane()->Busy(), 20000); }
+    void settled() { QTRY_VERIFY_WITH_TIMEOUT(BuildsDone(*window), 120000); }
     // Clicks with Ctrl held on the middle of the box of a source line, as a user asks
     // the page for its source.
     void ctrlClickOn(const QString& source, int line) {

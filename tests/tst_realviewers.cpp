@@ -3,6 +3,7 @@
 // viewer window on the PDF, forward search reaches the page of the caret's line (also
 // from a chapter file), and the viewer's inverse-search click puts the caret on a line
 // of that page.
+#include "BuildSupport.h"
 #include "CommonDialogs.h"
 #include "Editor_U.h"
 #include "HandOffReceiver.h"
@@ -153,6 +154,7 @@ private slots:
         openAt(main, 14);
         for (int press = 1; press <= 3; ++press) {
             trigger("MenuRavoltQuickView");
+            QTRY_VERIFY_WITH_TIMEOUT(BuildsDone(*window), 120000);
             QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'\n')));
             QTRY_COMPARE_WITH_TIMEOUT(zathuraInstances().size(), 1, 15000);
             const QString instance = zathuraInstances().first();
@@ -204,6 +206,7 @@ private slots:
         openAt(main, 14);
         if (!QFile::exists(pdf)) {
             trigger("MenuRavoltQuickView");
+            QTRY_VERIFY_WITH_TIMEOUT(BuildsDone(*window), 120000);
             endViewers();
         }
         QVERIFY(QFile::exists(pdf));
@@ -234,6 +237,7 @@ private slots:
         openAt(main, 14);
         for (int press = 1; press <= 3; ++press) {
             trigger("MenuRavoltQuickView");
+            QTRY_VERIFY_WITH_TIMEOUT(BuildsDone(*window), 120000);
             QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'\n')));
             QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(s("evince")).size(), 1, 20000);
             QTest::qWait(1000);

@@ -1,6 +1,7 @@
 // Builds and viewers as the driver starts them: the exact texts of the command lines
 // (seen by recording programs first on PATH) and of the DDE commands (seen by a DDE
 // server of our own).
+#include "CommandLineText.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
 #include "TTeX_U.h"
@@ -27,6 +28,8 @@ QStringList lines(const QString& path) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(ToolCommand)
 
 class TestViewers : public QObject {
     Q_OBJECT
@@ -101,6 +104,50 @@ private slots:
         qunsetenv("DDE_REFUSE");
     }
     void cleanupTestCase() { killDdeServers(); }
+
+    // Every build command comes from one model: its text, split by the command-line
+    // rules, is its argument list.
+    void commandsTextAndArguments_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<ToolCommand>("command");
+        EngineRun run;
+        run.input = s("my paper.tex");
+        QTest::newRow("Compile, not TeX Live")
+            << s("xelatex  --shell-escape  -file-line-error \"my paper.tex\"")
+            << QStringList{s("--shell-escape"), s("-file-line-error"), s("my paper.tex")}
+            << XeLaTeXCommand(run);
+        run.isTeXLive = true;
+        run.syncTeX = true;
+        run.input = s("thesis.tex");
+        QTest::newRow("Compile, TeX Live, a SyncTeX viewer")
+            << s("xelatex  -shell --shell-escape  -file-line-error  -synctex=-1 thesis.tex")
+            << QStringList{s("-shell"), s("--shell-escape"), s("-file-line-error"),
+                           s("-synctex=-1"), s("thesis.tex")}
+            << XeLaTeXCommand(run);
+        run.shellEscape = false;
+        run.nonstop = true;
+        run.jobName = s("thesis-live");
+        run.input = s("chap/a b.tex");
+        QTest::newRow("live preview")
+            << s("xelatex  -file-line-error  -synctex=-1  -interaction=nonstopmode  "
+                 "-jobname=thesis-live \"chap/a b.tex\"")
+            << QStringList{s("-file-line-error"), s("-synctex=-1"), s("-interaction=nonstopmode"),
+                           s("-jobname=thesis-live"), s("chap/a b.tex")}
+            << XeLaTeXCommand(run);
+        QTest::newRow("Finalize") << s("veskltxmk  -pdfxe  -synctex=-1  -silent -f my_paper")
+                                  << QStringList{s("-pdfxe"), s("-synctex=-1"), s("-silent"),
+                                                 s("-f"), s("my_paper")}
+                                  << FinalBuildCommand(s("my_paper"), true, false);
+    }
+    void commandsTextAndArguments() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, arguments);
+        QFETCH(ToolCommand, command);
+        QCOMPARE(command.text, text);
+        QCOMPARE(command.arguments, arguments);
+        QCOMPARE(SplitCommandLine(command.text), QStringList{command.program} + arguments);
+    }
 
     void texts() {
         QCOMPARE(EngineOptions(false, true), s(" --shell-escape  -file-line-error "));
@@ -240,7 +287,7 @@ private slots:
         QFile::remove(log);
         auto tex = driver(true, "[TeXSystem]\nuserDefinedPDFViewer=" + viewer + "\n");
         if (pane)
-            tex->ShowInPane = [](const QString&, const QString&, int, int) {};
+            tex->HasPane = true;
         writeFile(docs + s("/paper.tex"), "x");
         tex->SetCurrentFile(docs + s("/paper.tex"));
         tex->WaitForTools = true;

@@ -9,14 +9,18 @@
 
 #include <algorithm>
 
-bool TTeX::refusesDocument(const QString& path) {
+bool TTeX::RefusesDocument(const BuildTarget& target) {
+    return refusesDocument(target, target.FileName);
+}
+
+bool TTeX::refusesDocument(const BuildTarget& target, const QString& path) {
     QString reason;
     const auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; };
     if (path.contains(u'"'))
         reason = QStringLiteral("its path holds a double quote");
     else if (std::any_of(path.begin(), path.end(), isControl))
         reason = QStringLiteral("its path holds a control character (a tab or a line break)");
-    else if (BaseName.startsWith(u'-') || QFileInfo(path).fileName().startsWith(u'-'))
+    else if (target.BaseName.startsWith(u'-') || QFileInfo(path).fileName().startsWith(u'-'))
         reason = QStringLiteral("its name begins with \"-\"");
     if (reason.isEmpty())
         return false;
@@ -41,18 +45,70 @@ bool TTeX::ViewerReadsSyncTeX() {
            (viewer.isEmpty() && SyncTeXViewerFor(association));
 }
 
+std::optional<ProgramStart> TTeX::CompileRun(const BuildTarget& target) {
+    const ActionScope action(*this);
+    if (!hasInput(target, QStringLiteral("tex")))
+        return std::nullopt;
+    TTeXSystem system;
+    ReadTeXSystem(system);
+    EngineRun run;
+    run.isTeXLive = system.IsTeXLive;
+    run.syncTeX = system.IsTeXLive && ViewerReadsSyncTeX();
+    run.input = target.BaseName + QStringLiteral(".tex");
+    const ToolCommand command = XeLaTeXCommand(run);
+    ProgramStart start = toolStart(command.program, command.text.mid(command.program.size() + 1),
+                                   true, target.WorkDir);
+    start.arguments = command.arguments;
+    return start;
+}
+
+bool TTeX::HasBlank(const BuildTarget& target) {
+    // A tab splits a command line as a blank does.
+    if (!target.BaseName.contains(u' ') && !target.BaseName.contains(u'\t'))
+        return false;
+    MessageBoxes::Warning(QStringLiteral("입력하신 파일 이름중에 빈 칸이 있습니다.\r\n"
+                                         "최종컴파일(veskltxmk)는 파일이름중에 빈 칸이 있으면 "
+                                         "오동작을 하므로,\r\n"
+                                         "이름을 바꿔주시길 바랍니다."));
+    return true;
+}
+
+std::optional<ProgramStart> TTeX::FinalBuildRun(const BuildTarget& target) {
+    if (!hasInput(target, QStringLiteral("tex")))
+        return std::nullopt;
+    // Forward and inverse search keep working after the final build; the pane reads
+    // the result by itself, so latexmk shows it only in another viewer.
+    const ActionScope action(*this);
+    TTeXSystem system;
+    ReadTeXSystem(system);
+    const bool syncTeX = system.IsTeXLive && ViewerReadsSyncTeX();
+    const ToolCommand command = FinalBuildCommand(target.BaseName, syncTeX, !PaneIsViewer(system));
+    ProgramStart start = toolStart(command.program, command.text.mid(command.program.size() + 1),
+                                   true, target.WorkDir);
+    start.arguments = command.arguments;
+    return start;
+}
+
+void TTeX::ClosePdfBeforeBuild(const BuildTarget& target) {
+    const ActionScope action(*this);
+    TTeXSystem system;
+    ReadTeXSystem(system);
+    if (system.PDFCloseWhenMakePDF)
+        ToolAction(target, 3);
+}
+
 void TTeX::Compile() {
     const ActionScope action(*this);
-    if (refusesDocument(FileName)) {
+    if (RefusesDocument(Current())) {
         bringToFront();
         return;
     }
-    TTeXSystem system;
-    ReadTeXSystem(system);
-    const QString options =
-        EngineOptions(system.IsTeXLive, system.IsTeXLive && ViewerReadsSyncTeX());
-    RunToolShown(QStringLiteral("tex"), QStringLiteral("xelatex"),
-                 options + QuotePath(BaseName + QStringLiteral(".tex")), false);
+    if (const auto run = CompileRun(Current())) {
+        if (WaitForTools)
+            RunProgramAndWait(*run);
+        else
+            StartProgram(*run);
+    }
     bringToFront();
 }
 
@@ -63,33 +119,24 @@ void TTeX::BuildAndView(int line, int column) {
         ~ForcedWait() { flag = false; }
     } forcedWait(WaitForTools);
     const ActionScope action(*this);
-    if (refusesDocument(FileName))
+    const BuildTarget target = Current();
+    if (RefusesDocument(target))
         return;
-    TTeXSystem system;
-    ReadTeXSystem(system);
-    if (system.PDFCloseWhenMakePDF)
-        ToolAction(3);
+    ClosePdfBeforeBuild(target);
     Compile();
-    ViewOutput(line, column);
+    ViewOutput(target, line, column);
     bringToFront();
 }
 
 void TTeX::FinalBuild() {
-    // A tab splits a command line as a blank does.
-    if (BaseName.contains(u' ') || BaseName.contains(u'\t')) {
-        MessageBoxes::Warning(QStringLiteral("입력하신 파일 이름중에 빈 칸이 있습니다.\r\n"
-                                             "최종컴파일(veskltxmk)는 파일이름중에 빈 칸이 있으면 "
-                                             "오동작을 하므로,\r\n"
-                                             "이름을 바꿔주시길 바랍니다."));
-    } else if (!refusesDocument(FileName)) {
-        // Forward and inverse search keep working after the final build; the pane
-        // reads the result by itself, so latexmk shows it only in another viewer.
-        const ActionScope action(*this);
-        TTeXSystem system;
-        ReadTeXSystem(system);
-        const bool syncTeX = system.IsTeXLive && ViewerReadsSyncTeX();
-        RunToolShown(QStringLiteral("tex"), QStringLiteral("veskltxmk"),
-                     FinalBuildArguments(BaseName, syncTeX, !PaneIsViewer(system)), false);
+    const BuildTarget target = Current();
+    if (const auto run = HasBlank(target)          ? std::nullopt
+                         : RefusesDocument(target) ? std::nullopt
+                                                   : FinalBuildRun(target)) {
+        if (WaitForTools)
+            RunProgramAndWait(*run);
+        else
+            StartProgram(*run);
     }
     bringToFront();
 }

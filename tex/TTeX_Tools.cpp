@@ -23,19 +23,33 @@ QProcessEnvironment TTeX::ToolEnvironment() const {
 }
 
 void TTeX::bringToFront() {
-    if (BringToFront)
-        BringToFront();
+    emit BringToFront();
+}
+
+bool TTeX::hasInput(const BuildTarget& target, const QString& ext) {
+    const QString needed =
+        ext.toUpper() == u"PDF" ? target.PdfFileName : ChangeFileExt(target.FileName, u'.' + ext);
+    if (FileExists(needed))
+        return true;
+    MessageBoxes::Warning(needed + QStringLiteral(" 파일이 없습니다."));
+    return false;
+}
+
+void TTeX::runTool(const BuildTarget& target, const QString& ext, const QString& program,
+                   const QString& args, bool wait, bool show) {
+    if (hasInput(target, ext)) {
+        const ProgramStart start = toolStart(program, args, show, target.WorkDir);
+        if (wait || WaitForTools)
+            RunProgramAndWait(start);
+        else
+            StartProgram(start);
+    }
+    bringToFront();
 }
 
 void TTeX::RunTool(const QString& ext, const QString& program, const QString& args, bool wait,
                    bool show) {
-    const QString needed =
-        ext.toUpper() == u"PDF" ? PdfFileName : ChangeFileExt(FileName, u'.' + ext);
-    if (!FileExists(needed))
-        MessageBoxes::Warning(needed + QStringLiteral(" 파일이 없습니다."));
-    else
-        LaunchTool(program, args, wait, show);
-    bringToFront();
+    runTool(Current(), ext, program, args, wait, show);
 }
 
 void TTeX::RunToolShown(const QString& ext, const QString& program, const QString& args,
@@ -43,11 +57,12 @@ void TTeX::RunToolShown(const QString& ext, const QString& program, const QStrin
     RunTool(ext, program, args, wait, true);
 }
 
-ProgramStart TTeX::toolStart(const QString& program, const QString& args, bool show) const {
+ProgramStart TTeX::toolStart(const QString& program, const QString& args, bool show,
+                             const QString& workDir) const {
     ProgramStart start;
     // The command line is the program, one blank and the arguments.
     start.commandLine = program + u' ' + args;
-    start.workDir = WorkDir;
+    start.workDir = workDir;
     start.shown = show;
     start.environment = ToolEnvironment();
     start.console = Console;
@@ -58,11 +73,11 @@ void TTeX::LaunchTool(const QString& program, const QString& args, bool wait, bo
     if (wait || WaitForTools)
         RunAndWait(program, args, show);
     else
-        StartProgram(toolStart(program, args, show));
+        StartProgram(toolStart(program, args, show, WorkDir));
 }
 
 void TTeX::RunAndWait(const QString& program, const QString& args, bool show) {
-    RunProgramAndWait(toolStart(program, args, show));
+    RunProgramAndWait(toolStart(program, args, show, WorkDir));
 }
 
 QString TTeX::CaptureOutput(const QString& command) {

@@ -2,10 +2,7 @@
 
 #include "PathText.h"
 #include "ProgramIdentity.h"
-#include "ProjectMarker.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 TTeX::TTeX() : ProgramFile(ProgramIdentity::ExecutablePath()) {
@@ -16,43 +13,28 @@ TTeX::TTeX() : ProgramFile(ProgramIdentity::ExecutablePath()) {
 }
 
 void TTeX::SetCurrentFile(const QString& name) {
-    // Expanded before the current folder moves, so that a relative name goes on
-    // naming the file the caller meant.
-    const QString handed = ExpandFileName(name);
-    EditedFileName = FileExists(handed) ? QuotePath(handed) : QString();
-
-    QString main;
-    if (FileExists(handed)) {
-        main = handed;
-        const QString folder = QFileInfo(handed).absolutePath();
-        QDir::setCurrent(folder);
-        QFile file(handed);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QString named = ProjectMainFromMarker(file.readAll(), folder);
-            if (FileExists(named))
-                main = named;
-        }
-    }
-
-    if (!FileExists(main)) {
-        FileName.clear();
-        BaseName.clear();
-        WorkDir.clear();
+    const BuildTarget target = BuildTarget::For(name);
+    EditedFileName = target.EditedFileName;
+    if (!target.PdfToShow.isEmpty()) {
+        BuildTarget shown = Current();
+        shown.PdfFileName = target.PdfToShow;
+        ToolAction(shown, 2);
         return;
     }
+    FileName = target.FileName;
+    BaseName = target.BaseName;
+    WorkDir = target.WorkDir;
+    // A name that is no document keeps the PDF of the last one.
+    if (target.IsDocument())
+        PdfFileName = target.PdfFileName;
+}
 
-    if (ExtractFileExt(main).toUpper() == u".PDF") {
-        const QString kept = PdfFileName;
-        PdfFileName = main;
-        ToolAction(2);
-        PdfFileName = kept;
-        return;
-    }
-
-    FileName = main;
-    const QFileInfo info(FileName);
-    BaseName = info.completeBaseName();
-    WorkDir = info.absolutePath();
-    PdfFileName = ChangeFileExt(FileName, QStringLiteral(".pdf"));
-    QDir::setCurrent(WorkDir);
+BuildTarget TTeX::Current() const {
+    BuildTarget target;
+    target.FileName = FileName;
+    target.BaseName = BaseName;
+    target.WorkDir = WorkDir;
+    target.PdfFileName = PdfFileName;
+    target.EditedFileName = EditedFileName;
+    return target;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "BuildTarget.h"
+#include "Programs.h"
+
+#include <QObject>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -7,9 +11,7 @@
 #include <memory>
 #include <optional>
 
-class ConsoleHost;
 class PdfViewer;
-struct ProgramStart;
 
 // The settings read anew before each action.
 struct TTeXSystem {
@@ -21,25 +23,35 @@ struct TTeXSystem {
 // The tool-chain driver: the one object through which the editor builds and views
 // documents. One instance lives for the whole run (held by the process's guard).
 //
-// The document fields describe the file of the last SetCurrentFile:
+// Every build and view acts on a BuildTarget handed in as a value. The builds of the
+// build menu are not run here: CompileRun and FinalBuildRun say what to start (after
+// their checks and warnings), and the document's build session runs it without
+// waiting. The driver reports what the window is to do through its signals.
+//
+// The document fields are a face over targets, as the tool-chain's own commands know
+// them: they describe the file of the last SetCurrentFile, and the field-based
+// commands act on Current().
 //   FileName        full path of the compile target, the main project file
 //   BaseName        its file name without folder and last extension
 //   WorkDir         its folder, no trailing separator; working folder of every tool
 //   PdfFileName     FileName with the extension ".pdf"
 //   EditedFileName  the file handed in, expanded and quoted; the forward-search source
-class TTeX {
+class TTeX : public QObject {
+    Q_OBJECT
 public:
     TTeX();
-    ~TTeX() = default;
+    ~TTeX() override = default;
 
     TTeX(const TTeX&) = delete;
     TTeX& operator=(const TTeX&) = delete;
 
     // --- The current document.
-    // Makes name the current document, following its main-project marker, and makes
-    // the document's folder the process's current folder. A PDF is shown instead and
-    // leaves the document fields as they were.
+    // Makes name the current document, following its main-project marker. A PDF is
+    // shown instead and leaves the document fields as they were. The process's current
+    // folder is never changed: every program gets its working folder.
     void SetCurrentFile(const QString& name);
+    // The fields as a target.
+    BuildTarget Current() const;
 
     // --- Settings.
     QString IniFileName() const;
@@ -64,28 +76,40 @@ public:
     // The program the desktop opens file with, quoted when it holds a blank; or empty.
     QString FindAssociatedProgram(const QString& file) const;
 
-    // --- Building.
-    // Runs xelatex once on the current document.
+    // --- Building the current document, as the tool-chain's commands do: Quick view
+    // waits for xelatex (WaitForTools) before it shows the PDF.
     void Compile();
-    // Quick view: closes the old PDF when the settings say so, runs xelatex to its
-    // end and shows the PDF (forward search to line and column with SumatraPDF).
     void BuildAndView(int line, int column);
-    // The PDF viewer reads SyncTeX data: SumatraPDF, or one of the desktop's viewers
-    // (zathura, Okular, qpdfview, Evince) configured or, with none configured,
-    // associated with PDF files.
-    bool ViewerReadsSyncTeX();
-    // Hands the whole build to veskltxmk.
     void FinalBuild();
 
+    // --- Building a target without waiting. A target whose names would change what a
+    // command line does is refused first (said in a box), and the final build refuses a
+    // base name with a blank (HasBlank). Then the Run functions say what to start, or
+    // none when the input is missing (said in a box). Quick view closes the PDF in its
+    // viewer first when the settings say so (ClosePdfBeforeBuild), and views the PDF
+    // with ViewOutput once the run has ended.
+    bool RefusesDocument(const BuildTarget& target);
+    bool HasBlank(const BuildTarget& target);
+    std::optional<ProgramStart> CompileRun(const BuildTarget& target);
+    std::optional<ProgramStart> FinalBuildRun(const BuildTarget& target);
+    void ClosePdfBeforeBuild(const BuildTarget& target);
+
+    // The PDF viewer reads SyncTeX data: SumatraPDF, the pane, or one of the desktop's
+    // viewers (zathura, Okular, qpdfview, Evince) configured or, with none configured,
+    // associated with PDF files.
+    bool ViewerReadsSyncTeX();
+
     // --- Viewers.
-    void ViewOutput(int line, int column);
+    void ViewOutput(int line, int column) { ViewOutput(Current(), line, column); }
+    void ViewOutput(const BuildTarget& target, int line, int column);
     // Numbered viewer actions: 2 views the PDF, 3 closes it.
-    void ToolAction(int action);
-    void ClosePdfInAdobe();
+    void ToolAction(int action) { ToolAction(Current(), action); }
+    void ToolAction(const BuildTarget& target, int action);
+    void ClosePdfInAdobe(const QString& pdf);
     // Ends every process whose executable name holds name (in any case).
     void EndProcessesByName(const QString& name);
     QString FindSumatra();
-    void SumatraForwardSearch(int line, int column);
+    void SumatraForwardSearch(const BuildTarget& target, int line, int column);
 
     // The environment of every program the driver starts: the distribution's
     // stand-ins first on PATH, their TeX files on TEXINPUTS.
@@ -104,15 +128,18 @@ public:
     QString DistFolder;
     // Where shown runs put their output; none keeps it out of sight.
     ConsoleHost* Console = nullptr;
-    // Brings the application's window to the front.
-    std::function<void()> BringToFront;
-    // The window's PDF pane, when it has one: shows pdf, at line of source (a full
-    // path) when line is above 0.
-    std::function<void(const QString& pdf, const QString& source, int line, int column)>
-        ShowInPane;
+    // The window has a PDF pane (ShowInPane reaches it).
+    bool HasPane = false;
     // The settings choose the pane: userDefinedPDFViewer is "PelRavolt" (any letter
     // case), or names no viewer while the desktop's viewer for PDF reads no SyncTeX.
     bool PaneIsViewer(const TTeXSystem& system) const;
+
+signals:
+    // The window's PDF pane is to show pdf, at line of source (a full path) when line
+    // is above 0.
+    void ShowInPane(const QString& pdf, const QString& source, int line, int column);
+    // The application's window is to come to the front.
+    void BringToFront();
 
 private:
     // One action of the driver (a build, a view): the settings are read once in it.
@@ -135,10 +162,17 @@ private:
     std::unique_ptr<PdfViewer> syncTeXViewer(const TTeXSystem& system) const;
     // Shows the PDF in that viewer (at line, when it is above 0); warns when the PDF
     // is missing or the viewer cannot be started.
-    void showInViewer(PdfViewer& viewer, int line, int column);
-    void showInPane(int line, int column);
-    ProgramStart toolStart(const QString& program, const QString& args, bool show) const;
+    void showInViewer(const BuildTarget& target, PdfViewer& viewer, int line, int column);
+    void showInPane(const BuildTarget& target, int line, int column);
+    // Starts program on target when the input it needs (the document with extension
+    // ext, or the PDF for "pdf") exists; otherwise warns.
+    void runTool(const BuildTarget& target, const QString& ext, const QString& program,
+                 const QString& args, bool wait, bool show);
+    // Whether the input a tool needs exists; warns when it does not.
+    bool hasInput(const BuildTarget& target, const QString& ext);
+    ProgramStart toolStart(const QString& program, const QString& args, bool show,
+                           const QString& workDir) const;
     // A document whose names would change what a command line does is refused with
     // a warning: a double quote in its path, or a base name starting with "-".
-    bool refusesDocument(const QString& path);
+    bool refusesDocument(const BuildTarget& target, const QString& path);
 };

@@ -23,27 +23,27 @@ QString sumatraInstallFolder() {
 
 } // namespace
 
-void TTeX::ViewOutput(int line, int column) {
+void TTeX::ViewOutput(const BuildTarget& target, int line, int column) {
     const ActionScope action(*this);
     TTeXSystem system;
     ReadTeXSystem(system);
     if (system.userDefinedPDFViewer.toUpper().contains(Sumatra)) {
-        SumatraForwardSearch(line, column);
+        SumatraForwardSearch(target, line, column);
     } else if (PaneIsViewer(system)) {
-        if (!refusesDocument(PdfFileName))
-            showInPane(line, column);
+        if (!refusesDocument(target, target.PdfFileName))
+            showInPane(target, line, column);
         bringToFront();
     } else if (const auto viewer = syncTeXViewer(system)) {
-        if (!refusesDocument(PdfFileName))
-            showInViewer(*viewer, line, column);
+        if (!refusesDocument(target, target.PdfFileName))
+            showInViewer(target, *viewer, line, column);
         bringToFront();
     } else {
-        ToolAction(2);
+        ToolAction(target, 2);
     }
 }
 
 bool TTeX::PaneIsViewer(const TTeXSystem& system) const {
-    if (!ShowInPane)
+    if (!HasPane)
         return false;
     const QString& viewer = system.userDefinedPDFViewer;
     if (!viewer.isEmpty())
@@ -51,13 +51,13 @@ bool TTeX::PaneIsViewer(const TTeXSystem& system) const {
     return !DesktopSyncTeXViewer();
 }
 
-void TTeX::showInPane(int line, int column) {
-    if (!FileExists(PdfFileName)) {
-        MessageBoxes::Warning(PdfFileName + QStringLiteral(" 파일이 없습니다."));
+void TTeX::showInPane(const BuildTarget& target, int line, int column) {
+    if (!FileExists(target.PdfFileName)) {
+        MessageBoxes::Warning(target.PdfFileName + QStringLiteral(" 파일이 없습니다."));
         return;
     }
-    QString source = EditedFileName;
-    ShowInPane(PdfFileName, source.remove(u'"'), line, column);
+    QString source = target.EditedFileName;
+    emit ShowInPane(target.PdfFileName, source.remove(u'"'), line, column);
 }
 
 std::unique_ptr<PdfViewer> TTeX::syncTeXViewer(const TTeXSystem& system) const {
@@ -67,16 +67,17 @@ std::unique_ptr<PdfViewer> TTeX::syncTeXViewer(const TTeXSystem& system) const {
     return DesktopSyncTeXViewer();
 }
 
-void TTeX::showInViewer(PdfViewer& viewer, int line, int column) {
-    if (!FileExists(PdfFileName)) {
-        MessageBoxes::Warning(PdfFileName + QStringLiteral(" 파일이 없습니다."));
+void TTeX::showInViewer(const BuildTarget& target, PdfViewer& viewer, int line, int column) {
+    if (!FileExists(target.PdfFileName)) {
+        MessageBoxes::Warning(target.PdfFileName + QStringLiteral(" 파일이 없습니다."));
         return;
     }
     PdfViewRequest request;
-    request.pdf = PdfFileName;
-    if (line > 0 && !EditedFileName.isEmpty()) {
+    request.pdf = target.PdfFileName;
+    if (line > 0 && !target.EditedFileName.isEmpty()) {
         // The source named as SumatraPDF is told it: relative to the PDF's folder.
-        request.source = ForwardSearchSourceName(EditedFileName, PdfFileName).remove(u'"');
+        request.source =
+            ForwardSearchSourceName(target.EditedFileName, target.PdfFileName).remove(u'"');
         request.line = line;
         request.column = column;
     }
@@ -86,46 +87,47 @@ void TTeX::showInViewer(PdfViewer& viewer, int line, int column) {
         MessageBoxes::Warning(PdfViewers::CannotStart(viewer.Name()));
 }
 
-void TTeX::ToolAction(int action) {
+void TTeX::ToolAction(const BuildTarget& target, int action) {
     const ActionScope scope(*this);
-    if (action == 2 && !refusesDocument(PdfFileName)) {
+    const QString& pdf = target.PdfFileName;
+    if (action == 2 && !refusesDocument(target, pdf)) {
         TTeXSystem system;
         ReadTeXSystem(system);
         const QString& viewer = system.userDefinedPDFViewer;
         if (PaneIsViewer(system))
-            showInPane(0, 0);
+            showInPane(target, 0, 0);
         else if (const auto syncTeX = syncTeXViewer(system))
-            showInViewer(*syncTeX, 0, 0);
+            showInViewer(target, *syncTeX, 0, 0);
         else if (viewer.isEmpty())
-            RunTool(QStringLiteral("pdf"), QStringLiteral("pdfopen"),
-                    QStringLiteral("--file ") + QuotePath(PdfFileName), false, false);
+            runTool(target, QStringLiteral("pdf"), QStringLiteral("pdfopen"),
+                    QStringLiteral("--file ") + QuotePath(pdf), false, false);
         else if (IsFoxitLike(viewer))
-            RunToolShown(QStringLiteral("pdf"), QuotePath(viewer),
-                         QStringLiteral(" -NoRegister ") + QuotePath(PdfFileName), false);
+            runTool(target, QStringLiteral("pdf"), QuotePath(viewer),
+                    QStringLiteral(" -NoRegister ") + QuotePath(pdf), false, true);
         else
-            RunToolShown(QStringLiteral("pdf"), QuotePath(viewer), QuotePath(PdfFileName), false);
-    } else if (action == 3 && FileExists(PdfFileName)) {
+            runTool(target, QStringLiteral("pdf"), QuotePath(viewer), QuotePath(pdf), false, true);
+    } else if (action == 3 && FileExists(pdf)) {
         TTeXSystem system;
         ReadTeXSystem(system);
         const QString& viewer = system.userDefinedPDFViewer;
         if (PaneIsViewer(system)) {
             // Nothing outside holds the file: the pane has its own copy.
         } else if (viewer.isEmpty()) {
-            ClosePdfInAdobe();
+            ClosePdfInAdobe(pdf);
         } else if (viewer == u"Ravolt") {
             // The sibling front end's own viewer keeps the file open harmlessly.
-        } else if (IsFoxitLike(viewer) || IsFoxitLike(FindAssociatedProgram(PdfFileName))) {
+        } else if (IsFoxitLike(viewer) || IsFoxitLike(FindAssociatedProgram(pdf))) {
             EndProcessesByName(QStringLiteral("pdfplus"));
             EndProcessesByName(QStringLiteral("foxit"));
         } else {
-            ClosePdfInAdobe();
+            ClosePdfInAdobe(pdf);
         }
     }
     bringToFront();
 }
 
-void TTeX::ClosePdfInAdobe() {
-    if (!FileExists(PdfFileName))
+void TTeX::ClosePdfInAdobe(const QString& pdf) {
+    if (!FileExists(pdf))
         return;
     // No viewer on Linux serves this service and none keeps the PDF from being
     // rewritten: the commands go only to a server that already answers, and nothing
@@ -134,7 +136,7 @@ void TTeX::ClosePdfInAdobe() {
     if (!conversation.SetLink(QStringLiteral("Acroview"), QStringLiteral("Control")))
         return;
     conversation.OpenLink();
-    conversation.ExecuteMacro(AdobeCloseCommand(PdfFileName).toUtf8(), true);
+    conversation.ExecuteMacro(AdobeCloseCommand(pdf).toUtf8(), true);
     conversation.CloseLink();
 }
 
@@ -162,9 +164,10 @@ QString TTeX::FindSumatra() {
     return QStringLiteral("sumatrapdf.exe");
 }
 
-void TTeX::SumatraForwardSearch(int line, int column) {
+void TTeX::SumatraForwardSearch(const BuildTarget& target, int line, int column) {
     const QString command = ForwardSearchCommand(
-        PdfFileName, ForwardSearchSourceName(EditedFileName, PdfFileName), line, column);
+        target.PdfFileName, ForwardSearchSourceName(target.EditedFileName, target.PdfFileName),
+        line, column);
     const QString options = InverseSearchOptions(
         QProcessEnvironment::systemEnvironment().value(QStringLiteral("TEXEDIT")));
     DdeClientConv conversation;

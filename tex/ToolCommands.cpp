@@ -4,19 +4,82 @@
 
 #include <QFileInfo>
 
-QString EngineOptions(bool isTeXLive, bool sumatraIsViewer) {
-    if (!isTeXLive)
-        return QStringLiteral(" --shell-escape  -file-line-error ");
-    QString options = QStringLiteral(" -shell --shell-escape  -file-line-error ");
-    if (sumatraIsViewer)
-        options += QStringLiteral(" -synctex=-1 ");
-    return options;
+namespace {
+
+// Builds a command from pieces: each adds its text (blanks and all) and its arguments.
+class Pieces {
+public:
+    explicit Pieces(QString program) { command_.program = std::move(program); }
+    Pieces& add(const QString& text, const QStringList& arguments) {
+        text_ += text;
+        command_.arguments += arguments;
+        return *this;
+    }
+    ToolCommand done() {
+        command_.text = command_.program + u' ' + text_;
+        return command_;
+    }
+    const QString& text() const { return text_; }
+
+private:
+    ToolCommand command_;
+    QString text_;
+};
+
+void addEngineOptions(Pieces& pieces, bool isTeXLive, bool syncTeX, bool shellEscape) {
+    if (!shellEscape)
+        pieces.add(QStringLiteral(" -file-line-error "), {QStringLiteral("-file-line-error")});
+    else if (isTeXLive)
+        pieces.add(QStringLiteral(" -shell --shell-escape  -file-line-error "),
+                   {QStringLiteral("-shell"), QStringLiteral("--shell-escape"),
+                    QStringLiteral("-file-line-error")});
+    else
+        pieces.add(QStringLiteral(" --shell-escape  -file-line-error "),
+                   {QStringLiteral("--shell-escape"), QStringLiteral("-file-line-error")});
+    if (isTeXLive && syncTeX)
+        pieces.add(QStringLiteral(" -synctex=-1 "), {QStringLiteral("-synctex=-1")});
+}
+
+} // namespace
+
+ToolCommand XeLaTeXCommand(const EngineRun& run) {
+    Pieces pieces(QStringLiteral("xelatex"));
+    addEngineOptions(pieces, run.isTeXLive, run.syncTeX, run.shellEscape);
+    if (run.nonstop)
+        pieces.add(QStringLiteral(" -interaction=nonstopmode "),
+                   {QStringLiteral("-interaction=nonstopmode")});
+    if (!run.jobName.isEmpty())
+        pieces.add(QStringLiteral(" ") + QuotePath(QStringLiteral("-jobname=") + run.jobName) +
+                       u' ',
+                   {QStringLiteral("-jobname=") + run.jobName});
+    pieces.add(QuotePath(run.input), {TrimBlanks(run.input)});
+    return pieces.done();
+}
+
+QString EngineOptions(bool isTeXLive, bool syncTeX) {
+    Pieces pieces(QString{});
+    addEngineOptions(pieces, isTeXLive, syncTeX, true);
+    return pieces.text();
+}
+
+ToolCommand FinalBuildCommand(const QString& baseName, bool syncTeX, bool preview) {
+    Pieces pieces(QStringLiteral("veskltxmk"));
+    pieces.add(QStringLiteral(" -pdfxe "), {QStringLiteral("-pdfxe")});
+    if (syncTeX)
+        pieces.add(QStringLiteral(" -synctex=-1 "), {QStringLiteral("-synctex=-1")});
+    if (preview)
+        pieces.add(QStringLiteral(" -silent -f -pv "),
+                   {QStringLiteral("-silent"), QStringLiteral("-f"), QStringLiteral("-pv")});
+    else
+        pieces.add(QStringLiteral(" -silent -f "),
+                   {QStringLiteral("-silent"), QStringLiteral("-f")});
+    pieces.add(QuotePath(baseName), {TrimBlanks(baseName)});
+    return pieces.done();
 }
 
 QString FinalBuildArguments(const QString& baseName, bool syncTeX, bool preview) {
-    return QStringLiteral(" -pdfxe ") + (syncTeX ? QStringLiteral(" -synctex=-1 ") : QString()) +
-           (preview ? QStringLiteral(" -silent -f -pv ") : QStringLiteral(" -silent -f ")) +
-           QuotePath(baseName);
+    const ToolCommand command = FinalBuildCommand(baseName, syncTeX, preview);
+    return command.text.mid(command.program.size() + 1);
 }
 
 QString ForwardSearchSourceName(const QString& editedFileName, const QString& pdfFileName) {

@@ -1,0 +1,33 @@
+#include "BuildTarget.h"
+
+#include "PathText.h"
+#include "ProjectMarker.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+BuildTarget BuildTarget::For(const QString& name) {
+    BuildTarget target;
+    const QString handed = ExpandFileName(name);
+    if (!FileExists(handed))
+        return target;
+    target.EditedFileName = QuotePath(handed);
+    QString main = handed;
+    QFile file(handed);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QString named =
+            ProjectMainFromMarker(file.readAll(), QFileInfo(handed).absolutePath());
+        if (FileExists(named))
+            main = named;
+    }
+    if (ExtractFileExt(main).toUpper() == u".PDF") {
+        target.PdfToShow = main;
+        return target;
+    }
+    const QFileInfo info(main);
+    target.FileName = main;
+    target.BaseName = info.completeBaseName();
+    target.WorkDir = info.absolutePath();
+    target.PdfFileName = ChangeFileExt(main, QStringLiteral(".pdf"));
+    return target;
+}
