@@ -1,6 +1,9 @@
 // Live preview with the real TeX Live: from the last key to the new page on screen
 // (the typing pause, the run, the reload) on a small Korean article, and the time of
 // a live run on a 296-page Korean thesis.
+#include "BuildResultsDock.h"
+#include "BuildSession.h"
+#include "BuildSessions.h"
 #include "CommonDialogs.h"
 #include "Editor_U.h"
 #include "LivePreview.h"
@@ -23,8 +26,16 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
+
+bool BuildsDone(const TEditor_F& window) {
+    for (const BuildSession* session : window.Sessions().All())
+        if (session->Running())
+            return false;
+    return !window.Pdf()->Busy();
+}
 
 QTemporaryDir& folder() {
     static QTemporaryDir dir;
@@ -117,6 +128,61 @@ void BM_KeyWhileALiveRunGoes(benchmark::State& state) {
     state.counters["longest_ms"] = longest * 1000;
 }
 BENCHMARK(BM_KeyWhileALiveRunGoes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Quick view (F5) around xelatex, in the real window with the pane as the viewer: the
+// key until xelatex is started (the command returns then), xelatex's end until the
+// new PDF is read and its SyncTeX place marked, and the longest the window's thread
+// went without turning its event loop while the run went.
+void BM_QuickViewAroundXeLaTeX(benchmark::State& state) {
+    QByteArray text = "\\documentclass{report}\n\\usepackage{kotex}\n\\begin{document}\n";
+    for (int paragraph = 0; paragraph < 1500; ++paragraph)
+        text += "한글 논문의 본문입니다. The quick brown fox jumps over the lazy dog.\n\n";
+    text += "\\end{document}\n";
+    const QString file = write(QStringLiteral("f5/논문.tex"), text);
+    ProcessLife life(QStringLiteral(PELRAVOLT_EXE));
+    TEditor_F window(life, {});
+    window.Driver().ProgramFile = QStringLiteral(PELRAVOLT_EXE);
+    window.resize(1400, 900);
+    window.show();
+    (void)QTest::qWaitForWindowExposed(&window);
+    window.ShowFile(file, TabChoice::Purpose::Navigation, 700);
+    QAction* quickView = window.Action(QStringLiteral("MenuRavoltQuickView"));
+    const auto done = [&] { return BuildsDone(window); };
+    quickView->trigger(); // the first run writes the SyncTeX data and the pane opens
+    (void)QTest::qWaitFor(done, 600000);
+    double toStart = 0, toShown = 0, stall = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        quickView->trigger();
+        const double started = clock.nsecsElapsed() / 1e6;
+        BuildSession* session = window.BuildResults()->Shown();
+        QElapsedTimer sinceEnd;
+        QObject::connect(
+            session, &BuildSession::RunFinished, &window, [&] { sinceEnd.start(); },
+            Qt::SingleShotConnection);
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (session->Running())
+                longest = qMax(longest, sinceTick.restart());
+        });
+        sinceTick.start();
+        tick.start();
+        (void)QTest::qWaitFor(done, 600000);
+        const double shown = sinceEnd.nsecsElapsed() / 1e6;
+        toStart = qMax(toStart, started);
+        toShown = qMax(toShown, shown);
+        stall = qMax(stall, double(longest));
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+    }
+    state.counters["key_to_start_ms"] = toStart;
+    state.counters["end_to_shown_ms"] = toShown;
+    state.counters["longest_stall_ms"] = stall;
+}
+BENCHMARK(BM_QuickViewAroundXeLaTeX)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
