@@ -1,5 +1,6 @@
 #include "PdfView.h"
 
+#include "PageColours.h"
 #include "PdfPages.h"
 
 #include <QApplication>
@@ -180,8 +181,6 @@ void PdfView::SetDarkMode(bool dark) {
     if (dark == dark_)
         return;
     dark_ = dark;
-    for (Cached& cached : cache_)
-        cached.image.invertPixels();
     viewport()->update();
 }
 
@@ -218,11 +217,10 @@ void PdfView::rendered(int page, quint64 generation, const QImage& image) {
     if (image.size() != wantedSize)
         return; // an older zoom; the current one is asked for on the next paint
     Cached& cached = cache_[page];
-    cachedBytes_ -= cached.image.sizeInBytes();
+    cachedBytes_ -= cached.image.sizeInBytes() + cached.dark.sizeInBytes();
     cached.image = image;
     cached.image.setDevicePixelRatio(devicePixelRatioF());
-    if (dark_)
-        cached.image.invertPixels();
+    cached.dark = QImage();
     cached.generation = generation;
     cached.size = wantedSize;
     cached.used = ++clock_;
@@ -238,7 +236,7 @@ void PdfView::evict() {
         for (auto it = cache_.begin(); it != cache_.end(); ++it)
             if (it->used < oldest->used)
                 oldest = it;
-        cachedBytes_ -= oldest->image.sizeInBytes();
+        cachedBytes_ -= oldest->image.sizeInBytes() + oldest->dark.sizeInBytes();
         cache_.erase(oldest);
     }
 }
@@ -247,7 +245,7 @@ void PdfView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const QPoint shift = -offset();
     const QRect view(offset(), viewport()->size());
-    const QColor blank = dark_ ? QColor(0x20, 0x20, 0x20) : Qt::white;
+    const QColor blank = dark_ ? PageColours::Dark : QColor(Qt::white);
     for (int page = 0; page < rects_.size(); ++page) {
         const QRect rect = rects_[page];
         if (!rect.intersects(view))
@@ -257,7 +255,12 @@ void PdfView::paintEvent(QPaintEvent*) {
         if (it != cache_.end() && !it->image.isNull()) {
             // An older image (another zoom, the document before a rebuild) is shown
             // scaled until the new one comes: no flicker.
-            painter.drawImage(target, it->image);
+            if (dark_ && it->dark.isNull()) {
+                it->dark = PageColours::ForTheDark(it->image);
+                it->dark.setDevicePixelRatio(it->image.devicePixelRatio());
+                cachedBytes_ += it->dark.sizeInBytes();
+            }
+            painter.drawImage(target, dark_ ? it->dark : it->image);
             it->used = ++clock_;
         } else {
             painter.fillRect(target, blank);

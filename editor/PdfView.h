@@ -77,7 +77,8 @@ protected:
 
 private:
     struct Cached {
-        QImage image;
+        QImage image; // as rendered, on paper
+        QImage dark;  // for dark mode, made when first painted so
         quint64 generation = 0;
         QSize size;
         qint64 used = 0;

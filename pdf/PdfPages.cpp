@@ -1,5 +1,7 @@
 #include "PdfPages.h"
 
+#include "PageColours.h"
+
 #include <QBuffer>
 #include <QMutexLocker>
 #include <QPdfDocument>
@@ -133,7 +135,7 @@ void PdfPages::Request(int page, QSize size) {
         }
         QPdfDocumentRenderOptions options;
         options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-        const QImage image = document->render(page, size, options);
+        const QImage image = PageColours::OnPaper(document->render(page, size, options));
         done();
         QMetaObject::invokeMethod(
             this, [this, page, generation, image] { emit Rendered(page, generation, image); },

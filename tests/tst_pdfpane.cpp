@@ -7,6 +7,7 @@
 #include "Document.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
+#include "PageColours.h"
 #include "PdfPages.h"
 #include "PdfPane.h"
 #include "PdfView.h"
@@ -318,6 +319,53 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pane()->Pages().Count(), 1, 10000);
         QVERIFY(pane()->Status()->isHidden());
         QVERIFY2(longest < 1000, qPrintable(QString::number(longest)));
+    }
+
+    // Pages are white paper, whatever the PDF leaves unpainted; dark mode turns the
+    // page dark and black text light, at a contrast a reader keeps for hours, and
+    // keeps a colour's hue.
+    void pagesAreWhitePaperAndDarkModeIsReadable() {
+        const QImage darkened = PageColours::ForTheDark([] {
+            QImage sample(3, 1, QImage::Format_RGB32);
+            sample.setPixel(0, 0, qRgb(0, 0, 0));
+            sample.setPixel(1, 0, qRgb(255, 255, 255));
+            sample.setPixel(2, 0, qRgb(200, 30, 30));
+            return sample;
+        }());
+        QCOMPARE(QColor(darkened.pixel(0, 0)), PageColours::Light);
+        QCOMPARE(QColor(darkened.pixel(1, 0)), PageColours::Dark);
+        const QColor red(darkened.pixel(2, 0));
+        QVERIFY(red.red() > red.green() + 60 && qAbs(red.green() - red.blue()) < 3);
+        QVERIFY(PageColours::Contrast(PageColours::Light, PageColours::Dark) >= 7);
+
+        pane()->Show(pdf, QString(), 0, 0);
+        settled();
+        view()->SetFit(PdfView::Fit::Width);
+        const auto grab = [&] {
+            (void)QTest::qWaitFor([&] { return !pane()->Busy(); }, 10000);
+            view()->viewport()->repaint();
+            return view()->viewport()->grab().toImage();
+        };
+        // The page's margin, and the darkest pixel of its text.
+        const QPoint margin = view()->ViewportPointOf(0, QPointF(20, 20));
+        QImage light;
+        QTRY_VERIFY_WITH_TIMEOUT((light = grab()).pixelColor(margin) == QColor(Qt::white), 10000);
+        QPoint ink = margin;
+        const QRect page(view()->ViewportPointOf(0, QPointF(0, 0)),
+                         view()->ViewportPointOf(0, QPointF(pane()->Pages().PageSize(0).width(),
+                                                            pane()->Pages().PageSize(0).height())));
+        for (int y = page.top(); y < qMin(page.bottom(), light.height()); ++y)
+            for (int x = page.left(); x < qMin(page.right(), light.width()); ++x)
+                if (qGray(light.pixel(x, y)) < qGray(light.pixel(ink)))
+                    ink = QPoint(x, y);
+        QVERIFY2(qGray(light.pixel(ink)) < 60, "no text found on the page");
+
+        view()->SetDarkMode(true);
+        const QImage dark = grab();
+        QCOMPARE(dark.pixelColor(margin), PageColours::Dark);
+        QVERIFY(PageColours::Contrast(dark.pixelColor(ink), dark.pixelColor(margin)) >= 7);
+        view()->SetDarkMode(false);
+        QCOMPARE(grab().pixelColor(margin), QColor(Qt::white));
     }
 };
 
