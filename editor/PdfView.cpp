@@ -306,6 +306,21 @@ void PdfView::wheelEvent(QWheelEvent* event) {
     QAbstractScrollArea::wheelEvent(event);
 }
 
+bool PdfView::event(QEvent* event) {
+    // The window's own shortcuts (Edit → Copy, zoom keys of the editor) would take
+    // these keys before they reach the pane that has the focus.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::ControlModifier) &&
+            (key->key() == Qt::Key_C || key->key() == Qt::Key_Plus || key->key() == Qt::Key_Equal ||
+             key->key() == Qt::Key_Minus || key->key() == Qt::Key_0)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void PdfView::keyPressEvent(QKeyEvent* event) {
     QScrollBar* bar = verticalScrollBar();
     if (event->modifiers() & Qt::ControlModifier) {
@@ -321,8 +336,12 @@ void PdfView::keyPressEvent(QKeyEvent* event) {
             SetFit(Fit::Width);
             return;
         case Qt::Key_C:
-            if (const QString text = SelectedText(); !text.isEmpty())
-                QApplication::clipboard()->setText(text);
+            if (const QString text = SelectedText(); !text.isEmpty()) {
+                QClipboard* clipboard = QApplication::clipboard();
+                clipboard->setText(text);
+                if (clipboard->supportsSelection())
+                    clipboard->setText(text, QClipboard::Selection);
+            }
             return;
         default:
             break;

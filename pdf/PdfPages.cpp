@@ -102,7 +102,24 @@ void PdfPages::apply(quint64 request, const std::shared_ptr<Read>& read) {
 QString PdfPages::Text(int page, const QRectF& rect) const {
     if (!document_)
         return {};
-    return document_->getSelection(page, rect.topLeft(), rect.bottomRight()).text();
+    // The characters whose boxes stand in the rectangle, in reading order; a line
+    // break where the page's text has one between them.
+    const int count = int(document_->getAllText(page).text().size());
+    QString text;
+    for (int index = 0; index < count; ++index) {
+        const QPdfSelection one = document_->getSelectionAtIndex(page, index, 1);
+        const QString character = one.text();
+        if (character.isEmpty())
+            continue;
+        const QRectF box = one.boundingRectangle();
+        if (!box.isEmpty() && rect.contains(box.center()))
+            text += character;
+        else if (character.front().isSpace() && !text.isEmpty() && !text.endsWith(u'\n'))
+            text += character.contains(u'\n') || character.contains(u'\r') ? QStringLiteral("\n")
+                    : text.endsWith(u' ')                                  ? QString()
+                                                                           : QStringLiteral(" ");
+    }
+    return text.trimmed();
 }
 
 void PdfPages::SetWanted(const QSet<int>& pages) {

@@ -19,7 +19,11 @@
 #include "TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -366,6 +370,41 @@ private slots:
         QVERIFY(PageColours::Contrast(dark.pixelColor(ink), dark.pixelColor(margin)) >= 7);
         view()->SetDarkMode(false);
         QCOMPARE(grab().pixelColor(margin), QColor(Qt::white));
+    }
+
+    // A rectangle dragged over a page and Ctrl+C: its text, Korean as Korean, is on
+    // the clipboard, though the window's Edit → Copy has the same keys.
+    void copyingADraggedRectangle() {
+        pane()->Show(pdf, QString(), 0, 0);
+        settled();
+        view()->SetFit(PdfView::Fit::Page);
+        QGuiApplication::clipboard()->clear();
+        view()->GoTo(PdfView::Place{});
+        const QSizeF size = pane()->Pages().PageSize(0);
+        QWidget* port = view()->viewport();
+        const QPoint from = view()->ViewportPointOf(0, QPointF(1, 1));
+        QPoint to = view()->ViewportPointOf(0, QPointF(size.width() - 1, size.height() - 1));
+        to.setY(qMin(to.y(), port->height() - 2));
+        QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, to, port->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(port, &move);
+        QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, to);
+        QVERIFY2(!view()->SelectedText().isEmpty(), qPrintable(s("%1,%2 to %3,%4 in %5x%6")
+                                                                   .arg(from.x())
+                                                                   .arg(from.y())
+                                                                   .arg(to.x())
+                                                                   .arg(to.y())
+                                                                   .arg(port->width())
+                                                                   .arg(port->height())));
+        QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QCOMPARE(copied, view()->SelectedText());
+        qInfo("%s", qPrintable(copied.left(120)));
+        QVERIFY2(
+            std::any_of(copied.begin(), copied.end(),
+                        [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; }),
+            qPrintable(copied));
     }
 };
 
