@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -20,24 +19,16 @@ constexpr int Gap = 8;          // pixels between pages and around them
 constexpr double MinZoom = 0.1; // pixels per point
 constexpr double MaxZoom = 8.0;
 constexpr double ZoomStep = 1.2;
-constexpr int MarkMs = 1500;
 
 } // namespace
 
-PdfView::PdfView(PdfPages& pages, QWidget* parent)
-    : QAbstractScrollArea(parent), pages_(pages), markTimer_(new QTimer(this)) {
+PdfView::PdfView(PdfPages& pages, QWidget* parent) : QAbstractScrollArea(parent), pages_(pages) {
     setObjectName(QStringLiteral("pdfView"));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(40);
     horizontalScrollBar()->setSingleStep(40);
-    markTimer_->setSingleShot(true);
-    markTimer_->setInterval(MarkMs);
-    connect(markTimer_, &QTimer::timeout, this, [this] {
-        markPage_ = -1;
-        viewport()->update();
-    });
     connect(&pages_, &PdfPages::Rendered, this, &PdfView::rendered);
 }
 
@@ -172,7 +163,6 @@ void PdfView::Mark(int page, const QRectF& box) {
         horizontalScrollBar()->setValue(target.left() - Gap);
     markPage_ = page;
     markBox_ = box;
-    markTimer_->start();
     viewport()->update();
     emit PlaceChanged();
 }
@@ -214,8 +204,12 @@ void PdfView::rendered(int page, quint64 generation, const QImage& image) {
     if (generation != pages_.Generation() || page >= rects_.size() || image.isNull())
         return;
     const QSize wantedSize = rects_[page].size() * devicePixelRatioF();
-    if (image.size() != wantedSize)
-        return; // an older zoom; the current one is asked for on the next paint
+    if (image.size() != wantedSize) {
+        // An older zoom: the current one is asked for (again, if it was asked for
+        // while this one rendered).
+        requestVisible();
+        return;
+    }
     Cached& cached = cache_[page];
     cachedBytes_ -= cached.image.sizeInBytes() + cached.dark.sizeInBytes();
     cached.image = image;
@@ -321,7 +315,15 @@ bool PdfView::event(QEvent* event) {
     return QAbstractScrollArea::event(event);
 }
 
+void PdfView::clearMark() {
+    if (markPage_ < 0)
+        return;
+    markPage_ = -1;
+    viewport()->update();
+}
+
 void PdfView::keyPressEvent(QKeyEvent* event) {
+    clearMark();
     QScrollBar* bar = verticalScrollBar();
     if (event->modifiers() & Qt::ControlModifier) {
         switch (event->key()) {
@@ -380,6 +382,7 @@ int PdfView::pageAt(QPoint viewportPoint, QPointF* inPage) const {
 
 void PdfView::mousePressEvent(QMouseEvent* event) {
     setFocus();
+    clearMark();
     if (event->button() != Qt::LeftButton)
         return;
     QPointF point;

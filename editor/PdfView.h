@@ -8,7 +8,6 @@
 #include <QRectF>
 
 class PdfPages;
-class QTimer;
 
 // The pages of a PDF one below the other, scrolled continuously: zoom (fit width, fit
 // page, Ctrl+wheel, Ctrl+plus and minus), Page Up and Down, Home and End, a dragged
@@ -45,7 +44,8 @@ public:
     // images stay until the new ones come.
     void Reloaded(const Place& place);
 
-    // Scrolls box (points) of page into view and marks it for a moment.
+    // Scrolls box (points) of page into view and marks it until the next key or click
+    // in the view (a slow build's mark is still there when the reader looks).
     void Mark(int page, const QRectF& box);
     bool Marked() const { return markPage_ >= 0; }
     int MarkedPage() const { return markPage_; }
@@ -85,6 +85,7 @@ private:
         qint64 used = 0;
     };
     void layoutPages();
+    void clearMark();
     void applyFit();
     QRect pageRect(int page) const; // in content pixels
     QPoint offset() const;
@@ -106,7 +107,6 @@ private:
     bool dark_ = false;
     int markPage_ = -1;
     QRectF markBox_;
-    QTimer* markTimer_;
     // A drag: its page and rectangle in points.
     int selectPage_ = -1;
     QPointF selectFrom_, selectTo_;

@@ -137,14 +137,14 @@ void PdfPages::Request(int page, QSize size) {
         return;
     {
         const QMutexLocker lock(&mutex_);
-        if (queued_.contains(page))
+        if (queued_.contains({page, size}))
             return;
-        queued_.insert(page);
+        queued_.insert({page, size});
     }
     worker_->start([this, document = document_, page, size, generation = generation_] {
         const auto done = [&] {
             const QMutexLocker lock(&mutex_);
-            queued_.remove(page);
+            queued_.remove({page, size});
         };
         if (!wanted(page)) {
             done();

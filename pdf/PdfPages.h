@@ -73,5 +73,7 @@ private:
     std::unique_ptr<QThreadPool> worker_;
     mutable QMutex mutex_;
     QSet<int> wanted_;
-    QSet<int> queued_;
+    // Renders asked for and not yet done, by page and size: a page asked for at a new
+    // zoom while it renders at the old one is rendered again.
+    QSet<std::pair<int, QSize>> queued_;
 };

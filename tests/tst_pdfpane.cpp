@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -405,6 +406,27 @@ private slots:
             std::any_of(copied.begin(), copied.end(),
                         [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; }),
             qPrintable(copied));
+    }
+
+    // A zoom while the page renders at the zoom before: the page comes at the new
+    // size without anything else asking for it.
+    void sharpAfterAZoomDuringARender() {
+        pane()->Show(pdf, QString(), 0, 0);
+        settled();
+        view()->GoTo(PdfView::Place{});
+        QSignalSpy rendered(&pane()->Pages(), &PdfPages::Rendered);
+        view()->SetZoom(view()->Zoom() * 1.5);
+        view()->viewport()->repaint();
+        view()->SetZoom(view()->Zoom() * 1.2);
+        view()->viewport()->repaint();
+        const QSize wanted =
+            (pane()->Pages().PageSize(0) * view()->Zoom()).toSize() * view()->devicePixelRatioF();
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(rendered.cbegin(), rendered.cend(),
+                                             [&](const QList<QVariant>& signal) {
+                                                 return signal[0].toInt() == 0 &&
+                                                        signal[2].value<QImage>().size() == wanted;
+                                             }),
+                                 10000);
     }
 };
 

@@ -169,6 +169,11 @@ private slots:
         openAt(chapter, 2);
         trigger("MenuRavoltViewPDF");
         const QString instance = zathuraInstances().first();
+        // zathura reloads the PDF the last F5 rebuilt when it sees the file change; a
+        // forward search it gets before that reload is undone by it: F7 once more.
+        if (!QTest::qWaitFor([&] { return zathuraProperty(instance, "pagenumber").toUInt() == 1u; },
+                             5000))
+            trigger("MenuRavoltViewPDF");
         QTRY_COMPARE_WITH_TIMEOUT(zathuraProperty(instance, "pagenumber").toUInt(), 1u, 10000);
         QCOMPARE(zathuraInstances().size(), 1);
 
