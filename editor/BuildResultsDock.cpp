@@ -125,6 +125,7 @@ void BuildResultsDock::output(BuildSession* session, const QString& text) {
         endRun_->show();
         QDockWidget::show();
         raise();
+        emit ErrorWhileRunning();
     }
 }
 
@@ -150,7 +151,9 @@ void BuildResultsDock::finished(BuildSession* session) {
                                 "runs XeLaTeX as often as they need.");
     note_->setText(notes.join(u' '));
     note_->setVisible(!notes.isEmpty());
-    if (!result.entries.isEmpty() || !notes.isEmpty())
+    // A build with nothing to say beyond warnings stays out of the way: the status bar
+    // says how it went.
+    if (result.count(TeXLog::Kind::Error) > 0 || !notes.isEmpty())
         QDockWidget::show();
     emit RunEnded(Summary(result));
 }

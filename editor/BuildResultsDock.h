@@ -41,6 +41,8 @@ public:
     void SayLive(const QString& why);
 
 signals:
+    // TeX reported an error while the run goes (it may wait at its prompt).
+    void ErrorWhileRunning();
     // A TeX run starts: marks of the last one go.
     void RunStarting();
     // A run ended (its log read), or an error was printed while it runs.

@@ -84,7 +84,9 @@ void BuildSession::launch(Waiting waiting) {
         if (error == QProcess::FailedToStart && process == run_)
             ended(false);
     });
-    console_->Attach(process, waiting.start.commandLine);
+    // The console comes into view when TeX has something to say (the build results
+    // show it on an error), not for every run.
+    console_->Attach(process, waiting.start.commandLine, false);
     emit RunStarted(this);
     process->start();
 }

@@ -100,6 +100,10 @@ ConsoleDock::ConsoleDock(QWidget* parent) : QDockWidget(QStringLiteral("Console"
 }
 
 void ConsoleDock::Attach(QProcess* process, const QString& title) {
+    Attach(process, title, true);
+}
+
+void ConsoleDock::Attach(QProcess* process, const QString& title, bool reveal) {
     const QString key = process->workingDirectory() + u'\n' + title;
     int index = -1;
     for (int i = 0; i < pages_->count(); ++i) {
@@ -116,7 +120,8 @@ void ConsoleDock::Attach(QProcess* process, const QString& title) {
     index = index < 0 ? pages_->addTab(page, title) : pages_->insertTab(index, page, title);
     pages_->setTabToolTip(index, title);
     pages_->setCurrentIndex(index);
-    show();
+    if (reveal)
+        show();
     emit RunStarted(process, title);
 }
 

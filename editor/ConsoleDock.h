@@ -19,6 +19,9 @@ public:
     explicit ConsoleDock(QWidget* parent = nullptr);
 
     void Attach(QProcess* process, const QString& title) override;
+    // As Attach; the dock comes into view only when reveal is true (a build's run
+    // shows it when TeX stops at an error).
+    void Attach(QProcess* process, const QString& title, bool reveal);
 
     QTabWidget* Pages() const { return pages_; }
 

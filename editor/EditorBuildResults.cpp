@@ -30,6 +30,7 @@ void TEditor_F::CreateBuildResults() {
                 BuildMarkers::MarkErrors(Documents(), entries);
             });
     connect(BuildResults_, &BuildResultsDock::RunEnded, buildSummary_, &QLabel::setText);
+    connect(BuildResults_, &BuildResultsDock::ErrorWhileRunning, Console, &QWidget::show);
     connect(BuildResults_, &BuildResultsDock::EntryActivated, this,
             [this](const QString& file, int line) {
                 Guarded([&] {

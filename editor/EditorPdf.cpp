@@ -22,9 +22,9 @@ void TEditor_F::StartPdfPane() {
     connect(driver_, &TTeX::ShowInPane, this,
             [this](const QString& pdf, const QString& source, int line, int column) {
                 if (!Pdf_->isVisible()) {
-                    // Room for a page beside the text.
+                    // Half of the window: a page readable beside the text.
                     Pdf_->show();
-                    resizeDocks({Pdf_}, {width() * 2 / 5}, Qt::Horizontal);
+                    resizeDocks({Pdf_}, {width() / 2}, Qt::Horizontal);
                 }
                 Pdf_->Show(pdf, source, line, column);
             });
@@ -65,9 +65,12 @@ void TEditor_F::StartPdfPane() {
         item->setChecked(driver_->PaneIsViewer(system));
     });
     connect(item, &QAction::triggered, this, [this](bool on) {
-        IniFile(driver_->IniFileName())
-            .WriteString(QStringLiteral("TeXSystem"), QStringLiteral("userDefinedPDFViewer"),
-                         on ? PaneViewerName : QString());
+        // Off leaves no viewer named (the desktop's, as the description has it) and
+        // says so in a key of our own, so that the pane is not chosen again by default.
+        IniFile ini(driver_->IniFileName());
+        ini.WriteString(QStringLiteral("TeXSystem"), QStringLiteral("userDefinedPDFViewer"),
+                        on ? PaneViewerName : QString());
+        ini.WriteBool(PaneSection, PaneKey, on);
         if (!on)
             Pdf_->hide();
     });

@@ -18,8 +18,8 @@ struct PdfPages::Read {
 };
 
 PdfPages::PdfPages(QObject* parent)
-    : QObject(parent), worker_(std::make_unique<QThreadPool>()),
-      loader_(std::make_unique<QThreadPool>()) {
+    : QObject(parent), loader_(std::make_unique<QThreadPool>()),
+      worker_(std::make_unique<QThreadPool>()) {
     // One page at a time: the renderer is not made for several at once.
     worker_->setMaxThreadCount(1);
     loader_->setMaxThreadCount(1);

@@ -101,6 +101,9 @@ private slots:
         QVERIFY(pdfText(pdf).contains(s("이 글은 PelRavolt에서 작성중입니다.")));
         QVERIFY(window->ConsolePages()->Pages()->count() >= 1);
         built();
+        // A build with nothing to say pops up neither the console nor the results.
+        QVERIFY(!window->ConsolePages()->isVisible());
+        QVERIFY(!window->BuildResults()->isVisible());
     }
 
     // Quick view returns at once; keys are answered while TeX runs; the PDF is shown
@@ -209,6 +212,8 @@ private slots:
         // TeX stops at its prompt after the error; the panel already shows it.
         QTRY_VERIFY_WITH_TIMEOUT(list->topLevelItemCount() == 1, 60000);
         QVERIFY(panel->EndRunButton()->isVisible());
+        // An error shows both: TeX waits at its prompt in the console.
+        QVERIFY(panel->isVisible() && window->ConsolePages()->isVisible());
         QCOMPARE(list->topLevelItem(0)->text(0), s("Error"));
         QCOMPARE(list->topLevelItem(0)->text(1), s("article.tex"));
         QCOMPARE(list->topLevelItem(0)->text(2), s("4"));

@@ -6,6 +6,7 @@
 #include "CommonDialogs.h"
 #include "Document.h"
 #include "Editor_U.h"
+#include "IniFile.h"
 #include "MessageBoxes.h"
 #include "PageColours.h"
 #include "PdfPages.h"
@@ -23,6 +24,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QSignalSpy>
@@ -136,6 +138,10 @@ private slots:
         settled();
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
         QVERIFY(pane()->isVisible());
+        // Opened at half of the window, fitting the page's width: readable at once.
+        QVERIFY2(qAbs(pane()->width() - window->width() / 2) < window->width() / 10,
+                 qPrintable(QString::number(pane()->width())));
+        QCOMPARE(view()->CurrentFit(), PdfView::Fit::Width);
         QCOMPARE(pane()->File(), pdf);
         QCOMPARE(pane()->Pages().Count(), 3);
         QVERIFY2(view()->Marked(), qPrintable(pane()->Status()->text()));
@@ -427,6 +433,31 @@ private slots:
                                                         signal[2].value<QImage>().size() == wanted;
                                              }),
                                  10000);
+    }
+
+    // Options → "PDF beside the text" switched off stays off (the desktop's PDF
+    // viewer reads no SyncTeX here, which would choose the pane by default), and on
+    // again through the same item.
+    void thePaneCanBeSwitchedOff() {
+        QAction* item = window->Action(s("menuPdfPane"));
+        QMenu* options = window->findChild<QMenu*>(s("Options1"));
+        const auto reopened = [&] {
+            emit options->aboutToShow();
+            return item->isChecked();
+        };
+        QVERIFY(reopened());
+        item->trigger();
+        QVERIFY(!pane()->isVisible());
+        for (int click = 0; click < 3; ++click)
+            QVERIFY(!reopened());
+        const IniFile ini(window->Driver().IniFileName());
+        QCOMPARE(ini.ReadString(s("TeXSystem"), s("userDefinedPDFViewer"), s("?")), QString());
+        QCOMPARE(ini.ReadString(s("PelRavolt"), s("PdfPane"), s("?")), s("0"));
+        item->trigger();
+        QVERIFY(reopened());
+        QCOMPARE(IniFile(window->Driver().IniFileName())
+                     .ReadString(s("TeXSystem"), s("userDefinedPDFViewer"), s("?")),
+                 s("PelRavolt"));
     }
 };
 

@@ -486,9 +486,9 @@ private slots:
         clock.start();
         tex->ViewOutput(12, 0);
         QVERIFY(clock.elapsed() < 2000);
-        QVERIFY(QTest::qWaitFor([&] { return !runs().isEmpty(); }, 5000));
+        // The recorder may still be writing its line: wait for the whole of it.
+        QTRY_COMPARE_WITH_TIMEOUT(runs().value(0), expected, 5000);
         QCOMPARE(runs().size(), 1);
-        QCOMPARE(runs()[0], expected);
         QVERIFY(lines(log).contains(s("cwd=") + docs));
         QVERIFY(boxes.isEmpty());
     }

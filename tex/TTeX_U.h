@@ -18,6 +18,9 @@ struct TTeXSystem {
     bool IsTeXLive = false;
     QString userDefinedPDFViewer;
     bool PDFCloseWhenMakePDF = true;
+    // [PelRavolt] PdfPane=0: the user switched the pane off; with no viewer named, the
+    // desktop's viewer shows PDFs even when it reads no SyncTeX.
+    bool PaneSwitchedOff = false;
 };
 
 // The tool-chain driver: the one object through which the editor builds and views
@@ -131,7 +134,8 @@ public:
     // The window has a PDF pane (ShowInPane reaches it).
     bool HasPane = false;
     // The settings choose the pane: userDefinedPDFViewer is "PelRavolt" (any letter
-    // case), or names no viewer while the desktop's viewer for PDF reads no SyncTeX.
+    // case), or names no viewer while the desktop's viewer for PDF reads no SyncTeX and
+    // the pane was not switched off.
     bool PaneIsViewer(const TTeXSystem& system) const;
 
 signals:

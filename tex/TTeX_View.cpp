@@ -48,7 +48,7 @@ bool TTeX::PaneIsViewer(const TTeXSystem& system) const {
     const QString& viewer = system.userDefinedPDFViewer;
     if (!viewer.isEmpty())
         return viewer.compare(PaneViewerName, Qt::CaseInsensitive) == 0;
-    return !DesktopSyncTeXViewer();
+    return !system.PaneSwitchedOff && !DesktopSyncTeXViewer();
 }
 
 void TTeX::showInPane(const BuildTarget& target, int line, int column) {

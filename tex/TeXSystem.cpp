@@ -3,6 +3,7 @@
 #include "PathText.h"
 #include "ProgramIdentity.h"
 #include "TTeX_U.h"
+#include "ToolCommands.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -116,6 +117,7 @@ void TTeX::ReadTeXSystem(TTeXSystem& system) {
             throw writeFailed();
     }
     system.PDFCloseWhenMakePDF = ini.ReadBool(TeXSystemSection, close, true);
+    system.PaneSwitchedOff = !ini.ReadBool(PaneSection, PaneKey, true);
 
     if (FontsConfPath.isEmpty()) {
         const QString path =
