@@ -13,11 +13,19 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QTabWidget>
+#include <QToolBar>
 
 void TEditor_F::StartPdfPane() {
     Pdf_ = new PdfPane(this);
     addDockWidget(Qt::RightDockWidgetArea, Pdf_);
     Pdf_->hide();
+    // Shows or hides the pane from the tool bar.
+    QAction* toggle = Pdf_->toggleViewAction();
+    toggle->setObjectName(QStringLiteral("menuPdfPaneShown"));
+    toggle->setText(QStringLiteral("PDF"));
+    toggle->setToolTip(QStringLiteral("Show or hide the PDF beside the text"));
+    ToolBarMain->addAction(toggle);
+    ToolBarMain->widgetForAction(toggle)->setObjectName(QStringLiteral("ToolButtonPdfPane"));
     driver_->HasPane = true;
     connect(driver_, &TTeX::ShowInPane, this,
             [this](const QString& pdf, const QString& source, int line, int column) {

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
@@ -23,6 +25,22 @@ PdfPane::PdfPane(QWidget* parent)
     setObjectName(QStringLiteral("PdfPane"));
     auto* body = new QWidget(this);
     view_ = new PdfView(*pages_, body);
+    pageNumber_ = new QLineEdit(body);
+    pageNumber_->setObjectName(QStringLiteral("pageNumber"));
+    pageNumber_->setToolTip(QStringLiteral("Go to page"));
+    pageNumber_->setFixedWidth(pageNumber_->fontMetrics().horizontalAdvance(u'0') * 5 + 12);
+    pageNumber_->setAlignment(Qt::AlignRight);
+    pageNumber_->setValidator(new QIntValidator(1, 99999, pageNumber_));
+    connect(pageNumber_, &QLineEdit::returnPressed, this, [this] {
+        const int page = pageNumber_->text().toInt();
+        if (pages_->IsLoaded() && page >= 1 && page <= pages_->Count()) {
+            PdfView::Place place;
+            place.page = page - 1;
+            view_->GoTo(place);
+        }
+        showPlace();
+        view_->setFocus();
+    });
     page_ = new QLabel(body);
     page_->setObjectName(QStringLiteral("page"));
     status_ = new QLabel(body);
@@ -58,6 +76,7 @@ PdfPane::PdfPane(QWidget* parent)
     for (QToolButton* b : {fitWidth, fitPage, zoomOut, zoomIn, dark})
         bar->addWidget(b);
     bar->addStretch(1);
+    bar->addWidget(pageNumber_);
     bar->addWidget(page_);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -117,10 +136,12 @@ void PdfPane::say(const QString& message) {
 void PdfPane::showPlace() {
     if (!pages_->IsLoaded()) {
         page_->clear();
+        pageNumber_->clear();
         return;
     }
-    page_->setText(QStringLiteral("%1 / %2   %3%")
-                       .arg(view_->CurrentPage() + 1)
+    if (!pageNumber_->hasFocus())
+        pageNumber_->setText(QString::number(view_->CurrentPage() + 1));
+    page_->setText(QStringLiteral("/ %1   %2%")
                        .arg(pages_->Count())
                        .arg(std::lround(view_->Zoom() * 100 * 72 / logicalDpiX())));
 }

@@ -10,6 +10,7 @@
 class PdfPages;
 class PdfView;
 class QLabel;
+class QLineEdit;
 class QTimer;
 class QFileSystemWatcher;
 class QThreadPool;
@@ -75,7 +76,8 @@ private:
     std::unique_ptr<PdfPages> pages_;
     std::unique_ptr<QThreadPool> parser_;
     PdfView* view_;
-    QLabel* page_;
+    QLineEdit* pageNumber_; // the page shown; a number typed in goes there
+    QLabel* page_;          // of how many, and the zoom
     QLabel* status_;
     QString file_;
     QString message_;

@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
@@ -458,6 +459,26 @@ private slots:
         QCOMPARE(IniFile(window->Driver().IniFileName())
                      .ReadString(s("TeXSystem"), s("userDefinedPDFViewer"), s("?")),
                  s("PelRavolt"));
+    }
+
+    // A page number typed into the pane goes to that page; the tool bar shows and
+    // hides the pane.
+    void goToAPageAndTheToolBarButton() {
+        pane()->Show(pdf, QString(), 0, 0);
+        settled();
+        auto* field = pane()->findChild<QLineEdit*>(s("pageNumber"));
+        QVERIFY(field);
+        field->clear();
+        QTest::keyClicks(field, s("3"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(view()->CurrentPage(), 2);
+        QCOMPARE(field->text(), s("3"));
+        auto* button = window->findChild<QAction*>(s("menuPdfPaneShown"));
+        QVERIFY(button);
+        button->trigger();
+        QVERIFY(!pane()->isVisible());
+        button->trigger();
+        QVERIFY(pane()->isVisible());
     }
 };
 
