@@ -20,10 +20,12 @@ void TEditor_F::StartPdfPane() {
     addDockWidget(Qt::RightDockWidgetArea, Pdf_);
     Pdf_->hide();
     // Shows or hides the pane from the tool bar.
-    QAction* toggle = Pdf_->toggleViewAction();
+    auto* toggle = new QAction(QStringLiteral("PDF"), this);
     toggle->setObjectName(QStringLiteral("menuPdfPaneShown"));
-    toggle->setText(QStringLiteral("PDF"));
-    toggle->setToolTip(QStringLiteral("Show or hide the PDF beside the text"));
+    toggle->setCheckable(true);
+    connect(toggle, &QAction::triggered, Pdf_, &QWidget::setVisible);
+    connect(Pdf_, &QDockWidget::visibilityChanged, toggle,
+            [this, toggle] { toggle->setChecked(Pdf_->isVisible()); });
     ToolBarMain->addAction(toggle);
     ToolBarMain->widgetForAction(toggle)->setObjectName(QStringLiteral("ToolButtonPdfPane"));
     driver_->HasPane = true;

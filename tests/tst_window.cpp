@@ -204,11 +204,12 @@ private slots:
                  s("ToolButton1 ToolButton2 ToolButton3 ToolButton4 ToolButton5 ToolButton6 "
                    "ToolButton7 ToolButton8 ToolButton9 ToolButton11 ToolButton10 ToolButton12 "
                    "ToolButton17 ToolButton13 ToolButton14 ToolButton15 ToolButton16 "
-                   // then the live preview's toggle
-                   "ToolButtonLiveSeparator ToolButtonLive"));
+                   // then the PDF pane's and the live preview's toggles
+                   "ToolButtonPdfPane ToolButtonLiveSeparator ToolButtonLive"));
         QCOMPARE(hints.join(u'|'),
                  s("New File|Open|Save (UTF-8)|Print|Copy|Paste|Undo|Redo|Find|Replace|"
                    "Quick view|Compile Once|view PDF|Finalize|"
+                   "PDF|"
                    "Live preview: the PDF follows the typing, without a save"));
     }
 
