@@ -704,5 +704,7 @@ void TEditor_F::closeEvent(QCloseEvent* event) {
     TimerMain->stop();
     if (session_)
         session_->WriteNow();
+    if (life_.FrontEndMode() && life_.FirstInstance())
+        KeepPdfPaneChoices();
     QMainWindow::closeEvent(event);
 }

@@ -146,6 +146,24 @@ void PdfPane::showPlace() {
                        .arg(std::lround(view_->Zoom() * 100 * 72 / logicalDpiX())));
 }
 
+PdfPane::Choices PdfPane::Chosen() const {
+    Choices choices;
+    choices.dark = findChild<QToolButton*>(QStringLiteral("dark"))->isChecked();
+    choices.fit = int(view_->CurrentFit());
+    choices.zoom = view_->Zoom();
+    return choices;
+}
+
+void PdfPane::Choose(const Choices& choices) {
+    findChild<QToolButton*>(QStringLiteral("dark"))->setChecked(choices.dark);
+    if (choices.fit == int(PdfView::Fit::None) && choices.zoom > 0)
+        view_->SetZoom(choices.zoom);
+    else if (choices.fit == int(PdfView::Fit::Page))
+        view_->SetFit(PdfView::Fit::Page);
+    else
+        view_->SetFit(PdfView::Fit::Width);
+}
+
 bool PdfPane::Busy() const {
     return pages_->Loading() || readingSyncTeX_ || pending_.has_value();
 }

@@ -46,6 +46,15 @@ public:
     // The pane's status line: page, zoom, and what went wrong.
     QLabel* Status() const { return status_; }
 
+    // What the reader chose, kept across starts by the window.
+    struct Choices {
+        bool dark = false;
+        int fit = 1; // PdfView::Fit: 0 none, 1 width, 2 page
+        double zoom = 0;
+    };
+    Choices Chosen() const;
+    void Choose(const Choices& choices);
+
     // How long a PDF changed by another program must be still before it is read.
     static constexpr int StillMs = 300;
 

@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -479,6 +480,36 @@ private slots:
         QVERIFY(!pane()->isVisible());
         button->trigger();
         QVERIFY(pane()->isVisible());
+    }
+
+    // The pane's width, fit and dark pages come back at the next start. (Last: it
+    // makes the window anew.)
+    void choicesAreKeptForTheNextStart() {
+        openAt(main, 1);
+        trigger("MenuRavoltViewPDF");
+        settled();
+        window->resizeDocks({pane()}, {520}, Qt::Horizontal);
+        view()->SetFit(PdfView::Fit::Page);
+        pane()->findChild<QToolButton*>(s("dark"))->setChecked(true);
+        const int kept = pane()->width();
+        QVERIFY(window->close());
+        window.reset();
+        life.reset();
+
+        life = std::make_unique<ProcessLife>(s(PELRAVOLT_EXE));
+        window = std::make_unique<TEditor_F>(*life, QStringList());
+        window->Driver().DistFolder = s(PELRAVOLT_DIST);
+        window->Driver().ProgramFile = s(PELRAVOLT_EXE);
+        window->resize(1400, 900);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(view()->CurrentFit(), PdfView::Fit::Page);
+        QVERIFY(pane()->findChild<QToolButton*>(s("dark"))->isChecked());
+        openAt(main, 1);
+        trigger("MenuRavoltViewPDF");
+        settled();
+        QVERIFY2(qAbs(pane()->width() - kept) < 40,
+                 qPrintable(s("%1, kept %2").arg(pane()->width()).arg(kept)));
     }
 };
 
