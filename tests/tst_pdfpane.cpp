@@ -74,6 +74,16 @@ class TestPdfPane : public QObject {
     }
     // The pane reads off the window's thread: waits until it has shown what it was
     // asked to.
+    // The front end's window on a TeX Live install, shown.
+    void makeWindow() {
+        life = std::make_unique<ProcessLife>(s(PELRAVOLT_EXE));
+        window = std::make_unique<TEditor_F>(*life, QStringList());
+        window->Driver().DistFolder = s(PELRAVOLT_DIST);
+        window->Driver().ProgramFile = s(PELRAVOLT_EXE);
+        window->resize(1400, 900);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
     void settled() { QTRY_VERIFY_WITH_TIMEOUT(BuildsDone(*window), 120000); }
     // Clicks with Ctrl held on the middle of the box of a source line, as a user asks
     // the page for its source.
@@ -113,16 +123,10 @@ private slots:
         pdf = folder + s("/main.pdf");
         writeFile(main, MainText);
         writeFile(chapter, ChapterText);
-        life = std::make_unique<ProcessLife>(s(PELRAVOLT_EXE));
-        window = std::make_unique<TEditor_F>(*life, QStringList());
-        window->Driver().DistFolder = s(PELRAVOLT_DIST);
-        window->Driver().ProgramFile = s(PELRAVOLT_EXE); // a TeX Live install
+        makeWindow();
         // The pane chosen in the settings, as the Options item does.
         writeFile(window->Driver().IniFileName(),
                   "[TeXSystem]\nuserDefinedPDFViewer=PelRavolt\nPDFCloseWhenMakePDF=1\n");
-        window->resize(1400, 900);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     void init() { boxes.clear(); }
     void cleanupTestCase() {
@@ -496,13 +500,7 @@ private slots:
         window.reset();
         life.reset();
 
-        life = std::make_unique<ProcessLife>(s(PELRAVOLT_EXE));
-        window = std::make_unique<TEditor_F>(*life, QStringList());
-        window->Driver().DistFolder = s(PELRAVOLT_DIST);
-        window->Driver().ProgramFile = s(PELRAVOLT_EXE);
-        window->resize(1400, 900);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        makeWindow();
         QCOMPARE(view()->CurrentFit(), PdfView::Fit::Page);
         QVERIFY(pane()->findChild<QToolButton*>(s("dark"))->isChecked());
         openAt(main, 1);
