@@ -15,15 +15,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 
-namespace {
-
-const QString PaneDarkKey = QStringLiteral("PdfDark");
-const QString PaneFitKey = QStringLiteral("PdfFit");
-const QString PaneZoomKey = QStringLiteral("PdfZoom");
-const QString PaneWidthKey = QStringLiteral("PdfWidth");
-
-} // namespace
-
 void TEditor_F::StartPdfPane() {
     Pdf_ = new PdfPane(this);
     addDockWidget(Qt::RightDockWidgetArea, Pdf_);
@@ -38,21 +29,13 @@ void TEditor_F::StartPdfPane() {
     ToolBarMain->addAction(toggle);
     ToolBarMain->widgetForAction(toggle)->setObjectName(QStringLiteral("ToolButtonPdfPane"));
     driver_->HasPane = true;
-    {
-        const IniFile ini(driver_->IniFileName());
-        PdfPane::Choices choices;
-        choices.dark = ini.ReadBool(PaneSection, PaneDarkKey, false);
-        choices.fit = ini.ReadInteger(PaneSection, PaneFitKey, choices.fit);
-        choices.zoom = ini.ReadString(PaneSection, PaneZoomKey, QString()).toDouble();
-        Pdf_->Choose(choices);
-    }
+    Pdf_->ReadChoices(driver_->IniFileName());
     connect(driver_, &TTeX::ShowInPane, this,
             [this](const QString& pdf, const QString& source, int line, int column) {
                 if (!Pdf_->isVisible()) {
                     // As wide as the reader left it, else half of the window: a page
                     // readable beside the text.
-                    const int kept =
-                        IniFile(driver_->IniFileName()).ReadInteger(PaneSection, PaneWidthKey, 0);
+                    const int kept = PdfPane::KeptWidth(driver_->IniFileName());
                     Pdf_->show();
                     resizeDocks({Pdf_}, {kept > 0 ? qMin(kept, width() * 4 / 5) : width() / 2},
                                 Qt::Horizontal);
@@ -105,15 +88,4 @@ void TEditor_F::StartPdfPane() {
         if (!on)
             Pdf_->hide();
     });
-}
-
-void TEditor_F::KeepPdfPaneChoices() {
-    // Written once, at the end: the reader's last choice of width, fit and colours.
-    const PdfPane::Choices choices = Pdf_->Chosen();
-    IniFile(driver_->IniFileName())
-        .WriteStrings(PaneSection,
-                      {{PaneDarkKey, choices.dark ? QStringLiteral("1") : QStringLiteral("0")},
-                       {PaneFitKey, QString::number(choices.fit)},
-                       {PaneZoomKey, QString::number(choices.zoom)},
-                       {PaneWidthKey, QString::number(Pdf_->isVisible() ? Pdf_->width() : 0)}});
 }

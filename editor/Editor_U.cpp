@@ -12,6 +12,7 @@
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
+#include "PdfPane.h"
 #include "ProcessLife.h"
 #include "ProgramIdentity.h"
 #include "ProjectOutline.h"
@@ -705,6 +706,6 @@ void TEditor_F::closeEvent(QCloseEvent* event) {
     if (session_)
         session_->WriteNow();
     if (life_.FrontEndMode() && life_.FirstInstance())
-        KeepPdfPaneChoices();
+        Pdf_->KeepChoices(driver_->IniFileName());
     QMainWindow::closeEvent(event);
 }

@@ -208,8 +208,6 @@ private:
     QLabel* buildSummary_ = nullptr;
     // The PDF pane as a viewer of the driver, and its Options item (EditorPdf.cpp).
     void StartPdfPane();
-    // Keeps the pane's width, fit and colours for the next start.
-    void KeepPdfPaneChoices();
     PdfPane* Pdf_ = nullptr;
     void StartLivePreview();
     LivePreview* Live_ = nullptr;

@@ -1,5 +1,6 @@
 #include "PdfPane.h"
 
+#include "IniFile.h"
 #include "PdfPages.h"
 #include "PdfView.h"
 #include "SyncTeXData.h"
@@ -146,22 +147,40 @@ void PdfPane::showPlace() {
                        .arg(std::lround(view_->Zoom() * 100 * 72 / logicalDpiX())));
 }
 
-PdfPane::Choices PdfPane::Chosen() const {
-    Choices choices;
-    choices.dark = findChild<QToolButton*>(QStringLiteral("dark"))->isChecked();
-    choices.fit = int(view_->CurrentFit());
-    choices.zoom = view_->Zoom();
-    return choices;
+namespace {
+
+const QString ChoicesSection = QStringLiteral("PelRavolt");
+const QString DarkKey = QStringLiteral("PdfDark");
+const QString FitKey = QStringLiteral("PdfFit");
+const QString ZoomKey = QStringLiteral("PdfZoom");
+const QString WidthKey = QStringLiteral("PdfWidth");
+
+} // namespace
+
+void PdfPane::ReadChoices(const QString& iniFile) {
+    const IniFile ini(iniFile);
+    findChild<QToolButton*>(QStringLiteral("dark"))
+        ->setChecked(ini.ReadBool(ChoicesSection, DarkKey, false));
+    const auto fit =
+        PdfView::Fit(ini.ReadInteger(ChoicesSection, FitKey, int(PdfView::Fit::Width)));
+    const double zoom = ini.ReadString(ChoicesSection, ZoomKey, QString()).toDouble();
+    if (fit == PdfView::Fit::None && zoom > 0)
+        view_->SetZoom(zoom);
+    else
+        view_->SetFit(fit == PdfView::Fit::Page ? fit : PdfView::Fit::Width);
 }
 
-void PdfPane::Choose(const Choices& choices) {
-    findChild<QToolButton*>(QStringLiteral("dark"))->setChecked(choices.dark);
-    if (choices.fit == int(PdfView::Fit::None) && choices.zoom > 0)
-        view_->SetZoom(choices.zoom);
-    else if (choices.fit == int(PdfView::Fit::Page))
-        view_->SetFit(PdfView::Fit::Page);
-    else
-        view_->SetFit(PdfView::Fit::Width);
+void PdfPane::KeepChoices(const QString& iniFile) const {
+    const bool dark = findChild<QToolButton*>(QStringLiteral("dark"))->isChecked();
+    IniFile(iniFile).WriteStrings(ChoicesSection,
+                                  {{DarkKey, dark ? QStringLiteral("1") : QStringLiteral("0")},
+                                   {FitKey, QString::number(int(view_->CurrentFit()))},
+                                   {ZoomKey, QString::number(view_->Zoom())},
+                                   {WidthKey, QString::number(isVisible() ? width() : 0)}});
+}
+
+int PdfPane::KeptWidth(const QString& iniFile) {
+    return IniFile(iniFile).ReadInteger(ChoicesSection, WidthKey, 0);
 }
 
 bool PdfPane::Busy() const {

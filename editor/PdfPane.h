@@ -46,14 +46,13 @@ public:
     // The pane's status line: page, zoom, and what went wrong.
     QLabel* Status() const { return status_; }
 
-    // What the reader chose, kept across starts by the window.
-    struct Choices {
-        bool dark = false;
-        int fit = 1; // PdfView::Fit: 0 none, 1 width, 2 page
-        double zoom = 0;
-    };
-    Choices Chosen() const;
-    void Choose(const Choices& choices);
+    // What the reader chose (dark pages, the fit or zoom, the pane's width), kept in
+    // the settings file's [PelRavolt] section at the window's end and read back at
+    // its start.
+    void ReadChoices(const QString& iniFile);
+    void KeepChoices(const QString& iniFile) const;
+    // The width the reader left the pane at, or 0.
+    static int KeptWidth(const QString& iniFile);
 
     // How long a PDF changed by another program must be still before it is read.
     static constexpr int StillMs = 300;
