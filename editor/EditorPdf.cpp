@@ -18,6 +18,10 @@
 void TEditor_F::StartPdfPane() {
     Pdf_ = new PdfPane(this);
     addDockWidget(Qt::RightDockWidgetArea, Pdf_);
+    // The pane runs the window's full height: the console and the build results open
+    // below the text, never over or under the page the reader sized.
+    setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     Pdf_->hide();
     // Shows or hides the pane from the tool bar.
     auto* toggle = new QAction(QStringLiteral("PDF"), this);

@@ -6,12 +6,14 @@
 #include "SyncTeXData.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
@@ -89,6 +91,7 @@ PdfPane::PdfPane(QWidget* parent)
     status_->hide();
 
     connect(view_, &PdfView::PlaceChanged, this, &PdfPane::showPlace);
+    connect(view_, &PdfView::OpenLink, this, &PdfPane::openLink);
     connect(pages_.get(), &PdfPages::Loaded, this, &PdfPane::loaded);
     connect(view_, &PdfView::InverseSearch, this, [this](int page, QPointF point) {
         if (syncTeXFor_ != pages_->File() || !syncTeX_) {
@@ -325,4 +328,30 @@ void PdfPane::changedOnDisk() {
         return;
     }
     load();
+}
+
+void PdfPane::openLink(const PdfLink& link) {
+    const QUrl target = link.Target(QFileInfo(pages_->File()).absolutePath());
+    if (!target.isValid() || target.isEmpty()) {
+        say(QStringLiteral("The link leads nowhere: %1").arg(link.url + link.file));
+        return;
+    }
+    if (PdfLink::OpensWithoutAsking(target)) {
+        if (!QDesktopServices::openUrl(target))
+            say(QStringLiteral("The desktop could not open %1.").arg(target.toDisplayString()));
+        return;
+    }
+    auto* box = new QMessageBox(
+        QMessageBox::Question, QStringLiteral("Open link"),
+        QStringLiteral("The PDF links to\n\n%1\n\nOpen it with the program the desktop has for it?")
+            .arg(target.isLocalFile() ? target.toLocalFile() : target.toDisplayString()),
+        QMessageBox::Open | QMessageBox::Cancel, this);
+    box->setObjectName(QStringLiteral("openLinkBox"));
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, target](int result) {
+        if (result == QMessageBox::Open && !QDesktopServices::openUrl(target))
+            say(QStringLiteral("The desktop could not open %1.").arg(target.toDisplayString()));
+    });
+    box->open();
 }

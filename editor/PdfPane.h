@@ -8,6 +8,7 @@
 #include <optional>
 
 class PdfPages;
+struct PdfLink;
 class PdfView;
 class QLabel;
 class QLineEdit;
@@ -74,6 +75,9 @@ private:
     bool syncTeXCurrent() const;
     void readSyncTeX();
     void forwardPending();
+    // A link out of the PDF: opened by the desktop, after a question unless it is a
+    // web page or mail.
+    void openLink(const PdfLink& link);
 
     struct Forward {
         QString source;

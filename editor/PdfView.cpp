@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -29,6 +30,8 @@ PdfView::PdfView(PdfPages& pages, QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(40);
     horizontalScrollBar()->setSingleStep(40);
+    // Moves without a button show where links are.
+    viewport()->setMouseTracking(true);
     connect(&pages_, &PdfPages::Rendered, this, &PdfView::rendered);
 }
 
@@ -305,9 +308,12 @@ bool PdfView::event(QEvent* event) {
     // these keys before they reach the pane that has the focus.
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() & Qt::ControlModifier) &&
-            (key->key() == Qt::Key_C || key->key() == Qt::Key_Plus || key->key() == Qt::Key_Equal ||
-             key->key() == Qt::Key_Minus || key->key() == Qt::Key_0)) {
+        if (((key->modifiers() & Qt::ControlModifier) &&
+             (key->key() == Qt::Key_C || key->key() == Qt::Key_Plus ||
+              key->key() == Qt::Key_Equal || key->key() == Qt::Key_Minus ||
+              key->key() == Qt::Key_0)) ||
+            ((key->modifiers() & Qt::AltModifier) &&
+             (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right))) {
             event->accept();
             return true;
         }
@@ -347,6 +353,16 @@ void PdfView::keyPressEvent(QKeyEvent* event) {
             return;
         default:
             break;
+        }
+    }
+    if (event->modifiers() & Qt::AltModifier) {
+        if (event->key() == Qt::Key_Left) {
+            Back();
+            return;
+        }
+        if (event->key() == Qt::Key_Right) {
+            Forth();
+            return;
         }
     }
     switch (event->key()) {
@@ -394,13 +410,25 @@ void PdfView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     pressedAt_ = event->position().toPoint();
+    // A press on a link follows it when released there; a drag from it selects.
+    pressedOnLink_ = linkAt(pressedAt_).has_value();
     selectPage_ = page;
     selectFrom_ = selectTo_ = point;
     viewport()->update();
 }
 
 void PdfView::mouseMoveEvent(QMouseEvent* event) {
-    if (selectPage_ < 0 || !(event->buttons() & Qt::LeftButton))
+    if (!(event->buttons() & Qt::LeftButton)) {
+        const std::optional<PdfLink> link = linkAt(event->position().toPoint());
+        viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        const QString out = !link ? QString() : !link->url.isEmpty() ? link->url : link->file;
+        if (!out.isEmpty())
+            QToolTip::showText(event->globalPosition().toPoint(), out, viewport());
+        else
+            QToolTip::hideText();
+        return;
+    }
+    if (selectPage_ < 0)
         return;
     const QRect rect = rects_.value(selectPage_);
     const QPoint inside = event->position().toPoint() + offset();
@@ -418,6 +446,58 @@ void PdfView::mouseReleaseEvent(QMouseEvent* event) {
     // A click, no drag: nothing selected.
     selectPage_ = -1;
     viewport()->update();
+    if (pressedOnLink_)
+        if (const std::optional<PdfLink> link = linkAt(event->position().toPoint()))
+            Follow(*link);
+}
+
+std::optional<PdfLink> PdfView::linkAt(QPoint viewportPoint) const {
+    QPointF point;
+    const int page = pageAt(viewportPoint, &point);
+    if (page < 0)
+        return std::nullopt;
+    const QList<PdfLink> links = pages_.Links(page);
+    if (const PdfLink* link = PdfLinkReader::At(links, point))
+        return *link;
+    return std::nullopt;
+}
+
+void PdfView::Follow(const PdfLink& link) {
+    if (!link.Internal()) {
+        emit OpenLink(link);
+        return;
+    }
+    if (link.page >= rects_.size())
+        return;
+    back_.push(CurrentPlace());
+    forth_.clear();
+    Place place = CurrentPlace();
+    place.page = link.page;
+    // The destination a little below the view's top, so that the line above it shows
+    // what it belongs to.
+    const double height = pages_.PageSize(link.page).height();
+    place.down = link.top && height > 0 ? std::max(0.0, (*link.top - 2.0 * Gap / zoom_) / height)
+                                        : 0.0;
+    if (link.left && (*link.left < place.left ||
+                      *link.left * zoom_ > place.left * zoom_ + viewport()->width()))
+        place.left = std::max(0.0, *link.left - Gap / zoom_);
+    GoTo(place);
+}
+
+bool PdfView::Back() {
+    if (back_.isEmpty())
+        return false;
+    forth_.push(CurrentPlace());
+    GoTo(back_.pop());
+    return true;
+}
+
+bool PdfView::Forth() {
+    if (forth_.isEmpty())
+        return false;
+    back_.push(CurrentPlace());
+    GoTo(forth_.pop());
+    return true;
 }
 
 QString PdfView::SelectedText() const {

@@ -6,12 +6,17 @@
 #include <QList>
 #include <QPointer>
 #include <QRectF>
+#include <QStack>
+
+#include <optional>
 
 class PdfPages;
+struct PdfLink;
 
 // The pages of a PDF one below the other, scrolled continuously: zoom (fit width, fit
 // page, Ctrl+wheel, Ctrl+plus and minus), Page Up and Down, Home and End, a dragged
-// rectangle's text copied with Ctrl+C, a dark mode that inverts the pages. The window's thread only
+// rectangle's text copied with Ctrl+C, a dark mode that inverts the pages, links
+// followed with a click (Alt+Left goes back where the link was, Alt+Right forth again). The window's thread only
 // paints finished images: missing pages are asked of PdfPages, which renders them on its own
 // thread; the images kept are bounded (CacheBytes), the least recently shown going first.
 class PdfView : public QAbstractScrollArea {
@@ -57,6 +62,13 @@ public:
     // The text of the dragged rectangle, or empty.
     QString SelectedText() const;
 
+    // Follows link: a place in the document is gone to (the place left is kept for
+    // Back); a link out of it is handed on (OpenLink).
+    void Follow(const PdfLink& link);
+    // Back to where the last link followed was, and forth again.
+    bool Back();
+    bool Forth();
+
     static constexpr qint64 CacheBytes = 128LL * 1024 * 1024;
     qint64 CachedBytes() const { return cachedBytes_; }
 
@@ -64,6 +76,8 @@ signals:
     // Ctrl+click: a place on a page (from 0), in points.
     void InverseSearch(int page, QPointF point);
     void PlaceChanged();
+    // A click on a link that leads out of the document.
+    void OpenLink(const PdfLink& link);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,6 +106,8 @@ private:
     // The page under a point of the viewport, and the point in that page's points.
     int pageAt(QPoint viewportPoint, QPointF* inPage) const;
     QList<int> visiblePages() const;
+    // The link under a point of the viewport, if any (copied: the list may change).
+    std::optional<PdfLink> linkAt(QPoint viewportPoint) const;
     void requestVisible();
     void rendered(int page, quint64 generation, const QImage& image);
     void evict();
@@ -111,4 +127,6 @@ private:
     int selectPage_ = -1;
     QPointF selectFrom_, selectTo_;
     QPoint pressedAt_;
+    bool pressedOnLink_ = false;
+    QStack<Place> back_, forth_;
 };

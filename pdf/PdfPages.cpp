@@ -14,6 +14,7 @@ struct PdfPages::Read {
     QString error;
     FileStamp stamp;
     std::shared_ptr<QPdfDocument> document;
+    std::shared_ptr<PdfLinkReader> linkReader;
     QList<QSizeF> sizes;
 };
 
@@ -71,6 +72,7 @@ void PdfPages::Load(const QString& file) {
                     read->sizes.append(document->pagePointSize(page));
                 document->moveToThread(home);
                 read->document = std::move(document);
+                read->linkReader = PdfLinkReader::Open(bytes.bytes);
                 read->stamp = bytes.stamp;
             }
         }
@@ -90,8 +92,11 @@ void PdfPages::apply(quint64 request, const std::shared_ptr<Read>& read) {
     {
         const QMutexLocker lock(&mutex_);
         queued_.clear();
+        linksRead_.clear();
     }
     document_ = std::move(read->document);
+    linkReader_ = std::move(read->linkReader);
+    links_.clear();
     file_ = read->file;
     stamp_ = read->stamp;
     sizes_ = std::move(read->sizes);
@@ -141,7 +146,8 @@ void PdfPages::Request(int page, QSize size) {
             return;
         queued_.insert({page, size});
     }
-    worker_->start([this, document = document_, page, size, generation = generation_] {
+    worker_->start([this, document = document_, links = linkReader_, page, size,
+                    generation = generation_] {
         const auto done = [&] {
             const QMutexLocker lock(&mutex_);
             queued_.remove({page, size});
@@ -150,12 +156,29 @@ void PdfPages::Request(int page, QSize size) {
             done();
             return;
         }
+        // The page's links with its first image: there when the page is seen.
+        std::optional<QList<PdfLink>> pageLinks;
+        if (links) {
+            bool read = false;
+            {
+                const QMutexLocker lock(&mutex_);
+                read = linksRead_.contains({generation, page});
+                linksRead_.insert({generation, page});
+            }
+            if (!read)
+                pageLinks = links->Links(page);
+        }
         QPdfDocumentRenderOptions options;
         options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
         const QImage image = PageColours::OnPaper(document->render(page, size, options));
         done();
         QMetaObject::invokeMethod(
-            this, [this, page, generation, image] { emit Rendered(page, generation, image); },
+            this,
+            [this, page, generation, image, pageLinks] {
+                if (pageLinks && generation == generation_)
+                    links_.insert(page, *pageLinks);
+                emit Rendered(page, generation, image);
+            },
             Qt::QueuedConnection);
     });
 }

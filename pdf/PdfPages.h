@@ -1,7 +1,9 @@
 #pragma once
 
 #include "FileStamp.h"
+#include "PdfLinks.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QMutex>
@@ -18,7 +20,7 @@ class QThreadPool;
 // A PDF's pages as the pane shows them: the file read whole and parsed on a thread of
 // its own (the shown document keeps its own copy, so a rewrite of the file cannot reach
 // it), its page sizes, its text, and page images rendered on another thread, the pages
-// still wanted first. Only a regular file of at most MaxBytes is read: a FIFO, a
+// still wanted first, each page's links read there with its first image. Only a regular file of at most MaxBytes is read: a FIFO, a
 // device or a file without end put in the PDF's place is refused without waiting.
 class PdfPages : public QObject {
     Q_OBJECT
@@ -46,6 +48,9 @@ public:
     // The text within rect (points) of page.
     QString Text(int page, const QRectF& rect) const;
 
+    // The links of page, once an image of it was rendered (before, none).
+    QList<PdfLink> Links(int page) const { return links_.value(page); }
+
     // Asks for page at size (pixels); Rendered brings it. Pages no longer wanted when
     // the worker comes to them are skipped.
     void Request(int page, QSize size);
@@ -66,6 +71,8 @@ private:
     quint64 loading_ = 0; // the request under way, or 0
 
     std::shared_ptr<QPdfDocument> document_;
+    std::shared_ptr<PdfLinkReader> linkReader_; // used on the render thread only
+    QHash<int, QList<PdfLink>> links_;
     QString file_;
     FileStamp stamp_;
     quint64 generation_ = 0;
@@ -76,4 +83,6 @@ private:
     // Renders asked for and not yet done, by page and size: a page asked for at a new
     // zoom while it renders at the old one is rendered again.
     QSet<std::pair<int, QSize>> queued_;
+    // Pages whose links the render thread has read, by generation.
+    QSet<std::pair<quint64, int>> linksRead_;
 };

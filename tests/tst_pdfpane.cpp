@@ -4,6 +4,7 @@
 #include "BuildSession.h"
 #include "BuildSupport.h"
 #include "CommonDialogs.h"
+#include "ConsoleDock.h"
 #include "Document.h"
 #include "Editor_U.h"
 #include "IniFile.h"
@@ -12,6 +13,7 @@
 #include "PdfPages.h"
 #include "PdfPane.h"
 #include "PdfView.h"
+#include "PdfLinks.h"
 #include "ProcessLife.h"
 #include "SyncTeXData.h"
 #include "TSynEdit.h"
@@ -22,10 +24,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QSignalSpy>
@@ -39,6 +45,15 @@
 #include <sys/stat.h>
 
 namespace {
+
+// What the desktop was asked to open.
+class LinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened << url; }
+};
 
 // Three pages; the chapter's text is on page 2.
 const char* MainText = "\\documentclass{article}\n"         // 1
@@ -98,6 +113,36 @@ class TestPdfPane : public QObject {
         const QPoint at = view()->ViewportPointOf(
             boxes.first().page - 1, box.topLeft() + QPointF(box.width() / 4, box.height() / 2));
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    }
+
+    // A three-page document with hyperref's links: a reference to page 2, a web page
+    // and a file. Built once, beside the project.
+    QString linkPdf() {
+        static QString made;
+        if (!made.isEmpty())
+            return made;
+        const QString dir = tmp.filePath(s("links"));
+        writeFile(dir + s("/links.tex"),
+                  "\\documentclass{article}\n\\usepackage{kotex}\n\\usepackage{hyperref}\n"
+                  "\\begin{document}\n"
+                  "절~\\ref{sec:two}를 보라. \\url{https://example.org/x} "
+                  "\\href{run:notes.txt}{notes}\n"
+                  "\\newpage\n\\vspace*{8cm}\n\\section{둘}\\label{sec:two}\n본문.\n"
+                  "\\newpage\n셋째 쪽.\n\\end{document}\n");
+        for (int run = 0; run < 2; ++run) {
+            QProcess tex;
+            tex.setWorkingDirectory(dir);
+            tex.start(s("xelatex"), {s("-interaction=nonstopmode"), s("links.tex")});
+            if (!tex.waitForFinished(120000) || tex.exitCode() != 0)
+                return {};
+        }
+        made = dir + s("/links.pdf");
+        return made;
+    }
+    // Clicks the middle of a link of page.
+    void clickLink(int page, const PdfLink& link) {
+        const QPoint at = view()->ViewportPointOf(page, link.area.center());
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
 
     bool markInView() const {
@@ -484,6 +529,79 @@ private slots:
         QVERIFY(!pane()->isVisible());
         button->trigger();
         QVERIFY(pane()->isVisible());
+    }
+
+    // A reference moves the pane to its section on page 2, Alt+Left back to where it
+    // was clicked; a web address goes to the desktop at once, a file only when the
+    // reader agrees.
+    void linksLeadThereAndBack() {
+        const QString file = linkPdf();
+        QVERIFY(!file.isEmpty());
+        pane()->Show(file, QString(), 0, 0);
+        settled();
+        view()->SetFit(PdfView::Fit::Width);
+        view()->GoTo(PdfView::Place{});
+        QTRY_VERIFY(pane()->Pages().Links(0).size() == 3);
+        const QList<PdfLink> links = pane()->Pages().Links(0);
+        const auto find = [&](auto is) {
+            return *std::find_if(links.cbegin(), links.cend(), is);
+        };
+        const PdfLink ref = find([](const PdfLink& l) { return l.Internal(); });
+        QCOMPARE(ref.page, 1);
+        QVERIFY(ref.top && *ref.top > 8 * 28.35); // below the 8 cm of space
+
+        const PdfView::Place before = view()->CurrentPlace();
+        clickLink(0, ref);
+        const PdfView::Place there = view()->CurrentPlace();
+        QCOMPARE(there.page, 1);
+        // The section's heading is in view, near the top.
+        const QPoint heading = view()->ViewportPointOf(1, QPointF(100, *ref.top));
+        QVERIFY2(heading.y() > 0 && heading.y() < view()->viewport()->height() / 3,
+                 qPrintable(QString::number(heading.y())));
+        QTest::keyClick(view(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(view()->CurrentPlace().page, before.page);
+        QCOMPARE(view()->CurrentPlace().down, before.down);
+        QTest::keyClick(view(), Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(view()->CurrentPlace().page, 1);
+        view()->GoTo(before);
+
+        LinkCatcher caught;
+        QDesktopServices::setUrlHandler(s("https"), &caught, "Open");
+        QDesktopServices::setUrlHandler(s("file"), &caught, "Open");
+        clickLink(0, find([](const PdfLink& l) { return !l.url.isEmpty(); }));
+        QCOMPARE(caught.opened, QList<QUrl>{QUrl(s("https://example.org/x"))});
+
+        // The file: asked first; Cancel opens nothing, Open opens it, beside the PDF.
+        const PdfLink notes = find([](const PdfLink& l) { return !l.file.isEmpty(); });
+        for (const auto button : {QMessageBox::Cancel, QMessageBox::Open}) {
+            clickLink(0, notes);
+            QMessageBox* box = nullptr;
+            QTRY_VERIFY((box = pane()->findChild<QMessageBox*>(s("openLinkBox"))));
+            QVERIFY(box->text().contains(s("notes.txt")));
+            box->button(button)->click();
+            QTRY_VERIFY(!pane()->findChild<QMessageBox*>(s("openLinkBox")));
+        }
+        QDesktopServices::unsetUrlHandler(s("https"));
+        QDesktopServices::unsetUrlHandler(s("file"));
+        QCOMPARE(caught.opened.size(), 2);
+        QCOMPARE(caught.opened.last(),
+                 QUrl::fromLocalFile(QFileInfo(file).absolutePath() + s("/notes.txt")));
+    }
+
+    // Build results shown after the pane was sized stay below the text: the pane keeps
+    // its width and the window's full height.
+    void resultsDoNotSqueezeThePane() {
+        openAt(main, 1);
+        trigger("MenuRavoltViewPDF");
+        settled();
+        window->ConsolePages()->hide();
+        window->resizeDocks({pane()}, {560}, Qt::Horizontal);
+        QTRY_COMPARE(pane()->width(), 560);
+        const QRect before = pane()->geometry();
+        window->ConsolePages()->show();
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(pane()->geometry(), before);
+        QVERIFY(window->ConsolePages()->geometry().right() < pane()->geometry().left());
     }
 
     // The pane's width, fit and dark pages come back at the next start. (Last: it
