@@ -118,11 +118,21 @@ PdfPane::PdfPane(QWidget* parent)
     still_->setSingleShot(true);
     still_->setInterval(StillMs);
     connect(still_, &QTimer::timeout, this, &PdfPane::changedOnDisk);
-    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { still_->start(); });
+    // Each change seen restarts the wait; the file as it was then is what must not
+    // have changed by its end.
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] {
+        lastSeen_ = FileStamp::Of(file_);
+        still_->start();
+    });
     // A build replaces the file: its folder tells.
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (!file_.isEmpty() && FileStamp::Of(file_) != pages_->Stamp())
+        if (file_.isEmpty())
+            return;
+        const FileStamp now = FileStamp::Of(file_);
+        if (now != pages_->Stamp()) {
+            lastSeen_ = now;
             still_->start();
+        }
     });
 }
 
@@ -192,6 +202,9 @@ bool PdfPane::Busy() const {
 
 void PdfPane::load() {
     pages_->Load(file_);
+    // The SyncTeX data is read beside the pages, not after them.
+    if (!readingSyncTeX_ && (!syncTeXCurrent() || !syncTeXError_.isEmpty()))
+        readSyncTeX();
 }
 
 void PdfPane::loaded(bool ok, const QString& error) {
@@ -207,10 +220,12 @@ void PdfPane::loaded(bool ok, const QString& error) {
     const bool first = shown_ != pages_->File();
     const PdfView::Place place = first ? PdfView::Place{} : view_->CurrentPlace();
     shown_ = pages_->File();
-    lastSeen_ = pages_->Stamp();
     say({});
     view_->Reloaded(place);
-    readSyncTeX();
+    // Read again if the build rewrote it while it was read.
+    if (!readingSyncTeX_ && !syncTeXCurrent())
+        readSyncTeX();
+    forwardPending();
 }
 
 void PdfPane::Show(const QString& pdf, const QString& source, int line, int column) {

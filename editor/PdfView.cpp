@@ -227,6 +227,12 @@ void PdfView::rendered(int page, quint64 generation, const QImage& image) {
         viewport()->update();
 }
 
+bool PdfView::PageSharp(int page) const {
+    const auto it = cache_.constFind(page);
+    return it != cache_.cend() && page < rects_.size() && it->generation == pages_.Generation() &&
+           it->size == rects_[page].size() * devicePixelRatioF();
+}
+
 void PdfView::evict() {
     while (cachedBytes_ > CacheBytes && cache_.size() > 1) {
         auto oldest = cache_.begin();

@@ -69,6 +69,10 @@ public:
     bool Back();
     bool Forth();
 
+    // Whether page has its image of the shown document at the current zoom (else a
+    // placeholder or an older image, scaled, stands in).
+    bool PageSharp(int page) const;
+
     static constexpr qint64 CacheBytes = 128LL * 1024 * 1024;
     qint64 CachedBytes() const { return cachedBytes_; }
 
