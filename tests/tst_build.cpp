@@ -347,7 +347,10 @@ private slots:
         QTimer count;
         connect(&count, &QTimer::timeout, this, [&] {
             QProcess pgrep;
-            pgrep.start(s("pgrep"), {s("-c"), s("-x"), s("xelatex")});
+            // This window's runs only: other tests may run xelatex meanwhile.
+            pgrep.start(s("pgrep"), {s("-c"), s("-x"), s("-P"),
+                                     QString::number(QCoreApplication::applicationPid()),
+                                     s("xelatex")});
             pgrep.waitForFinished();
             most = qMax(most, pgrep.readAllStandardOutput().trimmed().toInt());
         });
