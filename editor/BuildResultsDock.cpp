@@ -155,6 +155,7 @@ void BuildResultsDock::finished(BuildSession* session) {
     // says how it went.
     if (result.count(TeXLog::Kind::Error) > 0 || !notes.isEmpty())
         QDockWidget::show();
+    liveSaid_ = false;
     emit RunEnded(Summary(result));
 }
 
@@ -172,13 +173,23 @@ void BuildResultsDock::ShowLive(const TeXLog::Result& result, const QString& not
     note_->show();
     if (result.count(TeXLog::Kind::Error) > 0 || !note.isEmpty())
         QDockWidget::show();
+    liveSaid_ = true;
     emit RunEnded(QStringLiteral("Live: ") + Summary(result));
 }
 
 void BuildResultsDock::SayLive(const QString& why) {
     note_->setText(QStringLiteral("Live preview: ") + why);
     note_->show();
+    liveSaid_ = true;
     emit RunEnded(QStringLiteral("Live: ") + why);
+}
+
+void BuildResultsDock::EndLive() {
+    if (!liveSaid_)
+        return;
+    liveSaid_ = false;
+    note_->hide();
+    emit RunEnded(QString());
 }
 
 void BuildResultsDock::show(const QList<TeXLog::Entry>& entries) {

@@ -39,6 +39,8 @@ public:
     void ShowLive(const TeXLog::Result& result, const QString& note);
     // Live preview made no run: why, in the note and the status bar.
     void SayLive(const QString& why);
+    // Live preview was switched off: what it said goes.
+    void EndLive();
 
 signals:
     // TeX reported an error while the run goes (it may wait at its prompt).
@@ -63,4 +65,5 @@ private:
     QPointer<BuildSession> session_;
     QString partialLine_;
     QList<TeXLog::Entry> entries_;
+    bool liveSaid_ = false; // the note and the status are live preview's
 };

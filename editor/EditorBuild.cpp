@@ -7,6 +7,7 @@
 #include "BuildSessions.h"
 #include "BuildTarget.h"
 #include "Editor_U.h"
+#include "LivePreview.h"
 #include "MessageBoxes.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
@@ -15,6 +16,11 @@
 #include <QPointer>
 
 void TEditor_F::MenuRavoltDoClick(QAction* Sender) {
+    // In live preview the PDF to view is the live one, unsaved text and all.
+    if (Sender == Action(QStringLiteral("MenuRavoltViewPDF")) && Live_ && CurrentDocument() &&
+        Live_->ShowPlace(*CurrentDocument(), CurrentEditor()->CaretY(),
+                         CurrentEditor()->CaretX()))
+        return;
     if (CurrentEditor()->Modified()) {
         MessageBoxes::Warning(QStringLiteral("Save file before compiling"));
         return;

@@ -3,6 +3,7 @@
 #include "Document.h"
 #include "Editor_U.h"
 #include "IniFile.h"
+#include "LivePreview.h"
 #include "PdfPane.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
@@ -57,6 +58,10 @@ void TEditor_F::StartPdfPane() {
     const auto follow = [this] {
         const Document* document = CurrentDocument();
         if (!Pdf_->isVisible() || !document || document->FileName().isEmpty())
+            return;
+        // In live preview, the live PDF at the caret.
+        if (Live_ && Live_->ShowPlace(*document, document->Editor()->CaretY(),
+                                      document->Editor()->CaretX()))
             return;
         const QFileInfo main(document->ProjectMainFile());
         const QString pdf =

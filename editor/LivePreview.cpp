@@ -1,5 +1,6 @@
 #include "LivePreview.h"
 
+#include "AuxCarry.h"
 #include "BuildResultsDock.h"
 #include "Document.h"
 #include "PdfPane.h"
@@ -84,6 +85,10 @@ void LivePreview::SetOn(bool on) {
     pause_->stop();
     if (Running())
         run_->kill();
+    results_.EndLive();
+    carry_.reset();
+    main_.clear();
+    placeAtKey_.reset();
     // Switched off for this project: its shadow goes.
     if (const Document* current = documents_.Current())
         if (const QString main = current->ProjectMainFile(); !main.isEmpty())
@@ -101,6 +106,7 @@ void LivePreview::removeOldShadows() {
 void LivePreview::schedule() {
     if (!on_)
         return;
+    placeAtKey_ = pane_.View()->CurrentPlace();
     if (Running()) {
         stale_ = true;
         return;
@@ -156,12 +162,14 @@ void LivePreview::run() {
     if (main.isEmpty() || !QFileInfo(main).isFile())
         return;
     const QFileInfo info(main);
+    const QString job = info.completeBaseName() + RunSuffix;
+    mainFolder_ = info.absolutePath();
+    shadow_ = ShadowFolder(main);
     if (main != main_) {
         written_.clear();
         main_ = main;
+        carry_ = std::make_unique<AuxCarry>(main, shadow_, job);
     }
-    mainFolder_ = info.absolutePath();
-    shadow_ = ShadowFolder(main);
     QDir().mkpath(shadow_);
     // Folders below the project's, for the aux files of \include.
     QDirIterator folders(mainFolder_, QDir::Dirs | QDir::NoDotAndDotDot,
@@ -170,6 +178,8 @@ void LivePreview::run() {
         QDir().mkpath(shadow_ + u'/' + folders.next().mid(mainFolder_.size() + 1));
     if (!writeSources(mainFolder_, shadow_))
         return;
+    carry_->Refresh();
+    auxAtStart_ = QFileInfo::exists(shadow_ + u'/' + job + QStringLiteral(".aux"));
     stale_ = false;
     timedOut_ = false;
 
@@ -189,7 +199,7 @@ void LivePreview::run() {
     engine.syncTeX = true;
     engine.shellEscape = false;
     engine.nonstop = true;
-    engine.jobName = info.completeBaseName() + RunSuffix;
+    engine.jobName = job;
     engine.input = relative;
     const ToolCommand command = XeLaTeXCommand(engine);
     run->setProgram(QStringLiteral("nice"));
@@ -206,6 +216,27 @@ void LivePreview::run() {
     run_ = run;
     limit_->start();
     run->start();
+}
+
+QString LivePreview::livePdf() const {
+    return shadow_ + u'/' + QFileInfo(main_).completeBaseName() + QStringLiteral(".pdf");
+}
+
+QString LivePreview::shadowCopy(const QString& file) const {
+    if (main_.isEmpty() || !inside(file, mainFolder_))
+        return {};
+    return shadow_ + file.mid(mainFolder_.size());
+}
+
+bool LivePreview::ShowPlace(const Document& document, int line, int column) {
+    if (!on_ || document.ProjectMainFile() != main_ || !QFileInfo::exists(livePdf()))
+        return false;
+    const QString copy = shadowCopy(document.FileName());
+    if (copy.isEmpty())
+        return false;
+    pane_.SetSourceFolders(shadow_, mainFolder_);
+    pane_.Show(livePdf(), copy, line, column);
+    return true;
 }
 
 QList<TeXLog::Entry> LivePreview::realEntries(const QList<TeXLog::Entry>& entries) const {
@@ -232,6 +263,11 @@ void LivePreview::finished() {
     if (log.open(QIODevice::ReadOnly))
         result = TeXLog::Parse(log.readAll(), shadow_);
     result.entries = realEntries(result.entries);
+    // A first run without the real build's files knows no references yet: its
+    // complaints about them are not the writer's.
+    if (!auxAtStart_)
+        result.entries.removeIf(
+            [](const TeXLog::Entry& entry) { return TeXLog::FromMissingAux(entry); });
     const bool made = QFileInfo::exists(base + RunSuffix + QStringLiteral(".pdf"));
     const bool good = !timedOut_ && made && result.count(TeXLog::Kind::Error) == 0;
     QString note;
@@ -247,7 +283,11 @@ void LivePreview::finished() {
             QFile::rename(base + RunSuffix + ext, base + ext);
         }
         pane_.SetSourceFolders(shadow_, mainFolder_);
-        pane_.Show(base + QStringLiteral(".pdf"), QString(), 0, 0);
+        const Document* current = documents_.Current();
+        const bool moved = placeAtKey_ && !(pane_.View()->CurrentPlace() == *placeAtKey_);
+        if (!current || moved || !ShowPlace(*current, current->Editor()->CaretY(),
+                                             current->Editor()->CaretX()))
+            pane_.Show(livePdf(), QString(), 0, 0);
     }
     emit RunEnded(good);
     if (stale_)

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "PdfView.h"
 #include "TeXLog.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
+
+class AuxCarry;
 class BuildResultsDock;
 class Document;
 class PdfPane;
@@ -18,9 +23,12 @@ class TabDocuments;
 // project is built in a shadow folder of its own ($XDG_CACHE_HOME/Ravolt/live/<hash of
 // the main file>/) from the tabs' texts, unsaved text included; files of the project
 // that are in no tab are read from the project's folder through TeX's search path.
-// Nothing is written beside the document. The pane shows the last good PDF (a run
-// with errors leaves it and lists them as live results); Ctrl+click in it leads to the
-// real files. One run at a time: typing during a run makes the next one start when it
+// Nothing is written beside the document. The shadow folder starts from what the last
+// real build left to read back (its .aux files, bibliography, contents), taken again
+// whenever a real build changed them, so that pages, references and citations read as
+// in the real build. The pane shows the last good PDF (a run with errors leaves it and
+// lists them as live results) at the caret's place, unless the reader moved it since
+// the last key; Ctrl+click in it leads to the real files. One run at a time: typing during a run makes the next one start when it
 // ends; a run longer than LimitMs is ended. Runs go at a lower CPU priority and keep
 // their aux files between runs; while the computer runs on battery the mode rests.
 class LivePreview : public QObject {
@@ -37,6 +45,10 @@ public:
     // Where live runs of projects are built.
     static QString ShadowRoot();
     static QString ShadowFolder(const QString& mainFile);
+
+    // Shows the place of line and column of document in the live PDF, with no save
+    // asked: false when the mode is off or has no PDF of document's project yet.
+    bool ShowPlace(const Document& document, int line, int column);
 
     static constexpr int PauseMs = 600;
     static constexpr int LimitMs = 20000;
@@ -56,6 +68,9 @@ private:
     bool writeSources(const QString& mainFolder, const QString& shadow);
     QList<TeXLog::Entry> realEntries(const QList<TeXLog::Entry>& entries) const;
     static void removeOldShadows();
+    // The copy in the shadow folder of a file of the project, or empty.
+    QString shadowCopy(const QString& file) const;
+    QString livePdf() const;
 
     TabDocuments& documents_;
     PdfPane& pane_;
@@ -71,4 +86,9 @@ private:
     // The project of the run under way.
     QString main_, mainFolder_, shadow_;
     QStringList written_; // the sources written into shadow_, relative to it
+    std::unique_ptr<AuxCarry> carry_; // the real build's files into shadow_
+    bool auxAtStart_ = false;          // the run began with an .aux to read
+    // Where the pane was at the last key: if it is still there when a run ends, the
+    // reader did not move it, and it goes to the caret.
+    std::optional<PdfView::Place> placeAtKey_;
 };

@@ -37,6 +37,9 @@ public:
         int page = 0;
         double down = 0;
         double left = 0;
+        bool operator==(const Place& o) const {
+            return page == o.page && down == o.down && left == o.left;
+        }
     };
     Place CurrentPlace() const;
     void GoTo(const Place& place);

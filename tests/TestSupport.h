@@ -56,3 +56,14 @@ inline QString pdfText(const QString& pdf) {
     text.waitForFinished();
     return QString::fromUtf8(text.readAllStandardOutput());
 }
+
+// How many pages a PDF has, as pdfinfo reads it; 0 when it reads none.
+inline int pdfPages(const QString& pdf) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished();
+    for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    return 0;
+}

@@ -3,6 +3,7 @@
 // good PDF stays, Ctrl+click leads to the real files, and the project's folder is
 // never written.
 #include "BuildResultsDock.h"
+#include "BuildSupport.h"
 #include "CommonDialogs.h"
 #include "Document.h"
 #include "Editor_U.h"
@@ -164,6 +165,75 @@ private slots:
         QVERIFY2(window->CurrentFileName() == chapter,
                  qPrintable(window->Pdf()->Status()->text() + u' ' + window->Pdf()->File()));
         QCOMPARE(window->CurrentEditor()->CaretY(), 2);
+    }
+
+    // A project built for real first (a bibliography that bibtex made, references,
+    // contents, an \\include'd chapter): the first live run numbers and cites as the
+    // real build did and lists no warnings about references; F7 with unsaved text shows
+    // the caret's place in the live PDF without asking to save; switched off, the
+    // status says nothing of live preview.
+    void startsFromTheRealBuild() {
+        window->Action(s("menuLivePreview"))->setChecked(false);
+        const QString real = tmp.filePath(s("논문 둘"));
+        const QString realMain = real + s("/main.tex");
+        const QString second = real + s("/장/two.tex");
+        writeFile(realMain, "\\documentclass{report}\n\\usepackage{kotex}\n"
+                            "\\begin{document}\n\\tableofcontents\n"
+                            "\\include{장/one}\n\\include{장/two}\n"
+                            "\\bibliographystyle{plain}\n\\bibliography{refs}\n"
+                            "\\end{document}\n");
+        writeFile(real + s("/장/one.tex"),
+                  "\\chapter{첫째}\\label{ch:one}\n둘째 장은 \\ref{ch:two}장, 문헌 \\cite{kim}.\n");
+        writeFile(second, "%PROJECTMAIN=../main.tex\n\\chapter{둘째}\\label{ch:two}\n"
+                          "첫째 장은 \\ref{ch:one}장.\n");
+        // What bibtex made of the bibliography.
+        writeFile(real + s("/main.bbl"),
+                  "\\begin{thebibliography}{1}\n\\bibitem{kim} 김 연구, 2020.\n"
+                  "\\end{thebibliography}\n");
+        QStringList asked;
+        MessageBoxes::SetAnswerer(
+            [&](MessageBoxes::Kind, const QString& text) { asked << text; });
+        window->ShowFile(realMain, TabChoice::Purpose::Navigation);
+        for (int run = 0; run < 2; ++run) {
+            window->Action(s("MenuRavoltCompileOnce"))->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(BuildsDone(*window), 120000);
+        }
+        QVERIFY2(pdfText(real + s("/main.pdf")).contains(s("[1]")),
+                 qPrintable(asked.join(u'|') + window->BuildSummary()));
+        window->ShowFile(second, TabChoice::Purpose::Navigation);
+        QSignalSpy ended(window->Live(), &LivePreview::RunEnded);
+        window->Action(s("menuLivePreview"))->setChecked(true);
+        QVERIFY(nextRun(ended));
+        const QString livePdf = LivePreview::ShadowFolder(realMain) + s("/main.pdf");
+        const QString text = pdfText(livePdf);
+        QVERIFY2(text.contains(s("[1]")) && text.contains(s("둘째 장은 2장")) &&
+                     text.contains(s("첫째 장은 1장")) && !text.contains(s("??")),
+                 qPrintable(text));
+        QTreeWidget* list = window->BuildResults()->List();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            QVERIFY2(!list->topLevelItem(i)->text(3).contains(s("undefined")),
+                     qPrintable(list->topLevelItem(i)->text(3)));
+        // The live PDF's pages are the real one's.
+        QCOMPARE(pdfPages(livePdf), pdfPages(real + s("/main.pdf")));
+
+        // F7 with unsaved text: the caret's place in the live PDF, no box.
+        TSynEdit* editor = window->CurrentEditor();
+        editor->SetCaretY(3);
+        QTest::keyClicks(editor, s(" Added text."));
+        QVERIFY(nextRun(ended));
+        QVERIFY(window->CurrentDocument()->Modified());
+        window->Pdf()->View()->GoTo(PdfView::Place{});
+        window->Action(s("MenuRavoltViewPDF"))->trigger();
+        QTRY_VERIFY(window->Pdf()->View()->Marked());
+        QVERIFY2(asked.isEmpty(), qPrintable(asked.join(u'|')));
+        QCOMPARE(window->Pdf()->File(), livePdf);
+        // Contents, chapter one, chapter two, bibliography: the caret is on page 3.
+        QCOMPARE(window->Pdf()->View()->MarkedPage() + 1, 3);
+
+        window->Action(s("menuLivePreview"))->setChecked(false);
+        QVERIFY(!window->BuildSummary().startsWith(s("Live")));
+        MessageBoxes::SetAnswerer([](MessageBoxes::Kind, const QString&) {});
+        window->CurrentEditor()->undo();
     }
 
     void switchedOffItsShadowGoes() {

@@ -175,6 +175,38 @@ private slots:
         QVERIFY(ErrorHints::For(message, false).contains(english));
         QVERIFY(ErrorHints::For(message, true).contains(korean));
     }
+
+    // The warnings a run without the .aux files of the run before gives, and others.
+    void fromMissingAux_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("citation") << s("LaTeX Warning: Citation `kim' on page 2 undefined on "
+                                       "input line 3.")
+                                  << true;
+        QTest::newRow("natbib") << s("Package natbib Warning: Citation `lee2020' on page 7 "
+                                     "undefined on input line 12.")
+                                << true;
+        QTest::newRow("reference") << s("LaTeX Warning: Reference `ch:two' on page iii "
+                                        "undefined on input line 2.")
+                                   << true;
+        QTest::newRow("summary") << s("LaTeX Warning: There were undefined references.") << true;
+        QTest::newRow("rerun") << s("LaTeX Warning: Label(s) may have changed. Rerun to get "
+                                    "cross-references right.")
+                               << true;
+        QTest::newRow("multiply defined")
+            << s("LaTeX Warning: Label `a' multiply defined.") << false;
+        QTest::newRow("font") << s("LaTeX Font Warning: Font shape `TU/x/m/n' undefined") << false;
+    }
+    void fromMissingAux() {
+        QFETCH(QString, message);
+        QFETCH(bool, missing);
+        TeXLog::Entry entry;
+        entry.kind = TeXLog::Kind::Warning;
+        entry.message = message;
+        QCOMPARE(TeXLog::FromMissingAux(entry), missing);
+        entry.kind = TeXLog::Kind::Error;
+        QVERIFY(!TeXLog::FromMissingAux(entry));
+    }
 };
 
 QTEST_MAIN(TestTeXLog)

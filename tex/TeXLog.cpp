@@ -94,6 +94,22 @@ QStringList UnwrappedLines(const QByteArray& log) {
     return lines;
 }
 
+bool AsksForAnotherRun(const QString& message) {
+    return message.contains(QStringLiteral("There were undefined references")) ||
+           message.contains(QStringLiteral("There were undefined citations")) ||
+           message.contains(QStringLiteral("Rerun to get")) ||
+           message.contains(QStringLiteral("Label(s) may have changed"));
+}
+
+bool FromMissingAux(const Entry& entry) {
+    // LaTeX's and natbib's "Citation `key' on page 3 undefined", and the same of
+    // references.
+    static const QRegularExpression undefined(
+        QStringLiteral("(Citation|Reference) .+ on page \\S+ undefined"));
+    return entry.kind == Kind::Warning &&
+           (AsksForAnotherRun(entry.message) || undefined.match(entry.message).hasMatch());
+}
+
 Result Parse(const QByteArray& log, const QString& workDir) {
     static const QRegularExpression inputLine(QStringLiteral("on input line (\\d+)"));
     static const QRegularExpression linesRange(QStringLiteral("at lines? (\\d+)"));
@@ -213,10 +229,7 @@ Result Parse(const QByteArray& log, const QString& workDir) {
                 message += u' ' + more.captured(1).trimmed();
             }
             i = j - 1;
-            if (message.contains(QStringLiteral("There were undefined references")) ||
-                message.contains(QStringLiteral("There were undefined citations")) ||
-                message.contains(QStringLiteral("Rerun to get")) ||
-                message.contains(QStringLiteral("Label(s) may have changed")))
+            if (AsksForAnotherRun(message))
                 rerun = true;
             Entry entry;
             entry.kind = Kind::Warning;

@@ -40,6 +40,13 @@ QStringList UnwrappedLines(const QByteArray& log);
 
 Result Parse(const QByteArray& log, const QString& workDir);
 
+// A warning that asks for another run ("There were undefined references", "Rerun to
+// get ...", "Label(s) may have changed").
+bool AsksForAnotherRun(const QString& message);
+// A warning a run gives when it started without the .aux files of a run before: an
+// undefined citation or reference, or one that asks for another run.
+bool FromMissingAux(const Entry& entry);
+
 // An error line as TeX prints it with -file-line-error ("./chap/a.tex:12: message"),
 // read as it appears on the console; nothing for any other line.
 std::optional<Entry> FileLineError(const QString& line, const QString& workDir);
