@@ -51,11 +51,16 @@ QStringList AuxCarry::Candidates() const {
     for (const QString& extension : Extensions)
         if (const QString name = baseName_ + u'.' + extension; main.exists(name))
             found.insert(name);
-    // The chapters' .aux files, wherever \include put them.
-    QDirIterator aux(mainFolder_, {QStringLiteral("*.aux")}, QDir::Files,
-                     QDirIterator::Subdirectories);
-    for (int count = 0; aux.hasNext() && count < MaxFolders * 10; ++count)
-        found.insert(main.relativeFilePath(aux.next()));
+    // The chapters' .aux files, wherever \include put them: in the main file's folder
+    // and the first MaxFolders below it.
+    QStringList folders{mainFolder_};
+    QDirIterator below(mainFolder_, QDir::Dirs | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (below.hasNext() && folders.size() <= MaxFolders)
+        folders << below.next();
+    for (const QString& folder : folders)
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.aux")}, QDir::Files))
+            found.insert(main.relativeFilePath(folder + u'/' + name));
     QStringList list(found.begin(), found.end());
     list.sort();
     return list;
