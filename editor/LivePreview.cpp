@@ -1,9 +1,12 @@
 #include "LivePreview.h"
 
 #include "AuxCarry.h"
+#include "IncludeOnly.h"
+#include "SyncTeXData.h"
 #include "BuildResultsDock.h"
 #include "Document.h"
 #include "PdfPane.h"
+#include "PdfView.h"
 #include "PowerState.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
@@ -18,12 +21,16 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
 
 // The part of a run's name that keeps a live run's output apart from the good one.
 const QString RunSuffix = QStringLiteral("-live");
+// A run of one chapter alone, and the last whole run's PDF it is spliced into.
+const QString PartSuffix = QStringLiteral("-livepart");
+const QString FullSuffix = QStringLiteral("-livefull");
 
 bool inside(const QString& file, const QString& folder) {
     return file.startsWith(folder + u'/');
@@ -41,12 +48,16 @@ LivePreview::LivePreview(TabDocuments& documents, PdfPane& pane, BuildResultsDoc
     limit_->setSingleShot(true);
     limit_->setInterval(LimitMs);
     connect(limit_, &QTimer::timeout, this, [this] {
-        if (Running()) {
+        if (run_ && run_->state() != QProcess::NotRunning) {
             timedOut_ = true;
             run_->kill();
         }
     });
-    connect(&documents, &TabDocuments::TextChanged, this, &LivePreview::schedule);
+    connect(&documents, &TabDocuments::TextChanged, this, [this](Document* document) {
+        if (document)
+            changed_.insert(document->FileName());
+        schedule();
+    });
 }
 
 LivePreview::~LivePreview() {
@@ -70,7 +81,7 @@ QString LivePreview::ShadowFolder(const QString& mainFile) {
 }
 
 bool LivePreview::Running() const {
-    return run_ && run_->state() != QProcess::NotRunning;
+    return splicing_ || (run_ && run_->state() != QProcess::NotRunning);
 }
 
 void LivePreview::SetOn(bool on) {
@@ -83,12 +94,14 @@ void LivePreview::SetOn(bool on) {
         return;
     }
     pause_->stop();
-    if (Running())
+    if (run_)
         run_->kill();
     results_.EndLive();
+    changed_.clear();
+    fullData_.reset();
     carry_.reset();
     main_.clear();
-    placeAtKey_.reset();
+    movesAtKey_.reset();
     // Switched off for this project: its shadow goes.
     if (const Document* current = documents_.Current())
         if (const QString main = current->ProjectMainFile(); !main.isEmpty())
@@ -106,7 +119,7 @@ void LivePreview::removeOldShadows() {
 void LivePreview::schedule() {
     if (!on_)
         return;
-    placeAtKey_ = pane_.View()->CurrentPlace();
+    movesAtKey_ = pane_.View()->ReaderMoves();
     if (Running()) {
         stale_ = true;
         return;
@@ -178,8 +191,26 @@ void LivePreview::run() {
         QDir().mkpath(shadow_ + u'/' + folders.next().mid(mainFolder_.size() + 1));
     if (!writeSources(mainFolder_, shadow_))
         return;
-    carry_->Refresh();
-    auxAtStart_ = QFileInfo::exists(shadow_ + u'/' + job + QStringLiteral(".aux"));
+    const bool realBuildChanged = carry_->Refresh() > 0;
+    const QString base = info.completeBaseName();
+    // One \include'd chapter edited since the last whole run: that chapter alone.
+    partName_ = realBuildChanged ? QString() : chapterAlone(base);
+    QString input = main.mid(mainFolder_.size() + 1);
+    QString runJob = job;
+    if (!partName_.isEmpty()) {
+        runJob = base + PartSuffix;
+        input = runJob + QStringLiteral(".tex");
+        // The whole run's references, contents and page numbers to start from.
+        for (const QString& extension : AuxCarry::JobExtensions()) {
+            const QString from = shadow_ + u'/' + job + u'.' + extension;
+            const QString to = shadow_ + u'/' + runJob + u'.' + extension;
+            QFile::remove(to);
+            if (QFileInfo::exists(from))
+                QFile::copy(from, to);
+        }
+    }
+    auxAtStart_ = QFileInfo::exists(shadow_ + u'/' + runJob + QStringLiteral(".aux"));
+    runJob_ = runJob;
     stale_ = false;
     timedOut_ = false;
 
@@ -188,7 +219,6 @@ void LivePreview::run() {
     env.insert(QStringLiteral("TEXINPUTS"),
                QStringLiteral(".:") + mainFolder_ + u':' + env.value(QStringLiteral("TEXINPUTS")));
     env.insert(QStringLiteral("openout_any"), QStringLiteral("p"));
-    const QString relative = main.mid(mainFolder_.size() + 1);
     auto* run = new QProcess(this);
     run->setProcessEnvironment(env);
     run->setWorkingDirectory(shadow_);
@@ -199,8 +229,8 @@ void LivePreview::run() {
     engine.syncTeX = true;
     engine.shellEscape = false;
     engine.nonstop = true;
-    engine.jobName = job;
-    engine.input = relative;
+    engine.jobName = runJob;
+    engine.input = input;
     const ToolCommand command = XeLaTeXCommand(engine);
     run->setProgram(QStringLiteral("nice"));
     run->setArguments(QStringList{QStringLiteral("-n"), QStringLiteral("10"), command.program} +
@@ -216,6 +246,42 @@ void LivePreview::run() {
     run_ = run;
     limit_->start();
     run->start();
+}
+
+QString LivePreview::mainText() const {
+    if (const Document* open = documents_.Find(main_))
+        return open->Editor()->text();
+    QFile file(main_);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString LivePreview::chapterAlone(const QString& base) {
+    // qpdf splices the chapter's pages in.
+    if (changed_.size() != 1 || QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+        return {};
+    const QString file = *changed_.cbegin();
+    const QString full = shadow_ + u'/' + base + FullSuffix;
+    if (!inside(file, mainFolder_) || !QFileInfo::exists(full + QStringLiteral(".pdf")) ||
+        !QFileInfo::exists(full + QStringLiteral(".synctex")))
+        return {};
+    const QString text = mainText();
+    const QString name =
+        IncludeOnly::NameOf(IncludeOnly::Included(text), file.mid(mainFolder_.size() + 1));
+    if (name.isEmpty())
+        return {};
+    const QString only = IncludeOnly::Only(text, name);
+    if (only.isEmpty())
+        return {};
+    QSaveFile out(shadow_ + u'/' + base + PartSuffix + QStringLiteral(".tex"));
+    if (!out.open(QIODevice::WriteOnly))
+        return {};
+    out.write(only.toUtf8());
+    if (!out.commit())
+        return {};
+    partSource_ = shadowCopy(file);
+    return name;
 }
 
 QString LivePreview::livePdf() const {
@@ -258,7 +324,8 @@ void LivePreview::finished() {
         return;
     }
     const QString base = shadow_ + u'/' + QFileInfo(main_).completeBaseName();
-    QFile log(base + RunSuffix + QStringLiteral(".log"));
+    const QString job = shadow_ + u'/' + runJob_;
+    QFile log(job + QStringLiteral(".log"));
     TeXLog::Result result;
     if (log.open(QIODevice::ReadOnly))
         result = TeXLog::Parse(log.readAll(), shadow_);
@@ -268,23 +335,106 @@ void LivePreview::finished() {
     if (!auxAtStart_)
         result.entries.removeIf(
             [](const TeXLog::Entry& entry) { return TeXLog::FromMissingAux(entry); });
-    const bool made = QFileInfo::exists(base + RunSuffix + QStringLiteral(".pdf"));
+    const bool made = QFileInfo::exists(job + QStringLiteral(".pdf"));
     const bool good = !timedOut_ && made && result.count(TeXLog::Kind::Error) == 0;
     QString note;
     if (timedOut_)
         note =
             QStringLiteral("The live run took longer than %1 s and was ended.").arg(LimitMs / 1000);
     results_.ShowLive(result, note);
-    if (good) {
-        // The good output takes the shown names; a run with errors leaves the last
-        // good PDF where it is.
-        for (const QString& ext : {QStringLiteral(".pdf"), QStringLiteral(".synctex")}) {
-            QFile::remove(base + ext);
-            QFile::rename(base + RunSuffix + ext, base + ext);
+    if (!good) {
+        ended(false);
+        return;
+    }
+    if (!partName_.isEmpty()) {
+        splice(base);
+        return;
+    }
+    // The whole document: kept as the one chapters are spliced into, and shown.
+    const QString full = base + FullSuffix;
+    for (const QString& ext : {QStringLiteral(".pdf"), QStringLiteral(".synctex")}) {
+        QFile::remove(full + ext);
+        QFile::rename(job + ext, full + ext);
+        QFile::remove(base + ext);
+        QFile::copy(full + ext, base + ext);
+    }
+    QFile::remove(SyncTeXData::SpliceFile(base + QStringLiteral(".pdf")));
+    fullData_.reset();
+    changed_.clear();
+    ended(true);
+}
+
+void LivePreview::splice(const QString& base) {
+    // Off the window's thread: the pages of the chapter in both runs (from their
+    // SyncTeX data), then qpdf puts the new pages in place of the old.
+    splicing_ = true;
+    const QString full = base + FullSuffix + QStringLiteral(".pdf");
+    const QString part = shadow_ + u'/' + runJob_ + QStringLiteral(".pdf");
+    const QString source = partSource_;
+    QFile text(source);
+    const int lines = text.open(QIODevice::ReadOnly) ? int(text.readAll().count('\n')) + 1 : 0;
+    QThread* const home = thread();
+    QThreadPool::globalInstance()->start([this, alive = QPointer<LivePreview>(this), home, full,
+                                          part, base, source, lines, data = fullData_]() mutable {
+        QString error;
+        if (!data)
+            data = SyncTeXData::Open(full, &error);
+        const auto partData = data ? SyncTeXData::Open(part, &error) : nullptr;
+        const auto old = data ? data->PagesOf(source, lines) : std::nullopt;
+        const auto now = partData ? partData->PagesOf(source, lines) : std::nullopt;
+        bool ok = false;
+        if (old && now) {
+            QProcess count;
+            count.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), full});
+            count.waitForFinished(10000);
+            const int pages = count.readAllStandardOutput().trimmed().toInt();
+            QStringList arguments{QStringLiteral("--empty"), QStringLiteral("--pages")};
+            if (old->first > 1)
+                arguments << full << QStringLiteral("1-%1").arg(old->first - 1);
+            arguments << part << QStringLiteral("%1-%2").arg(now->first).arg(now->second);
+            if (old->second < pages)
+                arguments << full << QStringLiteral("%1-z").arg(old->second + 1);
+            const QString shown = base + QStringLiteral(".pdf");
+            arguments << QStringLiteral("--") << shown + QStringLiteral(".part");
+            QProcess qpdf;
+            qpdf.start(QStringLiteral("qpdf"), arguments);
+            ok = pages > 0 && qpdf.waitForFinished(30000) && qpdf.exitStatus() == QProcess::NormalExit &&
+                 qpdf.exitCode() == 0;
+            SyncTeXData::Splice splice;
+            splice.full = full;
+            splice.part = part;
+            splice.fullFirst = old->first;
+            splice.fullLast = old->second;
+            splice.partFirst = now->first;
+            splice.partLast = now->second;
+            ok = ok && SyncTeXData::WriteSplice(shown, splice);
+            if (ok) {
+                QFile::remove(base + QStringLiteral(".synctex"));
+                QFile::remove(shown);
+                ok = QFile::rename(shown + QStringLiteral(".part"), shown);
+            }
         }
+        std::shared_ptr<SyncTeXData> kept(std::move(data));
+        QMetaObject::invokeMethod(
+            home,
+            [alive, ok, kept] {
+                if (!alive)
+                    return;
+                alive->splicing_ = false;
+                alive->fullData_ = kept;
+                if (!ok)
+                    alive->changed_.insert(QString()); // the next run is a whole one
+                alive->ended(ok);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void LivePreview::ended(bool good) {
+    if (good && on_) {
         pane_.SetSourceFolders(shadow_, mainFolder_);
         const Document* current = documents_.Current();
-        const bool moved = placeAtKey_ && !(pane_.View()->CurrentPlace() == *placeAtKey_);
+        const bool moved = movesAtKey_ && pane_.View()->ReaderMoves() != *movesAtKey_;
         if (!current || moved || !ShowPlace(*current, current->Editor()->CaretY(),
                                              current->Editor()->CaretX()))
             pane_.Show(livePdf(), QString(), 0, 0);

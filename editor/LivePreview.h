@@ -1,16 +1,17 @@
 #pragma once
 
-#include "PdfView.h"
 #include "TeXLog.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
 
 class AuxCarry;
+class SyncTeXData;
 class BuildResultsDock;
 class Document;
 class PdfPane;
@@ -71,6 +72,15 @@ private:
     // The copy in the shadow folder of a file of the project, or empty.
     QString shadowCopy(const QString& file) const;
     QString livePdf() const;
+    // The main file's text, from its tab if it has one.
+    QString mainText() const;
+    // The \include name of the one chapter edited since the last whole run, its main
+    // file for a run of it alone written; empty when the whole document must run.
+    QString chapterAlone(const QString& base);
+    // The chapter's pages put in place of its old ones in the PDF shown.
+    void splice(const QString& base);
+    // A run (and its splice) ended: the pane follows.
+    void ended(bool good);
 
     TabDocuments& documents_;
     PdfPane& pane_;
@@ -88,7 +98,13 @@ private:
     QStringList written_; // the sources written into shadow_, relative to it
     std::unique_ptr<AuxCarry> carry_; // the real build's files into shadow_
     bool auxAtStart_ = false;          // the run began with an .aux to read
-    // Where the pane was at the last key: if it is still there when a run ends, the
-    // reader did not move it, and it goes to the caret.
-    std::optional<PdfView::Place> placeAtKey_;
+    // The reader's moves of the pane at the last key: if there were none since when a
+    // run ends, the pane goes to the caret.
+    std::optional<quint64> movesAtKey_;
+    QSet<QString> changed_;  // files whose text changed since the last whole run
+    QString runJob_;         // the job name of the run under way
+    QString partName_;       // the chapter a run typesets alone, or empty
+    QString partSource_;     // its copy in the shadow folder
+    bool splicing_ = false;
+    std::shared_ptr<SyncTeXData> fullData_; // of the last whole run, once read
 };

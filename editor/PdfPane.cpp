@@ -258,6 +258,9 @@ void PdfPane::Show(const QString& pdf, const QString& source, int line, int colu
 }
 
 FileStamp PdfPane::syncTeXStampNow() const {
+    // A spliced PDF's data is described in a file of its own, written anew each time.
+    if (const FileStamp splice = FileStamp::Of(SyncTeXData::SpliceFile(file_)); splice.exists)
+        return splice;
     const QFileInfo pdf(file_);
     const QString base = pdf.absolutePath() + u'/' + pdf.completeBaseName();
     const FileStamp packed = FileStamp::Of(base + QStringLiteral(".synctex.gz"));

@@ -33,6 +33,8 @@ PdfView::PdfView(PdfPages& pages, QWidget* parent) : QAbstractScrollArea(parent)
     // Moves without a button show where links are.
     viewport()->setMouseTracking(true);
     connect(&pages_, &PdfPages::Rendered, this, &PdfView::rendered);
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        connect(bar, &QScrollBar::actionTriggered, this, [this] { ++readerMoves_; });
 }
 
 void PdfView::SetFit(Fit fit) {
@@ -299,6 +301,7 @@ void PdfView::scrollContentsBy(int, int) {
 }
 
 void PdfView::wheelEvent(QWheelEvent* event) {
+    ++readerMoves_;
     if (event->modifiers() & Qt::ControlModifier) {
         const int steps = event->angleDelta().y() / 120;
         if (steps != 0)
@@ -336,6 +339,7 @@ void PdfView::clearMark() {
 
 void PdfView::keyPressEvent(QKeyEvent* event) {
     clearMark();
+    ++readerMoves_;
     QScrollBar* bar = verticalScrollBar();
     if (event->modifiers() & Qt::ControlModifier) {
         switch (event->key()) {
@@ -475,6 +479,7 @@ void PdfView::Follow(const PdfLink& link) {
     }
     if (link.page >= rects_.size())
         return;
+    ++readerMoves_;
     back_.push(CurrentPlace());
     forth_.clear();
     Place place = CurrentPlace();

@@ -37,12 +37,12 @@ public:
         int page = 0;
         double down = 0;
         double left = 0;
-        bool operator==(const Place& o) const {
-            return page == o.page && down == o.down && left == o.left;
-        }
     };
     Place CurrentPlace() const;
     void GoTo(const Place& place);
+    // Goes up each time the reader moves the view (wheel, keys, scroll bars, links);
+    // the program's own moves leave it.
+    quint64 ReaderMoves() const { return readerMoves_; }
     // The page that fills most of the view, from 0.
     int CurrentPage() const;
     // Where a place of a page (points) is in the view.
@@ -136,4 +136,5 @@ private:
     QPoint pressedAt_;
     bool pressedOnLink_ = false;
     QStack<Place> back_, forth_;
+    quint64 readerMoves_ = 0;
 };

@@ -3,14 +3,79 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
 
 extern "C" {
 #include <synctex_parser.h>
 }
 
+QString SyncTeXData::SpliceFile(const QString& pdf) {
+    const QFileInfo info(pdf);
+    return info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".splice");
+}
+
+bool SyncTeXData::WriteSplice(const QString& pdf, const Splice& splice) {
+    QSaveFile out(SpliceFile(pdf));
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(QStringLiteral("full=%1\npart=%2\npages=%3 %4 %5 %6\n")
+                  .arg(splice.full, splice.part)
+                  .arg(splice.fullFirst)
+                  .arg(splice.fullLast)
+                  .arg(splice.partFirst)
+                  .arg(splice.partLast)
+                  .toUtf8());
+    return out.commit();
+}
+
+std::unique_ptr<SyncTeXData> SyncTeXData::openSpliced(const QString& spliceFile,
+                                                      QString* error) {
+    QFile in(spliceFile);
+    Splice splice;
+    if (in.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& raw : in.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw);
+            if (line.startsWith(QStringLiteral("full=")))
+                splice.full = line.mid(5);
+            else if (line.startsWith(QStringLiteral("part=")))
+                splice.part = line.mid(5);
+            else if (line.startsWith(QStringLiteral("pages="))) {
+                const QStringList pages = line.mid(6).split(u' ');
+                if (pages.size() == 4) {
+                    splice.fullFirst = pages[0].toInt();
+                    splice.fullLast = pages[1].toInt();
+                    splice.partFirst = pages[2].toInt();
+                    splice.partLast = pages[3].toInt();
+                }
+            }
+        }
+    }
+    if (splice.full.isEmpty() || splice.part.isEmpty() || splice.fullFirst < 1 ||
+        splice.fullLast < splice.fullFirst || splice.partFirst < 1 ||
+        splice.partLast < splice.partFirst) {
+        if (error)
+            *error = QStringLiteral("The SyncTeX data of %1 cannot be read.")
+                         .arg(QFileInfo(spliceFile).completeBaseName());
+        return nullptr;
+    }
+    auto full = Open(splice.full, error);
+    auto part = full ? Open(splice.part, error) : nullptr;
+    if (!part)
+        return nullptr;
+    std::unique_ptr<SyncTeXData> data(new SyncTeXData(nullptr, full->folder_));
+    data->full_ = std::move(full);
+    data->part_ = std::move(part);
+    data->splice_ = splice;
+    return data;
+}
+
 std::unique_ptr<SyncTeXData> SyncTeXData::Open(const QString& pdf, QString* error) {
     const QFileInfo info(pdf);
     const QString base = info.absolutePath() + u'/' + info.completeBaseName();
+    if (QFile::exists(SpliceFile(pdf)))
+        return openSpliced(SpliceFile(pdf), error);
     if (!QFile::exists(base + QStringLiteral(".synctex.gz")) &&
         !QFile::exists(base + QStringLiteral(".synctex"))) {
         if (error)
@@ -32,11 +97,30 @@ SyncTeXData::SyncTeXData(synctex_scanner_t* scanner, const QString& folder)
     : scanner_(scanner), folder_(folder) {}
 
 SyncTeXData::~SyncTeXData() {
-    synctex_scanner_free(scanner_);
+    if (scanner_)
+        synctex_scanner_free(scanner_);
 }
 
 QList<SyncTeXData::Box> SyncTeXData::Forward(const QString& source, int line, int column) const {
     QList<Box> boxes;
+    if (part_) {
+        // The part's own pages first: they are the newer text.
+        for (Box box : part_->Forward(source, line, column))
+            if (box.page >= splice_.partFirst && box.page <= splice_.partLast) {
+                box.page = splice_.fullFirst + (box.page - splice_.partFirst);
+                boxes.append(box);
+            }
+        if (!boxes.isEmpty())
+            return boxes;
+        for (Box box : full_->Forward(source, line, column)) {
+            if (box.page >= splice_.fullFirst && box.page <= splice_.fullLast)
+                continue; // pages the part replaced
+            if (box.page > splice_.fullLast)
+                box.page += splice_.Shift();
+            boxes.append(box);
+        }
+        return boxes;
+    }
     // TeX records names as it was given them: full, or relative to the PDF's folder.
     const QString relative = QDir(folder_).relativeFilePath(source);
     for (const QString& name : {source, relative, QStringLiteral("./") + relative}) {
@@ -58,6 +142,12 @@ QList<SyncTeXData::Box> SyncTeXData::Forward(const QString& source, int line, in
 }
 
 std::optional<SyncTeXData::Place> SyncTeXData::Inverse(int page, QPointF point) const {
+    if (part_) {
+        const int partPages = splice_.partLast - splice_.partFirst;
+        if (page >= splice_.fullFirst && page <= splice_.fullFirst + partPages)
+            return part_->Inverse(splice_.partFirst + (page - splice_.fullFirst), point);
+        return full_->Inverse(page < splice_.fullFirst ? page : page - splice_.Shift(), point);
+    }
     if (synctex_edit_query(scanner_, page, float(point.x()), float(point.y())) <= 0)
         return std::nullopt;
     synctex_node_p node = synctex_scanner_next_result(scanner_);
@@ -70,4 +160,17 @@ std::optional<SyncTeXData::Place> SyncTeXData::Inverse(int page, QPointF point) 
     place.file = QDir::cleanPath(QDir(folder_).absoluteFilePath(QFile::decodeName(name)));
     place.line = synctex_node_line(node);
     return place;
+}
+
+std::optional<std::pair<int, int>> SyncTeXData::PagesOf(const QString& source,
+                                                       int lastLine) const {
+    std::optional<std::pair<int, int>> pages;
+    for (int line = 1; line <= lastLine; ++line)
+        for (const Box& box : Forward(source, line, 0)) {
+            if (!pages)
+                pages = std::pair(box.page, box.page);
+            pages->first = std::min(pages->first, box.page);
+            pages->second = std::max(pages->second, box.page);
+        }
+    return pages;
 }

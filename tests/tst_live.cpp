@@ -236,6 +236,88 @@ private slots:
         window->CurrentEditor()->undo();
     }
 
+    // With \\include, typing in one chapter typesets that chapter alone: the others are
+    // skipped (the log opens none of them), its pages take the place of the old ones in
+    // the PDF shown, at the real build's page numbers, the pages after it stay, and
+    // the pane shows the typed line's page. The project's folder is not written.
+    void aChapterRunsAlone() {
+        const QString thesis = tmp.filePath(s("긴 논문"));
+        const QString thesisMain = thesis + s("/main.tex");
+        QByteArray main = "\\documentclass{report}\n\\usepackage{kotex}\n"
+                          "\\begin{document}\n\\tableofcontents\n";
+        for (int chapter = 1; chapter <= 3; ++chapter) {
+            const QByteArray n = QByteArray::number(chapter);
+            main += "\\include{장/c" + n + "}\n";
+            QByteArray text = "%PROJECTMAIN=../main.tex\n\\chapter{제" + n + "장}\n";
+            for (int paragraph = 0; paragraph < 12; ++paragraph)
+                text += QByteArray("한글 문단입니다. The quick brown fox jumps over the lazy dog. ")
+                            .repeated(6) +
+                        "\n\n";
+            text += "MARK" + n + " 장의 끝.\n";
+            writeFile(thesis + s("/장/c%1.tex").arg(chapter), text);
+        }
+        main += "\\end{document}\n";
+        writeFile(thesisMain, main);
+        window->ShowFile(thesisMain, TabChoice::Purpose::Navigation);
+        for (int run = 0; run < 2; ++run) {
+            window->Action(s("MenuRavoltCompileOnce"))->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(BuildsDone(*window), 120000);
+        }
+        const QString realPdf = thesis + s("/main.pdf");
+        const int pages = pdfPages(realPdf);
+        QVERIFY(pages >= 7);
+        const QStringList untouched = listing(thesis);
+
+        const QString second = thesis + s("/장/c2.tex");
+        window->ShowFile(second, TabChoice::Purpose::Navigation);
+        QSignalSpy ended(window->Live(), &LivePreview::RunEnded);
+        window->Action(s("menuLivePreview"))->setChecked(true);
+        QVERIFY(nextRun(ended)); // the whole document, once
+        TSynEdit* editor = window->CurrentEditor();
+        const int last = editor->LineCount() - 1;
+        editor->SetCaretY(last);
+        editor->SetCaretX(editor->LineText(last - 1).size() + 1);
+        QTest::keyClicks(editor, s(" TYPED"));
+        QVERIFY(nextRun(ended));
+
+        const QString shadow = LivePreview::ShadowFolder(thesisMain);
+        QFile log(shadow + s("/main-livepart.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString opened = QString::fromUtf8(log.readAll());
+        QVERIFY(opened.contains(s("c2.tex")));
+        QVERIFY(!opened.contains(s("c1.tex")) && !opened.contains(s("c3.tex")));
+        const QString livePdf = shadow + s("/main.pdf");
+        QCOMPARE(pdfPages(livePdf), pages);
+        const auto pageOf = [](const QString& pdf, const QString& word) {
+            for (int page = 1; page <= pdfPages(pdf); ++page) {
+                QProcess text;
+                text.start(s("pdftotext"), {s("-f"), QString::number(page), s("-l"),
+                                            QString::number(page), pdf, s("-")});
+                text.waitForFinished();
+                if (QString::fromUtf8(text.readAllStandardOutput()).contains(word))
+                    return page;
+            }
+            return 0;
+        };
+        const int typed = pageOf(livePdf, s("TYPED"));
+        QVERIFY(typed > 0);
+        QCOMPARE(typed, pageOf(realPdf, s("MARK2")));
+        QCOMPARE(pageOf(livePdf, s("MARK3")), pageOf(realPdf, s("MARK3")));
+        QCOMPARE(pageOf(livePdf, s("MARK1")), pageOf(realPdf, s("MARK1")));
+        QTRY_COMPARE(window->Pdf()->View()->MarkedPage() + 1, typed);
+
+        // The reader moves the pane after typing: the run leaves it where they put it.
+        PdfView* view = window->Pdf()->View();
+        QTest::keyClicks(editor, s(" MORE"));
+        QCoreApplication::processEvents(); // the change is told
+        QTest::keyClick(view, Qt::Key_Home);
+        QVERIFY(nextRun(ended));
+        QTRY_VERIFY(!window->Pdf()->Busy());
+        QCOMPARE(view->CurrentPage(), 0);
+        QCOMPARE(listing(thesis), untouched);
+        window->Action(s("menuLivePreview"))->setChecked(false);
+    }
+
     void switchedOffItsShadowGoes() {
         window->Action(s("menuLivePreview"))->setChecked(false);
         QVERIFY(!QFileInfo::exists(LivePreview::ShadowFolder(main)));

@@ -1,5 +1,6 @@
 // Reading TeX's log, on logs the real XeLaTeX writes for small documents.
 #include "ErrorHints.h"
+#include "IncludeOnly.h"
 #include "TeXLog.h"
 #include "TestSupport.h"
 
@@ -174,6 +175,27 @@ private slots:
         QCOMPARE(ErrorHints::For(message, false).isEmpty(), english.isEmpty());
         QVERIFY(ErrorHints::For(message, false).contains(english));
         QVERIFY(ErrorHints::For(message, true).contains(korean));
+    }
+
+    // The chapters a main file \\include's, and its text for one of them alone.
+    void includeOnly() {
+        const QString main = s("\\documentclass{report}\n"
+                               "%\\include{old}\n"
+                               "\\begin{document}\n"
+                               "\\include{장/one} \\include{./장/two.tex}\n"
+                               "50\\% \\include{three} % \\include{gone}\n"
+                               "\\end{document}\n");
+        const QStringList included = IncludeOnly::Included(main);
+        QCOMPARE(included, (QStringList{s("장/one"), s("./장/two"), s("three")}));
+        QCOMPARE(IncludeOnly::NameOf(included, s("장/two.tex")), s("./장/two"));
+        QCOMPARE(IncludeOnly::NameOf(included, s("장/one.tex")), s("장/one"));
+        QCOMPARE(IncludeOnly::NameOf(included, s("old.tex")), QString());
+        const QString only = IncludeOnly::Only(main, s("장/one"));
+        QVERIFY(only.contains(s("\\includeonly{장/one}\n\\begin{document}")));
+        QCOMPARE(only.count(s("\\includeonly")), 1);
+        // A main file that chooses its chapters itself, or has no body, is left.
+        QCOMPARE(IncludeOnly::Only(s("\\includeonly{a}\n") + main, s("three")), QString());
+        QCOMPARE(IncludeOnly::Only(s("\\include{a}\n"), s("a")), QString());
     }
 
     // The warnings a run without the .aux files of the run before gives, and others.

@@ -20,6 +20,10 @@ constexpr int MaxFolders = 200;
 
 } // namespace
 
+const QStringList& AuxCarry::JobExtensions() {
+    return Extensions;
+}
+
 AuxCarry::AuxCarry(const QString& mainFile, const QString& folder, const QString& jobName)
     : mainFolder_(QFileInfo(mainFile).absolutePath()),
       baseName_(QFileInfo(mainFile).completeBaseName()), folder_(folder), jobName_(jobName) {}

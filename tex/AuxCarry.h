@@ -24,6 +24,9 @@ public:
     // usual ones by name.
     QStringList Candidates() const;
 
+    // The extensions of the files a run reads back that are named after its job.
+    static const QStringList& JobExtensions();
+
     // The folder's name for a file of the real build (relative to the main file's folder).
     QString TargetOf(const QString& relative) const;
 
