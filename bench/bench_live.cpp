@@ -1,6 +1,7 @@
 // Live preview with the real TeX Live: from the last key to the new page on screen
-// (the typing pause, the run, the reload) on a small Korean article, and the time of
-// a live run on a 296-page Korean thesis.
+// (the typing pause, the run, the reload) on a small Korean article and on Korean
+// theses of 51 and 296 pages whose chapters are \include'd, beside a plain xelatex of
+// the same documents.
 #include "BuildResultsDock.h"
 #include "BuildSession.h"
 #include "BuildSessions.h"
@@ -8,6 +9,7 @@
 #include "Editor_U.h"
 #include "LivePreview.h"
 #include "MessageBoxes.h"
+#include "PdfPages.h"
 #include "PdfPane.h"
 #include "PdfView.h"
 #include "ProcessLife.h"
@@ -23,6 +25,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,21 +92,66 @@ void BM_LastKeyToPageArticle(benchmark::State& state) {
 }
 BENCHMARK(BM_LastKeyToPageArticle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_LastKeyToPageThesis(benchmark::State& state) {
-    QByteArray text = "\\documentclass{report}\n\\usepackage{kotex}\n\\begin{document}\n";
+// A Korean thesis of chapters, each \include'd from a file of its own (about six pages
+// each: 8 chapters make 51 pages, 48 make 296); returns the main file.
+QString thesis(int chapters) {
+    const QString folderName = QStringLiteral("thesis%1").arg(chapters);
+    QByteArray main = "\\documentclass{report}\n\\usepackage{kotex}\n\\usepackage{hyperref}\n"
+                      "\\begin{document}\n\\tableofcontents\n";
     const QByteArray sentence = "한글 논문의 본문입니다. 이 문장은 여러 번 되풀이되어 긴 "
                                 "문서를 만듭니다. The quick brown fox jumps over the lazy dog. ";
-    for (int chapter = 1; chapter <= 48; ++chapter) {
-        text += "\\chapter{제" + QByteArray::number(chapter) + "장}\n";
-        for (int paragraph = 0; paragraph < 30; ++paragraph)
-            text += sentence.repeated(5) + "\n\n";
+    for (int chapter = 1; chapter <= chapters; ++chapter) {
+        const QByteArray n = QByteArray::number(chapter);
+        main += "\\include{장/c" + n + "}\n";
+        QByteArray text = "%PROJECTMAIN=../main.tex\n\\chapter{제" + n + "장 연구}\\label{ch" + n +
+                          "}\n";
+        for (int section = 1; section <= 5; ++section) {
+            text += "\\section{절}\n";
+            for (int paragraph = 0; paragraph < 6; ++paragraph)
+                text += sentence.repeated(5) + "(\\ref{ch1}장)\n\n";
+        }
+        write(folderName + QStringLiteral("/장/c%1.tex").arg(chapter), text);
     }
-    text += "\n\\end{document}\n";
-    Window w(write(QStringLiteral("thesis/논문.tex"), text));
+    main += "\\end{document}\n";
+    return write(folderName + QStringLiteral("/main.tex"), main);
+}
+
+// Last key in a chapter in the middle → the page painted, Live on (the first run is of
+// the whole document; the timed ones of the chapter alone).
+void BM_LastKeyToPageThesis(benchmark::State& state) {
+    const int chapters = int(state.range(0));
+    const QString main = thesis(chapters);
+    const QString chapter = QFileInfo(main).absolutePath() +
+                            QStringLiteral("/장/c%1.tex").arg(chapters / 2);
+    Window w(chapter);
     for (auto _ : state)
         state.SetIterationTime(w.typeAndWait());
+    state.counters["pages"] = double(w.window.Pdf()->Pages().Count());
 }
-BENCHMARK(BM_LastKeyToPageThesis)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LastKeyToPageThesis)
+    ->Arg(8)
+    ->Arg(48)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The same documents built whole by a plain xelatex, for comparison.
+void BM_PlainXeLaTeX(benchmark::State& state) {
+    const QString main = state.range(0) > 0 ? thesis(int(state.range(0)))
+                                            : write(QStringLiteral("plain/글.tex"),
+                                                    "\\documentclass{article}\n\\usepackage{kotex}\n"
+                                                    "\\begin{document}\n한글 글입니다.\n\n"
+                                                    "\\end{document}\n");
+    for (auto _ : state) {
+        QProcess xelatex;
+        xelatex.setWorkingDirectory(QFileInfo(main).absolutePath());
+        xelatex.start(QStringLiteral("xelatex"),
+                      {QStringLiteral("-synctex=-1"), QStringLiteral("-interaction=nonstopmode"),
+                       QFileInfo(main).fileName()});
+        xelatex.waitForFinished(600000);
+    }
+}
+BENCHMARK(BM_PlainXeLaTeX)->Arg(0)->Arg(8)->Arg(48)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A key handled and painted while a live run of the thesis goes (the run niced, on
 // another process): the editor's own cost, seen from inside the program.
