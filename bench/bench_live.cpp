@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -76,7 +77,18 @@ struct Window {
         QElapsedTimer clock;
         clock.start();
         ended.wait(600000);
-        window.Pdf()->View()->viewport()->repaint();
+        // Until the new PDF is read, the caret's place marked and its page painted sharp.
+        PdfPane* pane = window.Pdf();
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (!pane->Busy() && pane->View()->PageSharp(pane->View()->CurrentPage()))
+                loop.quit();
+        });
+        look.start(2);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+        pane->View()->viewport()->repaint();
         return clock.nsecsElapsed() / 1e9;
     }
     ProcessLife life;

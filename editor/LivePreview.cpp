@@ -245,6 +245,7 @@ void LivePreview::run() {
     });
     run_ = run;
     limit_->start();
+    runClock_.start();
     run->start();
 }
 
@@ -431,6 +432,8 @@ void LivePreview::splice(const QString& base) {
 }
 
 void LivePreview::ended(bool good) {
+    if (good)
+        pause_->setInterval(runClock_.elapsed() <= QuickRunMs ? ShortPauseMs : PauseMs);
     if (good && on_) {
         pane_.SetSourceFolders(shadow_, mainFolder_);
         const Document* current = documents_.Current();

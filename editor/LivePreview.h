@@ -2,6 +2,7 @@
 
 #include "TeXLog.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -51,7 +52,11 @@ public:
     // asked: false when the mode is off or has no PDF of document's project yet.
     bool ShowPlace(const Document& document, int line, int column);
 
+    // The pause in typing that starts a run; shorter while runs are quick (a short
+    // document, or one chapter alone), so that the page follows sooner.
     static constexpr int PauseMs = 600;
+    static constexpr int ShortPauseMs = 300;
+    static constexpr int QuickRunMs = 2000;
     static constexpr int LimitMs = 20000;
     // Shadow folders not used for this long are removed.
     static constexpr int KeepDays = 7;
@@ -106,5 +111,6 @@ private:
     QString partName_;       // the chapter a run typesets alone, or empty
     QString partSource_;     // its copy in the shadow folder
     bool splicing_ = false;
+    QElapsedTimer runClock_; // since the run under way started
     std::shared_ptr<SyncTeXData> fullData_; // of the last whole run, once read
 };

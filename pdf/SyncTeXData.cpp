@@ -1,8 +1,11 @@
 #include "SyncTeXData.h"
 
+#include "FileStamp.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -60,7 +63,26 @@ std::unique_ptr<SyncTeXData> SyncTeXData::openSpliced(const QString& spliceFile,
                          .arg(QFileInfo(spliceFile).completeBaseName());
         return nullptr;
     }
-    auto full = Open(splice.full, error);
+    // The whole run changes only when it runs again: its data is read once for all
+    // the chapters spliced into it.
+    static QMutex mutex;
+    static std::weak_ptr<SyncTeXData> lastFull;
+    static QString lastPath;
+    static FileStamp lastStamp;
+    const FileStamp stamp = FileStamp::Of(splice.full);
+    std::shared_ptr<SyncTeXData> full;
+    {
+        const QMutexLocker lock(&mutex);
+        if (lastPath == splice.full && lastStamp == stamp)
+            full = lastFull.lock();
+    }
+    if (!full) {
+        full = Open(splice.full, error);
+        const QMutexLocker lock(&mutex);
+        lastFull = full;
+        lastPath = splice.full;
+        lastStamp = stamp;
+    }
     auto part = full ? Open(splice.part, error) : nullptr;
     if (!part)
         return nullptr;

@@ -63,6 +63,9 @@ private:
     synctex_scanner_t* scanner_ = nullptr;
     QString folder_; // the PDF's, against which recorded names are read
     // Of a spliced PDF: the data of both runs.
-    std::unique_ptr<SyncTeXData> full_, part_;
+    // The whole run's data is shared by the spliced PDFs made from it one after the
+    // other (read once): they are queried by one reader, one at a time.
+    std::shared_ptr<SyncTeXData> full_;
+    std::unique_ptr<SyncTeXData> part_;
     Splice splice_;
 };
