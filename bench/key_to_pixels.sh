@@ -64,6 +64,43 @@ for file in empty 5MB 20MB; do
   done
 done
 
+# Live preview: a Korean thesis of 8 \include'd chapters, typed into a chapter with the
+# pane beside it. Keys 800 ms apart, so that live runs start (after the typing pause) and
+# go while later keys come; the same with Live off for comparison.
+thesis="$work/thesis"
+mkdir -p "$thesis/장"
+{
+  printf '\\documentclass{report}\n\\usepackage{kotex}\n\\begin{document}\n\\tableofcontents\n'
+  for chapter in $(seq 8); do printf '\\include{장/c%d}\n' "$chapter"; done
+  printf '\\end{document}\n'
+} >"$thesis/main.tex"
+for chapter in $(seq 8); do
+  {
+    printf '%%PROJECTMAIN=../main.tex\n\\chapter{제%d장}\n' "$chapter"
+    for _ in $(seq 30); do
+      printf '한글 논문의 본문입니다. The quick brown fox jumps over the lazy dog. %.0s' $(seq 5)
+      printf '\n\n'
+    done
+  } >"$thesis/장/c$chapter.tex"
+done
+for live in 0 1; do
+  outs=()
+  for run in $(seq "$runs"); do
+    state="$work/live-$live-$run"
+    mkdir -p "$state/run" "$state/config/Ravolt"
+    chmod 700 "$state/run"
+    printf '[TeXSystem]\nuserDefinedPDFViewer=PelRavolt\n[PelRavolt]\nLivePreview=%d\n' "$live" \
+      >"$state/config/Ravolt/Ravolt.ini"
+    out="$work/live-$live-$run.txt"
+    HOME="$state" XDG_CONFIG_HOME="$state/config" XDG_STATE_HOME="$state/state" \
+      XDG_CACHE_HOME="$state/cache" XDG_RUNTIME_DIR="$state/run" \
+      "$xwatch" -m 'PelRavolt' -k "$keys" -i 800 -T 60 -H 1 -- \
+      "$program" "$thesis/장/c4.tex" >"$out" 2>/dev/null || true
+    outs+=("$out")
+  done
+  summary "thesis chapter, live $live" "${outs[@]}"
+done
+
 # Idle after start: CPU ticks (1/100 s) of the program sampled every 50 ms for 6 s.
 for file in 5MB 20MB; do
   times=()
