@@ -2,6 +2,7 @@
 
 #include "AuxCarry.h"
 #include "IncludeOnly.h"
+#include "WarmTeX.h"
 #include "SyncTeXData.h"
 #include "BuildResultsDock.h"
 #include "Document.h"
@@ -41,7 +42,7 @@ bool inside(const QString& file, const QString& folder) {
 LivePreview::LivePreview(TabDocuments& documents, PdfPane& pane, BuildResultsDock& results,
                          TTeX& driver, QObject* parent)
     : QObject(parent), documents_(documents), pane_(pane), results_(results), driver_(driver),
-      pause_(new QTimer(this)), limit_(new QTimer(this)) {
+      pause_(new QTimer(this)), limit_(new QTimer(this)), warm_(new WarmTeX(this)) {
     pause_->setSingleShot(true);
     pause_->setInterval(PauseMs);
     connect(pause_, &QTimer::timeout, this, &LivePreview::start);
@@ -80,6 +81,10 @@ QString LivePreview::ShadowFolder(const QString& mainFile) {
     return ShadowRoot() + u'/' + QString::fromLatin1(hash);
 }
 
+bool LivePreview::WarmWaiting() const {
+    return warm_->Waiting();
+}
+
 bool LivePreview::Running() const {
     return splicing_ || (run_ && run_->state() != QProcess::NotRunning);
 }
@@ -97,6 +102,7 @@ void LivePreview::SetOn(bool on) {
     if (run_)
         run_->kill();
     results_.EndLive();
+    warm_->End();
     changed_.clear();
     fullData_.reset();
     carry_.reset();
@@ -214,30 +220,31 @@ void LivePreview::run() {
     stale_ = false;
     timedOut_ = false;
 
-    QProcessEnvironment env = driver_.ToolEnvironment();
-    // The project's own files are found in its folder; TeX writes only here.
-    env.insert(QStringLiteral("TEXINPUTS"),
-               QStringLiteral(".:") + mainFolder_ + u':' + env.value(QStringLiteral("TEXINPUTS")));
-    env.insert(QStringLiteral("openout_any"), QStringLiteral("p"));
-    auto* run = new QProcess(this);
-    run->setProcessEnvironment(env);
-    run->setWorkingDirectory(shadow_);
-    // The build menu's engine command, run as a background job: no shell escape on
-    // every pause in typing, no stop at an error, its own job name.
-    EngineRun engine;
-    engine.isTeXLive = true; // the pane reads the SyncTeX data it writes
-    engine.syncTeX = true;
-    engine.shellEscape = false;
-    engine.nonstop = true;
-    engine.jobName = runJob;
-    engine.input = input;
-    const ToolCommand command = XeLaTeXCommand(engine);
-    run->setProgram(QStringLiteral("nice"));
-    run->setArguments(QStringList{QStringLiteral("-n"), QStringLiteral("10"), command.program} +
-                      command.arguments);
-    run->setStandardInputFile(QProcess::nullDevice());
-    run->setStandardOutputFile(QProcess::nullDevice());
-    run->setStandardErrorFile(QProcess::nullDevice());
+    QProcess* run = nullptr;
+    if (!partName_.isEmpty()) {
+        // A run waiting after the preamble goes on with the body as it is now.
+        if (const auto plan = warmPlan(); plan && warm_->Ready(*plan)) {
+            const QString text = mainText();
+            QSaveFile body(warm_->BodyFile());
+            if (body.open(QIODevice::WriteOnly)) {
+                body.write(text.mid(text.indexOf(QStringLiteral("\\begin{document}"))).toUtf8());
+                if (body.commit())
+                    run = warm_->Go(QByteArrayLiteral("\\includeonly{") + partName_.toUtf8() + '}',
+                                    this);
+            }
+        }
+    }
+    if (!run) {
+        const ToolCommand command = engineCommand(runJob, input);
+        run = new QProcess(this);
+        run->setProcessEnvironment(environment());
+        run->setWorkingDirectory(shadow_);
+        run->setProgram(command.program);
+        run->setArguments(command.arguments);
+        run->setStandardInputFile(QProcess::nullDevice());
+        run->setStandardOutputFile(QProcess::nullDevice());
+        run->setStandardErrorFile(QProcess::nullDevice());
+    }
     connect(run, &QProcess::finished, this, &LivePreview::finished);
     connect(run, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
@@ -246,7 +253,53 @@ void LivePreview::run() {
     run_ = run;
     limit_->start();
     runClock_.start();
-    run->start();
+    if (run->state() == QProcess::NotRunning)
+        run->start();
+}
+
+QProcessEnvironment LivePreview::environment() const {
+    QProcessEnvironment env = driver_.ToolEnvironment();
+    // The project's own files are found in its folder; TeX writes only here.
+    env.insert(QStringLiteral("TEXINPUTS"),
+               QStringLiteral(".:") + mainFolder_ + u':' + env.value(QStringLiteral("TEXINPUTS")));
+    env.insert(QStringLiteral("openout_any"), QStringLiteral("p"));
+    return env;
+}
+
+ToolCommand LivePreview::engineCommand(const QString& job, const QString& input) const {
+    // The build menu's engine command, run as a background job: no shell escape on
+    // every pause in typing, no stop at an error, its own job name, a lower priority.
+    EngineRun engine;
+    engine.isTeXLive = true; // the pane reads the SyncTeX data it writes
+    engine.syncTeX = true;
+    engine.shellEscape = false;
+    engine.nonstop = true;
+    engine.jobName = job;
+    engine.input = input;
+    const ToolCommand command = XeLaTeXCommand(engine);
+    return {QStringLiteral("nice"),
+            QStringList{QStringLiteral("-n"), QStringLiteral("10"), command.program} +
+                command.arguments,
+            QString()};
+}
+
+std::optional<WarmTeX::Plan> LivePreview::warmPlan() const {
+    if (main_.isEmpty() || !QFileInfo::exists(shadow_ + u'/' + QFileInfo(main_).completeBaseName() +
+                                              FullSuffix + QStringLiteral(".pdf")))
+        return std::nullopt;
+    const QString text = mainText();
+    const qsizetype begin = text.indexOf(QStringLiteral("\\begin{document}"));
+    if (begin < 0 || IncludeOnly::Included(text).isEmpty())
+        return std::nullopt;
+    WarmTeX::Plan plan;
+    plan.folder = shadow_;
+    plan.job = QFileInfo(main_).completeBaseName() + PartSuffix;
+    plan.preamble = text.left(begin);
+    plan.environment = environment();
+    const ToolCommand command = engineCommand(plan.job, QString());
+    plan.program = command.program;
+    plan.arguments = command.arguments.mid(0, command.arguments.size() - 1); // the input goes
+    return plan;
 }
 
 QString LivePreview::mainText() const {
@@ -434,6 +487,10 @@ void LivePreview::splice(const QString& base) {
 void LivePreview::ended(bool good) {
     if (good)
         pause_->setInterval(runClock_.elapsed() <= QuickRunMs ? ShortPauseMs : PauseMs);
+    // The next run of a chapter alone starts now, up to its body.
+    if (on_)
+        if (const auto plan = warmPlan(); plan && !warm_->Ready(*plan))
+            warm_->Start(*plan);
     if (good && on_) {
         pane_.SetSourceFolders(shadow_, mainFolder_);
         const Document* current = documents_.Current();

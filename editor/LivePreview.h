@@ -1,6 +1,8 @@
 #pragma once
 
 #include "TeXLog.h"
+#include "ToolCommands.h"
+#include "WarmTeX.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -43,6 +45,8 @@ public:
     void SetOn(bool on);
     bool IsOn() const { return on_; }
     bool Running() const;
+    // A run of a chapter alone waits after the preamble, ready for the next pause.
+    bool WarmWaiting() const;
 
     // Where live runs of projects are built.
     static QString ShadowRoot();
@@ -86,6 +90,12 @@ private:
     void splice(const QString& base);
     // A run (and its splice) ended: the pane follows.
     void ended(bool good);
+    // What a live run runs with, and the command of a job.
+    QProcessEnvironment environment() const;
+    ToolCommand engineCommand(const QString& job, const QString& input) const;
+    // A run of a chapter alone, to be started ahead up to its body; none when the
+    // project has no \include'd chapters or no whole run yet.
+    std::optional<WarmTeX::Plan> warmPlan() const;
 
     TabDocuments& documents_;
     PdfPane& pane_;
@@ -93,6 +103,7 @@ private:
     TTeX& driver_;
     QTimer* pause_;
     QTimer* limit_;
+    WarmTeX* warm_;
     QPointer<QProcess> run_;
     bool on_ = false;
     bool stale_ = false;

@@ -306,7 +306,10 @@ private slots:
         QCOMPARE(pageOf(livePdf, s("MARK1")), pageOf(realPdf, s("MARK1")));
         QTRY_COMPARE(window->Pdf()->View()->MarkedPage() + 1, typed);
 
-        // The reader moves the pane after typing: the run leaves it where they put it.
+        // The next run was started ahead and waits after the preamble; typing goes on
+        // from there. The reader moves the pane after typing: the run leaves it where
+        // they put it.
+        QTRY_VERIFY_WITH_TIMEOUT(window->Live()->WarmWaiting(), 30000);
         PdfView* view = window->Pdf()->View();
         QTest::keyClicks(editor, s(" MORE"));
         QCoreApplication::processEvents(); // the change is told
@@ -314,6 +317,12 @@ private slots:
         QVERIFY(nextRun(ended));
         QTRY_VERIFY(!window->Pdf()->Busy());
         QCOMPARE(view->CurrentPage(), 0);
+        QFile warmLog(shadow + s("/main-livepart.log"));
+        QVERIFY(warmLog.open(QIODevice::ReadOnly));
+        const QByteArray warm = warmLog.readAll();
+        QVERIFY(warm.contains("main-livepart-warm.tex")); // the run started ahead
+        QVERIFY(warm.contains("c2.tex") && !warm.contains("c1.tex"));
+        QVERIFY(pdfText(livePdf).contains(s("MORE")));
         QCOMPARE(listing(thesis), untouched);
         window->Action(s("menuLivePreview"))->setChecked(false);
     }
