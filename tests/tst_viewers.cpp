@@ -503,9 +503,10 @@ private slots:
         auto tex = driver(true, QByteArray());
         // Opening a PDF shows it, without a source line.
         tex->SetCurrentFile(docs + s("/my_paper.pdf"));
-        QVERIFY(QTest::qWaitFor([&] { return !runs().isEmpty(); }, 5000));
+        // The recorder may still be writing its line: wait for the whole of it.
+        QTRY_COMPARE_WITH_TIMEOUT(runs().value(0).mid(3),
+                                  (QStringList{s("--"), docs + s("/my_paper.pdf")}), 5000);
         QCOMPARE(runs()[0].first(), s("zathura"));
-        QCOMPARE(runs()[0].mid(3), (QStringList{s("--"), docs + s("/my_paper.pdf")}));
         QFile::remove(tmp.filePath(s("config/mimeapps.list")));
         QFile::remove(tmp.filePath(s("data/applications/org.pwmt.zathura.desktop")));
     }
