@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <memory>
+
 void TEditor_F::StartPdfPane() {
     Pdf_ = new PdfPane(this);
     addDockWidget(Qt::RightDockWidgetArea, Pdf_);
@@ -35,18 +37,18 @@ void TEditor_F::StartPdfPane() {
     ToolBarMain->widgetForAction(toggle)->setObjectName(QStringLiteral("ToolButtonPdfPane"));
     driver_->HasPane = true;
     Pdf_->ReadChoices(driver_->IniFileName());
-    connect(driver_, &TTeX::ShowInPane, this,
-            [this](const QString& pdf, const QString& source, int line, int column) {
-                if (!Pdf_->isVisible()) {
-                    // As wide as the reader left it, else half of the window: a page
-                    // readable beside the text.
-                    const int kept = PdfPane::KeptWidth(driver_->IniFileName());
-                    Pdf_->show();
-                    resizeDocks({Pdf_}, {kept > 0 ? qMin(kept, width() * 4 / 5) : width() / 2},
-                                Qt::Horizontal);
-                }
-                Pdf_->Show(pdf, source, line, column);
-            });
+    // Each time the pane opens (a build, live preview, the tool bar), as wide as the
+    // reader left it, else half of the window: a page readable beside the text.
+    auto width = std::make_shared<int>(PdfPane::KeptWidth(driver_->IniFileName()));
+    connect(Pdf_, &QDockWidget::visibilityChanged, this, [this, width](bool visible) {
+        if (!visible) {
+            *width = Pdf_->width();
+            return;
+        }
+        resizeDocks({Pdf_}, {*width > 0 ? qMin(*width, this->width() * 4 / 5) : this->width() / 2},
+                    Qt::Horizontal);
+    });
+    connect(driver_, &TTeX::ShowInPane, Pdf_, &PdfPane::Show);
     connect(Pdf_, &PdfPane::InverseSearch, this, [this](const QString& file, int line) {
         Guarded([&] {
             if (Document* shown = ShowFile(file, TabChoice::Purpose::Navigation, line))

@@ -116,6 +116,9 @@ private slots:
         QVERIFY(nextRun(ended));
         QCOMPARE(window->Pdf()->File(), shadowPdf);
         QVERIFY(pdfText(shadowPdf).contains(s("장의 글입니다")));
+        // The pane opened for live preview is as readable as for a build: half the window.
+        QTRY_VERIFY2(qAbs(window->Pdf()->width() - window->width() / 2) < window->width() / 10,
+                     qPrintable(QString::number(window->Pdf()->width())));
 
         typeAtEndOfChapter(s(" Live typing reaches the PDF."));
         QVERIFY(window->CurrentDocument()->Modified());
