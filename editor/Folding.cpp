@@ -36,7 +36,7 @@ void AtCaret(TSynEdit& editor, bool fold) {
                               : QsciScintillaBase::SC_FOLDACTION_EXPAND);
 }
 
-void AllSections(TSynEdit& editor) {
+void ToLevel(TSynEdit& editor, int rank) {
     levelsForAllLines(editor);
     // Each fold resets the scroll bar's range; what listens to it would answer every
     // time (a third of the time here). Scintilla keeps the bar's range and value itself.
@@ -49,8 +49,18 @@ void AllSections(TSynEdit& editor) {
             int(editor.SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line)));
         if (state.heading)
             editor.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, line,
-                                 QsciScintillaBase::SC_FOLDACTION_CONTRACT);
+                                 state.rank >= rank ? QsciScintillaBase::SC_FOLDACTION_CONTRACT
+                                                    : QsciScintillaBase::SC_FOLDACTION_EXPAND);
     }
+}
+
+void AllSections(TSynEdit& editor) {
+    ToLevel(editor, 3);
+}
+
+void UnfoldAll(TSynEdit& editor) {
+    const QSignalBlocker quiet(editor.verticalScrollBar()); // as in ToLevel
+    editor.SendScintilla(QsciScintillaBase::SCI_FOLDALL, QsciScintillaBase::SC_FOLDACTION_EXPAND);
 }
 
 QList<int> Folded(TSynEdit& editor) {

@@ -11,8 +11,14 @@ namespace Folding {
 // Folds (or unfolds) the block the caret is in: its own heading, or the heading of
 // the block around it.
 void AtCaret(TSynEdit& editor, bool fold);
-// Folds every sectioning heading (\part … \subsubsection).
+// Folds the headings of rank and below (2 \chapter, 3 \section, 4 \subsection,
+// 5 \subsubsection) and opens those above them, so the outline shows down to the
+// level above rank.
+void ToLevel(TSynEdit& editor, int rank);
+// Folds every section under its chapter; chapter and part lines stay open.
 void AllSections(TSynEdit& editor);
+// Opens every fold.
+void UnfoldAll(TSynEdit& editor);
 // The heading lines (from 0) folded now, and folding them again.
 QList<int> Folded(TSynEdit& editor);
 void Fold(TSynEdit& editor, const QList<int>& lines);

@@ -1,5 +1,7 @@
 #include "TSynEdit.h"
 
+#include "LineComments.h"
+
 #include "BracketPairs.h"
 #include "IdleHold.h"
 
@@ -322,12 +324,18 @@ bool TSynEdit::smartTab() {
 
 void TSynEdit::inputMethodEvent(QInputMethodEvent* event) {
     IdleHold::Hold();
+    if (!isReadOnly())
+        SendScintilla(SCI_ENSUREVISIBLE, long(CaretY() - 1));
     pairs_->SetComposing(!event->preeditString().isEmpty());
     QsciScintilla::inputMethodEvent(event);
 }
 
 void TSynEdit::keyPressEvent(QKeyEvent* event) {
     IdleHold::Hold();
+    // A key that changes text in a folded block opens it first: no change unseen.
+    if (!isReadOnly() && (!event->text().isEmpty() || event->key() == Qt::Key_Backspace ||
+                          event->key() == Qt::Key_Delete))
+        SendScintilla(SCI_ENSUREVISIBLE, long(CaretY() - 1));
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (chordPending_) {
         chordPending_ = false;
@@ -387,6 +395,51 @@ void TSynEdit::keyPressEvent(QKeyEvent* event) {
         break;
     }
     QsciScintilla::keyPressEvent(event);
+}
+
+void TSynEdit::ToggleComment() {
+    if (isReadOnly())
+        return;
+    const CharPos start = SelectionStart();
+    CharPos end = SelectionEnd();
+    // A selection that ends at a line's start leaves that line out.
+    if (end.line > start.line && end.column == 0)
+        --end.line;
+    QStringList lines;
+    for (int line = start.line; line <= end.line; ++line)
+        lines << LineText(line);
+    const bool remove = LineComments::AllCommented(lines);
+    const bool selected = HasSelection();
+    const int caretLine = CaretY() - 1, caretColumn = CaretX() - 1;
+    const QString caretText = LineText(caretLine);
+    beginUndoAction();
+    for (int line = start.line; line <= end.line; ++line) {
+        const QString& text = lines[line - start.line];
+        if (remove) {
+            // Blanks before the sign are ASCII: columns and QScintilla's index agree.
+            if (const qsizetype sign = LineComments::SignAt(text); sign >= 0) {
+                setSelection(line, int(sign), line, int(sign) + 1);
+                removeSelectedText();
+            }
+        } else if (!text.trimmed().isEmpty()) {
+            insertAt(QStringLiteral("%"), line, 0);
+        }
+    }
+    // The lines stay selected for the next toggle; a caret stays on its character.
+    if (selected) {
+        if (end.line + 1 < LineCount())
+            setSelection(start.line, 0, end.line + 1, 0);
+        else
+            setSelection(start.line, 0, end.line, int(LineText(end.line).size()));
+    } else {
+        const qsizetype sign = LineComments::SignAt(caretText);
+        const int shift = !remove ? (caretText.trimmed().isEmpty() ? 0 : 1)
+                          : sign >= 0 && sign < caretColumn ? -1
+                                                            : 0;
+        SetCaretY(caretLine + 1);
+        SetCaretX(caretColumn + shift + 1);
+    }
+    endUndoAction();
 }
 
 void TSynEdit::AddPainter(SpellPainter* painter) {

@@ -68,6 +68,9 @@ public:
     bool HasSelection() const;
     // Selects from anchor to caret.
     void SelectChars(CharPos anchor, CharPos caret);
+    // Comments the selected lines (or the caret's) out with %, or back in when all are
+    // commented; one undo step.
+    void ToggleComment();
 
     // Undo and redo with wrapping deferred, as after a load: a step that puts back a
     // large text (the undo of a Replace All) would otherwise wrap every line at once.

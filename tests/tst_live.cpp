@@ -330,6 +330,28 @@ private slots:
         window->Action(s("menuLivePreview"))->setChecked(false);
     }
 
+    // A TeX run started ahead waits without end for its chapter: when the program that
+    // started it is killed, it ends too.
+    void aRunStartedAheadEndsWithTheProgram() {
+        QTemporaryDir dir;
+        QProcess program;
+        program.start(s(WARMWAIT), {dir.path()});
+        QVERIFY(program.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += program.readAllStandardOutput()).contains("waiting"),
+                                 60000);
+        const auto left = [] {
+            QProcess pgrep;
+            pgrep.start(s("pgrep"), {s("-f"), s("jobname=warmwait")});
+            pgrep.waitForFinished();
+            return pgrep.exitCode() == 0;
+        };
+        QVERIFY(left());
+        program.kill();
+        program.waitForFinished();
+        QTRY_VERIFY(!left());
+    }
+
     void switchedOffItsShadowGoes() {
         window->Action(s("menuLivePreview"))->setChecked(false);
         QVERIFY(!QFileInfo::exists(LivePreview::ShadowFolder(main)));

@@ -610,6 +610,38 @@ private slots:
         trigger("menuFoldHere"); // the preamble
         QVERIFY(visible(0) && !visible(1) && visible(2));
 
+        // By level in a chaptered text: chapters stay open over their folded sections;
+        // to chapters, only the chapter lines; Unfold all opens everything.
+        editor()->setText(s("\\begin{document}\n"  // 0
+                            "\\chapter{One}\n"     // 1
+                            "\\section{A}\n"       // 2
+                            "text\n"                 // 3
+                            "\\subsection{B}\n"    // 4
+                            "more\n"                 // 5
+                            "\\chapter{Two}\n"     // 6
+                            "\\section{C}\n"       // 7
+                            "end\n"                  // 8
+                            "\\end{document}\n")); // 9
+        trigger("menuFoldSections");
+        for (int line : {0, 1, 2, 6, 7, 9})
+            QVERIFY2(visible(line), qPrintable(QString::number(line)));
+        for (int line : {3, 4, 5, 8})
+            QVERIFY2(!visible(line), qPrintable(QString::number(line)));
+        trigger("menuFoldLevel3"); // subsections folded, sections open
+        QVERIFY(visible(3) && visible(4) && !visible(5));
+        trigger("menuFoldLevel1");
+        QVERIFY(visible(1) && !visible(2) && !visible(5) && visible(6) && !visible(7));
+        // Typing in a folded block opens it first.
+        editor()->setFocus();
+        editor()->SetCaretY(4); // "text", hidden under chapter One
+        editor()->SetCaretX(1);
+        QTest::keyClicks(editor(), s("x"));
+        QVERIFY(visible(3));
+        QCOMPARE(editor()->LineText(3), s("xtext"));
+        trigger("menuUnfoldAll");
+        for (int line = 0; line < 10; ++line)
+            QVERIFY2(visible(line), qPrintable(QString::number(line)));
+
         // Folding many headings at once leaves the scroll bar in step: at its end the
         // last heading is in view.
         QString many;
@@ -645,6 +677,34 @@ private slots:
         editor()->SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
         QVERIFY(!header(0));
         editor()->setText(QString());
+        editor()->SetModified(false);
+    }
+
+    // Comment / uncomment lines: every line of the selection gets a % at its start (a
+    // blank one none), and all-commented lines lose the first one after their blanks;
+    // one undo step each way. Cut and Select all are in the menu with their keys.
+    void commentLines() {
+        editor()->setText(s("a\n  % b\n\nc 한글\nd\n"));
+        editor()->setSelection(0, 0, 4, 0); // the fourth line's start: up to line 3
+        trigger("menuToggleComment");
+        QCOMPARE(editor()->text(), s("%a\n%  % b\n\n%c 한글\nd\n"));
+        trigger("menuToggleComment");
+        QCOMPARE(editor()->text(), s("a\n  % b\n\nc 한글\nd\n"));
+        editor()->undo();
+        QCOMPARE(editor()->text(), s("%a\n%  % b\n\n%c 한글\nd\n"));
+        editor()->undo();
+        QCOMPARE(editor()->text(), s("a\n  % b\n\nc 한글\nd\n"));
+        // The caret's line alone, commented with blanks before the sign.
+        editor()->SetCaretY(2);
+        trigger("menuToggleComment");
+        QCOMPARE(editor()->LineText(1), s("   b"));
+        QCOMPARE(window->Action(s("menuToggleComment"))->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_Slash));
+        QCOMPARE(window->Action(s("menuCut"))->shortcut(), QKeySequence(QKeySequence::Cut));
+        trigger("menuSelectAll");
+        QCOMPARE(editor()->selectedText(), editor()->text());
+        trigger("menuCut");
+        QCOMPARE(editor()->text(), QString());
         editor()->SetModified(false);
     }
 

@@ -1,5 +1,6 @@
 #include "WarmTeX.h"
 
+#include "ChildProcess.h"
 #include "NamedPipe.h"
 
 #include <QDir>
@@ -73,6 +74,8 @@ void WarmTeX::Start(const Plan& plan) {
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+    // It waits without end: it must not outlive the program, however that ends.
+    ChildProcess::EndsWithThisProgram(*process);
     waiting_ = false;
     process->start();
     process_ = process;
