@@ -465,11 +465,12 @@ private slots:
                                                 s("12:0:chap/a.tex"),
                                                 s("--"),
                                                 pdf};
-        QTest::newRow("okular") << QByteArray("/usr/bin/okular")
-                                << QStringList{
-                                       s("okular"),       s("--unique"),
-                                       s("--editor-cmd"), editor + s(" --inverse-search %f -L%l"),
-                                       s("--"),           pdf + s("#src:12 chap/a.tex")};
+        // Without a session bus Okular cannot be unique and would say so in a box.
+        QTest::newRow("okular without a session bus")
+            << QByteArray("/usr/bin/okular")
+            << QStringList{s("okular"), s("--editor-cmd"),
+                           editor + s(" --inverse-search %f -L%l"), s("--"),
+                           pdf + s("#src:12 chap/a.tex")};
         QTest::newRow("qpdfview") << QByteArray("qpdfview")
                                   << QStringList{s("qpdfview"), s("--unique"),
                                                  pdf + s("#src:chap/a.tex:12:0")};

@@ -1,5 +1,6 @@
-// Okular: --unique hands the file to the running instance, which reloads a changed
-// PDF by itself; "FILE#src:LINE SOURCE" asks for a forward search. Inverse search
+// Okular: --unique hands the file to the running instance (over the session bus; without
+// one Okular would only complain that it cannot be unique, so it is left out), which
+// reloads a changed PDF by itself; "FILE#src:LINE SOURCE" asks for a forward search. Inverse search
 // (Shift+click in Browse mode) runs --editor-cmd with %f and %l, each inserted as one
 // shell-quoted word.
 #include "ViewerAdapters.h"
@@ -11,7 +12,9 @@ public:
     QString Name() const override { return QStringLiteral("okular"); }
 
     bool Show(const PdfViewRequest& request) override {
-        QStringList arguments{QStringLiteral("--unique")};
+        QStringList arguments;
+        if (PdfViewers::HaveSessionBus())
+            arguments << QStringLiteral("--unique");
         if (!request.editorProgram.isEmpty())
             arguments << QStringLiteral("--editor-cmd")
                       << PdfViewers::EditorCommand(request.editorProgram, QStringLiteral("%f"),
