@@ -497,8 +497,13 @@ void TEditor_F::ApplyEditorFont() {
     const QString name =
         ini.ReadString(QStringLiteral("Ravolt"), QStringLiteral("EditorFontName"), QString());
     const int size = ini.ReadInteger(QStringLiteral("Ravolt"), QStringLiteral("EditorFontSize"), 0);
-    CurrentEditor()->SetEditorFont(EditorFont::Choose(
-        name.isEmpty() ? QStringLiteral("gulimche") : name, size > 0 ? size : 11));
+    const QFont font =
+        EditorFont::Choose(name.isEmpty() ? QStringLiteral("gulimche") : name, size > 0 ? size : 11);
+    // Every tab there is (a session's are restored by now) and the first editor, which
+    // new tabs copy.
+    SynEditFile->SetEditorFont(font);
+    for (const Document* document : Documents().All())
+        document->Editor()->SetEditorFont(font);
 }
 
 void TEditor_F::SetToolbarHints() {

@@ -14,6 +14,7 @@
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QMenu>
 #include <QPainter>
 #include <QStringDecoder>
@@ -395,6 +396,41 @@ void TSynEdit::keyPressEvent(QKeyEvent* event) {
         break;
     }
     QsciScintilla::keyPressEvent(event);
+}
+
+int TSynEdit::TopLine() const {
+    return int(SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE)));
+}
+
+void TSynEdit::SetTopLine(int line) {
+    pendingTopLine_ = line;
+    applyTopLine();
+    if (isVisible())
+        pendingTopLine_ = -1;
+}
+
+void TSynEdit::applyTopLine() {
+    const long line = qBound(0L, long(pendingTopLine_), long(LineCount() - 1));
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, line));
+    const long caret = SendScintilla(SCI_VISIBLEFROMDOCLINE, long(CaretY() - 1));
+    const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    if (caret < first || caret >= first + SendScintilla(SCI_LINESONSCREEN))
+        SendScintilla(SCI_SCROLLCARET);
+}
+
+void TSynEdit::showEvent(QShowEvent* event) {
+    QsciScintilla::showEvent(event);
+    if (pendingTopLine_ < 0)
+        return;
+    // Once shown, the lines are wrapped to the editor's width: the same source line
+    // goes to the top again.
+    QTimer::singleShot(0, this, [this] {
+        if (pendingTopLine_ < 0)
+            return;
+        SendScintilla(SCI_WRAPCOUNT, long(pendingTopLine_)); // wraps up to there
+        applyTopLine();
+        pendingTopLine_ = -1;
+    });
 }
 
 void TSynEdit::ToggleComment() {

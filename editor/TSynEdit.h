@@ -72,6 +72,12 @@ public:
     // commented; one undo step.
     void ToggleComment();
 
+    // The source line (from 0) at the top of the view, and putting one there: now, and
+    // again when the editor is first shown with its lines wrapped to its width (a tab
+    // restored in the background); the caret's line is kept in view then.
+    int TopLine() const;
+    void SetTopLine(int line);
+
     // Undo and redo with wrapping deferred, as after a load: a step that puts back a
     // large text (the undo of a Replace All) would otherwise wrap every line at once.
     void undo() override;
@@ -107,6 +113,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -114,6 +121,8 @@ protected:
 
 private:
     void moveCaret(int line, int column);
+    void applyTopLine();
+    int pendingTopLine_ = -1;
     void enhancedEnd(bool extend);
     bool smartTab();
     void updateGutterWidth();

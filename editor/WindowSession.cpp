@@ -80,7 +80,7 @@ State Capture(TEditor_F& window) {
         tab.encoding = document->Encoding();
         tab.caretLine = editor->CaretY();
         tab.caretColumn = editor->CaretX();
-        tab.firstLine = int(editor->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE));
+        tab.firstLine = editor->TopLine(); // a source line: wrapping may differ next time
         tab.folds = Folding::Folded(*editor);
         state.tabs.append(tab);
     }
@@ -110,7 +110,7 @@ int Restore(TEditor_F& window, const State& state, QStringList& gone) {
         editor->SetCaretY(tab.caretLine);
         editor->SetCaretX(tab.caretColumn);
         Folding::Fold(*editor, tab.folds); // after the caret, which would unfold its line
-        editor->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, tab.firstLine);
+        editor->SetTopLine(tab.firstLine);
         if (i == state.active)
             active = window.PageControl()->currentIndex();
     }

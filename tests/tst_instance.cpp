@@ -521,6 +521,11 @@ private slots:
         writeFile(one, "\\section{A}\nb\nthird line\nd\n");
         writeFile(two, "\xC7\xD1\xB1\xDB\n\xB5\xCE \xB9\xF8\xC2\xB0\n"); // CP949
         writeFile(three, "1\n2\n3\n4\n5\n6\n");
+        // Long lines that wrap: the view's top is kept as a source line.
+        const QString four = docs.filePath(s("s4.tex"));
+        writeFile(four, QByteArray("한글 문장이 길게 이어집니다. The quick brown fox jumps. ").repeated(12)
+                            .append('\n')
+                            .repeated(300));
         {
             ProcessLife life(s(PELRAVOLT_EXE));
             TEditor_F window(life, {});
@@ -533,6 +538,13 @@ private slots:
                 window.OpenFile(file, false, false);
             }
             window.CurrentEditor()->SetCaretY(5);
+            window.NewTab();
+            window.OpenFile(four, false, false);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.CurrentEditor()->SetCaretY(120);
+            window.CurrentEditor()->SetTopLine(110);
+            QCOMPARE(window.CurrentEditor()->TopLine(), 110);
             window.PageControl()->setCurrentIndex(1);
             window.CurrentEditor()->SetCaretY(2);
             QVERIFY(window.close());
@@ -540,7 +552,12 @@ private slots:
         {
             ProcessLife life(s(PELRAVOLT_EXE));
             TEditor_F again(life, {});
-            QCOMPARE(again.FileNameList(), (QStringList{one, two, three}));
+            QCOMPARE(again.FileNameList(), (QStringList{one, two, three, four}));
+            // Every tab has the editor's font, the background ones too.
+            for (int i = 0; i < 4; ++i)
+                QCOMPARE(again.Documents().At(i)->Editor()->EditorFont(),
+                         again.CurrentEditor()->EditorFont());
+            QVERIFY(again.CurrentEditor()->EditorFont() != QFont());
             QCOMPARE(again.CurrentFileName(), two);
             QCOMPARE(again.CurrentDocument()->Encoding(), s("CP949"));
             QCOMPARE(again.CurrentEditor()->text(), s("한글\n두 번째\n"));
@@ -549,13 +566,23 @@ private slots:
             QCOMPARE(again.Documents().At(0)->Editor()->CaretX(), 4);
             QCOMPARE(Folding::Folded(*again.Documents().At(0)->Editor()), QList<int>{0});
             QCOMPARE(again.Documents().At(2)->Editor()->CaretY(), 5);
+            // The wrapped tab, shown: the same source line at the top, its caret in view.
+            again.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&again));
+            again.PageControl()->setCurrentIndex(3);
+            TSynEdit* wrapped = again.CurrentEditor();
+            QTRY_COMPARE(wrapped->TopLine(), 110);
+            const long caret = wrapped->SendScintilla(QsciScintilla::SCI_VISIBLEFROMDOCLINE, 119L);
+            const long top = wrapped->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+            QVERIFY(caret >= top &&
+                    caret < top + wrapped->SendScintilla(QsciScintilla::SCI_LINESONSCREEN));
             QVERIFY(again.close());
         }
         QFile::remove(three);
         {
             ProcessLife life(s(PELRAVOLT_EXE));
             TEditor_F gone(life, {});
-            QCOMPARE(gone.FileNameList(), (QStringList{one, two}));
+            QCOMPARE(gone.FileNameList(), (QStringList{one, two, four}));
             QVERIFY(gone.statusBar()->currentMessage().contains(three));
         }
         {
