@@ -57,20 +57,7 @@ void TEditor_F::StartPdfPane() {
     });
 
     // The pane shows the PDF of the current tab's project, once it has one.
-    const auto follow = [this] {
-        const Document* document = CurrentDocument();
-        if (!Pdf_->isVisible() || !document || document->FileName().isEmpty())
-            return;
-        // In live preview, the live PDF at the caret.
-        if (Live_ && Live_->ShowPlace(*document, document->Editor()->CaretY(),
-                                      document->Editor()->CaretX()))
-            return;
-        const QFileInfo main(document->ProjectMainFile());
-        const QString pdf =
-            main.absolutePath() + u'/' + main.completeBaseName() + QStringLiteral(".pdf");
-        if (pdf != Pdf_->File() && QFileInfo::exists(pdf))
-            Pdf_->Show(pdf, QString(), 0, 0);
-    };
+    const auto follow = [this] { PaneFollowsTab(); };
     connect(PageControl_Editor, &QTabWidget::currentChanged, this, follow);
     connect(&Documents(), &TabDocuments::FileNameChanged, this, [this, follow](Document* document) {
         if (document == CurrentDocument())
@@ -90,8 +77,8 @@ void TEditor_F::StartPdfPane() {
         item->setChecked(driver_->PaneIsViewer(system));
     });
     connect(item, &QAction::triggered, this, [this](bool on) {
-        // Off leaves no viewer named (the desktop's, as the description has it) and
-        // says so in a key of our own, so that the pane is not chosen again by default.
+        // Off names no viewer (the desktop's then shows PDFs) and says so in a key of
+        // our own, so that the pane is not chosen again by default.
         IniFile ini(driver_->IniFileName());
         ini.WriteString(QStringLiteral("TeXSystem"), QStringLiteral("userDefinedPDFViewer"),
                         on ? PaneViewerName : QString());
@@ -99,4 +86,19 @@ void TEditor_F::StartPdfPane() {
         if (!on)
             Pdf_->hide();
     });
+}
+
+void TEditor_F::PaneFollowsTab() {
+    const Document* document = CurrentDocument();
+    if (!Pdf_->isVisible() || !document || document->FileName().isEmpty())
+        return;
+    // In live preview, the live PDF at the caret.
+    if (Live_ && Live_->ShowPlace(*document, document->Editor()->CaretY(),
+                                  document->Editor()->CaretX()))
+        return;
+    const QFileInfo main(document->ProjectMainFile());
+    const QString pdf =
+        main.absolutePath() + u'/' + main.completeBaseName() + QStringLiteral(".pdf");
+    if (pdf != Pdf_->File() && QFileInfo::exists(pdf))
+        Pdf_->Show(pdf, QString(), 0, 0);
 }

@@ -442,6 +442,10 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     if (startTab_ != 0)
         PageControl_EditorChange(); // the spellers and the menu go with the tab shown
     Guarded([this] { ApplyEditorFont(); });
+    if (reopenPane_) {
+        Pdf_->show();
+        PaneFollowsTab();
+    }
     SetToolbarHints();
     StartTrace::Mark("speller items, font, hints");
     recovery_ = new RecoveryKeeper(Documents(), this);
@@ -470,6 +474,10 @@ void TEditor_F::FirstInstanceStart(const QStringList& parameters) {
         QStringList gone;
         startTab_ =
             WindowSession::Restore(*this, WindowSession::Read(driver_->IniFileName()), gone);
+        // The pane comes back when it was open at the session's end.
+        reopenPane_ = !FileNameList().isEmpty() &&
+                      !FileNameList().first().isEmpty() &&
+                      PdfPane::KeptWidth(driver_->IniFileName()) > 0;
         if (!gone.isEmpty())
             statusBar()->showMessage(QStringLiteral("Gone since the last session: %1")
                                          .arg(gone.join(QStringLiteral(", "))),

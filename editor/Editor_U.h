@@ -169,6 +169,7 @@ private:
     bool quitRequested_ = false;
     bool tabChangeFromCode_ = false;
     int startTab_ = 0; // the tab active after the start (a restored session's)
+    bool reopenPane_ = false; // a restored session had the PDF pane open
     QFont fontDialogFont_;
 
     QTabWidget* PageControl_Editor = nullptr;
@@ -208,6 +209,8 @@ private:
     QLabel* buildSummary_ = nullptr;
     // The PDF pane as a viewer of the driver, and its Options item (EditorPdf.cpp).
     void StartPdfPane();
+    // The pane, when shown, shows the PDF of the current tab's project.
+    void PaneFollowsTab();
     PdfPane* Pdf_ = nullptr;
     void StartLivePreview();
     LivePreview* Live_ = nullptr;

@@ -10,6 +10,7 @@
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
 #include "RecentFiles.h"
+#include "PdfPane.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
 #include "TestSupport.h"
@@ -547,6 +548,7 @@ private slots:
             QCOMPARE(window.CurrentEditor()->TopLine(), 110);
             window.PageControl()->setCurrentIndex(1);
             window.CurrentEditor()->SetCaretY(2);
+            window.Pdf()->show(); // open at the end: it comes back
             QVERIFY(window.close());
         }
         {
@@ -558,6 +560,7 @@ private slots:
                 QCOMPARE(again.Documents().At(i)->Editor()->EditorFont(),
                          again.CurrentEditor()->EditorFont());
             QVERIFY(again.CurrentEditor()->EditorFont() != QFont());
+            QVERIFY(!again.Pdf()->isHidden());
             QCOMPARE(again.CurrentFileName(), two);
             QCOMPARE(again.CurrentDocument()->Encoding(), s("CP949"));
             QCOMPARE(again.CurrentEditor()->text(), s("한글\n두 번째\n"));
