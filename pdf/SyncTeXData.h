@@ -51,7 +51,7 @@ public:
         int fullFirst = 0, fullLast = 0, partFirst = 0, partLast = 0;
         int Shift() const { return (partLast - partFirst) - (fullLast - fullFirst); }
     };
-    // Describes pdf as spliced; false when the description cannot be written.
+    // Writes what makes pdf a spliced one; false when that cannot be written.
     static bool WriteSplice(const QString& pdf, const Splice& splice);
     // The file that describes pdf as spliced, whether there is one or not.
     static QString SpliceFile(const QString& pdf);
