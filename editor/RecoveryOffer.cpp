@@ -3,23 +3,66 @@
 #include "CommonDialogs.h"
 #include "Document.h"
 #include "Editor_U.h"
+#include "FileStamp.h"
 #include "KeptCopy.h"
 #include "MessageBoxes.h"
 #include "RecoveryKeeper.h"
 #include "SafeWrite.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
+#include "TextCodec.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
 
 namespace RecoveryOffer {
+namespace {
+
+// A file larger than this is not read for the box's preview.
+constexpr qint64 MaxPreviewBytes = qint64(64) * 1024 * 1024;
+
+} // namespace
+
+QString Preview(const QString& kept, const QString& onDisk) {
+    constexpr int Before = 1, Lines = 6, Width = 120;
+    const QStringList lines = kept.split(u'\n');
+    qsizetype first = 0;
+    if (!onDisk.isNull()) {
+        if (kept == onDisk)
+            return QStringLiteral("(the same text as the file on disk)");
+        const QStringList disk = onDisk.split(u'\n');
+        while (first < lines.size() && first < disk.size() && lines[first] == disk[first])
+            ++first;
+    }
+    const qsizetype from = qMax<qsizetype>(0, qMin(first, lines.size() - 1) - Before);
+    QStringList shown;
+    if (first > 0)
+        shown << QStringLiteral("From line %1, where it differs from the file:").arg(first + 1);
+    for (qsizetype line = from; line < qMin(lines.size(), from + Lines); ++line) {
+        QString text = lines[line];
+        if (text.size() > Width)
+            text = text.left(Width) + QStringLiteral("…");
+        shown << QStringLiteral("%1: %2").arg(line + 1).arg(text);
+    }
+    return shown.join(QStringLiteral("\r\n"));
+}
 
 void OfferLeftTexts(TEditor_F& window, RecoveryKeeper& keeper) {
     for (const RecoveryRecord& record : keeper.Store().ClaimOrphans()) {
         const QString text = QString::fromUtf8(record.text);
-        QString preview = text.left(400).section(u'\n', 0, 4);
+        // The file as it is now, read as a tab would read it.
+        QString onDisk;
+        if (!record.fileName.isEmpty()) {
+            const SettledRead disk = ReadFileSettled(record.fileName, 0, MaxPreviewBytes);
+            try {
+                if (disk.ok)
+                    onDisk = TextCodec::Load(disk.bytes, record.encoding == u"CP949").text;
+            } catch (const std::exception&) {
+                // unreadable: the preview starts at the top
+            }
+        }
+        const QString preview = Preview(text, onDisk);
         const QString name =
             record.fileName.isEmpty() ? QStringLiteral("(a tab without a name)") : record.fileName;
         const auto answer = CommonDialogs::AskRecover(

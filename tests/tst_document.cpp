@@ -2,6 +2,7 @@
 // the path rules every command line uses.
 #include "BuildTarget.h"
 #include "PathText.h"
+#include "RecoveryOffer.h"
 #include "SafeGuard.h"
 #include "TTeX_U.h"
 #include "TestSupport.h"
@@ -193,6 +194,36 @@ private slots:
         auto* raw = static_cast<TSafeGuard*>(block.get());
         raw->DisposeItem();
         raw->DisposeItem(); // a second dispose finds nothing to free
+    }
+
+    // The recovery box shows the kept text from where it differs from the file on disk
+    // (a line before for context), numbered; with no file, from the top.
+    void recoveryPreview_data() {
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("onDisk");
+        QTest::addColumn<QString>("preview");
+        QString many;
+        for (int line = 1; line <= 40; ++line)
+            many += s("line %1\n").arg(line);
+        QString changed = many;
+        changed.replace(s("line 30\n"), s("line 30 고친 글\n"));
+        QTest::newRow("a line changed far down")
+            << changed << many
+            << s("From line 30, where it differs from the file:\r\n29: line 29\r\n"
+                 "30: line 30 고친 글\r\n31: line 31\r\n32: line 32\r\n33: line 33\r\n"
+                 "34: line 34");
+        QTest::newRow("lines added at the end")
+            << many + s("new\n") << many
+            << s("From line 41, where it differs from the file:\r\n40: line 40\r\n"
+                 "41: new\r\n42: ");
+        QTest::newRow("no file") << s("a\nb\n") << QString() << s("1: a\r\n2: b\r\n3: ");
+        QTest::newRow("the same") << many << many << s("(the same text as the file on disk)");
+    }
+    void recoveryPreview() {
+        QFETCH(QString, kept);
+        QFETCH(QString, onDisk);
+        QFETCH(QString, preview);
+        QCOMPARE(RecoveryOffer::Preview(kept, onDisk), preview);
     }
 };
 
