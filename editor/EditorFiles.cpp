@@ -13,6 +13,7 @@
 #include "TabDocuments.h"
 #include "TextCodec.h"
 
+#include <QFileInfo>
 #include <QTabWidget>
 
 #include <stdexcept>
@@ -26,13 +27,15 @@ const QString FileFilter =
 } // namespace
 
 void TEditor_F::OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) {
-    QString Name = FileName;
     if (AskUser) {
-        Name = CommonDialogs::GetOpenFileName(this, QStringLiteral("Open file"), FileFilter);
-        if (Name.isEmpty())
-            return;
+        // A file chosen in the dialog goes where a handed-over one goes.
+        const QString chosen =
+            CommonDialogs::GetOpenFileName(this, QStringLiteral("Open file"), FileFilter);
+        if (!chosen.isEmpty())
+            PlaceFile(chosen, TabChoice::Purpose::HandOff, EucKrMode);
+        return;
     }
-    Name = ExpandFileName(Name);
+    const QString Name = ExpandFileName(FileName);
 
     if (FileNameList().isEmpty())
         ActivateTab(0);
@@ -43,11 +46,18 @@ void TEditor_F::OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) 
     if (reads && !MaybeSaveCurrent())
         return;
     if (!reads) {
-        SetTabFileName(Name);
+        TakeNameOfNewFile(Name);
         return;
     }
 
     ReadIntoCurrentTab(Name, EucKrMode, 0);
+}
+
+void TEditor_F::TakeNameOfNewFile(const QString& Name) {
+    // The tab keeps its text and its modified state; there is no file yet, so nothing
+    // on disk can have changed behind it, and the first save creates the file.
+    SetTabFileName(Name);
+    CurrentDocument()->SetDiskStamp(FileStamp{}, {});
 }
 
 void TEditor_F::ReadIntoCurrentTab(const QString& Name, bool EucKrMode, int settleMs) {
@@ -86,7 +96,12 @@ void TEditor_F::ReadIntoCurrentTab(const QString& Name, bool EucKrMode, int sett
 bool TEditor_F::SaveCurrentFile(bool Utf8) {
     Document* document = CurrentDocument();
     const QString current = CurrentFileName();
-    const QString initial = FileExists(current) ? current : QString();
+    // A tab named for a file that does not exist yet proposes that name too.
+    const QString initial =
+        FileExists(current) || (document->Named() && QFileInfo(current).isAbsolute() &&
+                                QFileInfo(QFileInfo(current).absolutePath()).isDir())
+            ? current
+            : QString();
     const QString name = CommonDialogs::GetSaveFileName(this, QStringLiteral("Save file"),
                                                         FileFilter, QStringLiteral("tex"), initial);
     if (name.isEmpty() || !MaySaveOverChangedFile(name))
@@ -129,12 +144,16 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
     return true;
 }
 
-Document* TEditor_F::ShowFile(const QString& file, TabChoice::Purpose purpose, int line,
-                              int column) {
+Document* TEditor_F::PlaceFile(const QString& file, TabChoice::Purpose purpose, bool eucKr) {
     const QString name = ExpandFileName(file);
     Document* open = Documents().Find(name);
-    if (!open && !FileExists(name))
-        return nullptr;
+    if (open && eucKr) {
+        // Asked to read its tab's file as EUC-KR: read again there (unsaved text asked
+        // about first).
+        ActivateTab(Documents().IndexOf(open));
+        OpenFile(name, true, false);
+        return CurrentDocument()->IsFile(name) ? CurrentDocument() : nullptr;
+    }
     const Document* active = CurrentDocument();
     TabChoice::Tabs tabs;
     tabs.fileInATab = open != nullptr;
@@ -149,12 +168,12 @@ Document* TEditor_F::ShowFile(const QString& file, TabChoice::Purpose purpose, i
         ActivateTab(Documents().IndexOf(open));
         break;
     case TabChoice::Where::ActiveTab:
-        OpenFile(name, false, false);
+        OpenFile(name, eucKr, false);
         break;
     case TabChoice::Where::NewTab:
         NewTab();
         try {
-            OpenFile(name, false, false);
+            OpenFile(name, eucKr, false);
         } catch (...) {
             CloseCurrentTab(); // unmodified: closes without a question
             throw;
@@ -162,7 +181,13 @@ Document* TEditor_F::ShowFile(const QString& file, TabChoice::Purpose purpose, i
         break;
     }
     Document* shown = CurrentDocument();
-    if (!shown->IsFile(name))
+    return shown->IsFile(name) ? shown : nullptr;
+}
+
+Document* TEditor_F::ShowFile(const QString& file, TabChoice::Purpose purpose, int line,
+                              int column) {
+    Document* shown = PlaceFile(file, purpose, false);
+    if (!shown)
         return nullptr;
     TSynEdit* editor = shown->Editor();
     if (line > 0) {
@@ -186,7 +211,7 @@ void TEditor_F::StartRecentFiles() {
                 recentFiles_->Remove(file);
                 return;
             }
-            OpenFile(file, false, false);
+            PlaceFile(file, TabChoice::Purpose::HandOff, false);
         });
     });
 }

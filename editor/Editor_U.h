@@ -107,9 +107,12 @@ public:
     QMenu* PopupMenuOnEdit = nullptr;
 
     // Shows file in a tab chosen for purpose (see TabChoice), reading it when no tab
-    // holds it yet, and puts the caret on line (and column) when above 0. Returns
-    // the document that shows it; throws std::runtime_error when it cannot be read
-    // (a tab made for it goes again).
+    // holds it yet (a file that does not exist yet: the chosen tab takes its name),
+    // read as EUC-KR when eucKr. Returns the document that shows it; throws
+    // std::runtime_error when it cannot be read (a tab made for it goes again).
+    // Every way of opening a file goes through here but the first start's.
+    Document* PlaceFile(const QString& file, TabChoice::Purpose purpose, bool eucKr);
+    // PlaceFile, then the caret on line (and column) when above 0.
     Document* ShowFile(const QString& file, TabChoice::Purpose purpose, int line = 0,
                        int column = 0);
     // The Options menu's "Open files in new tabs".
@@ -168,7 +171,7 @@ private:
     TTeX* driver_ = nullptr;
     bool quitRequested_ = false;
     bool tabChangeFromCode_ = false;
-    int startTab_ = 0; // the tab active after the start (a restored session's)
+    int startTab_ = 0;        // the tab active after the start (a restored session's)
     bool reopenPane_ = false; // a restored session had the PDF pane open
     QFont fontDialogFont_;
 
@@ -196,6 +199,8 @@ private:
     // Reads the file into the current tab, which takes its name (the rules of the
     // open commands); settleMs as ReadFileSettled's.
     void ReadIntoCurrentTab(const QString& Name, bool EucKrMode, int settleMs);
+    // The current tab takes the name of a file that does not exist yet.
+    void TakeNameOfNewFile(const QString& Name);
     static constexpr int ReloadSettleMs = 150;
     DiskWatch* diskWatch_ = nullptr;
     bool checkingDisk_ = false;

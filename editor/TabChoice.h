@@ -4,7 +4,8 @@
 namespace TabChoice {
 
 enum class Purpose {
-    // A file handed over by a later start (the file manager's "Open with"): the
+    // A file the user opens: named on a later start's command line (the file
+    // manager's "Open with"), chosen in the Open dialog or in Recent files. The
     // active tab takes it unless it holds unsaved text, or the user wants every file
     // in a tab of its own.
     HandOff,

@@ -46,8 +46,11 @@ std::vector<Message> HandOffMessages(const QStringList& parameters, const QStrin
             options.push_back({code, OptionText(parameter)});
             continue;
         }
+        // A file to open may not exist yet (the window's tab takes its name); a viewer's
+        // inverse search names one that does; a folder is never a file.
         const QString full = expand(parameter, currentFolder);
-        if (!full.isEmpty() && QFileInfo(full).isFile())
+        const QFileInfo info(full);
+        if (!full.isEmpty() && (info.isFile() || (!inverseSearch && !info.exists())))
             files.push_back({inverseSearch ? ShowFileCode : OpenFileCode, full});
     }
     files.insert(files.end(), options.begin(), options.end());

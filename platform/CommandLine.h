@@ -39,8 +39,9 @@ QString OptionText(const QString& parameter);
 int ReadInteger(const QString& text);
 
 // What a second start sends to the first instance, in order: code 1 (code 4 after
-// "--inverse-search") for every parameter naming an existing file (expanded against
-// currentFolder, so it names the file the user meant), then codes 2 and 3 for the
+// "--inverse-search") for every parameter naming a file (expanded against
+// currentFolder, so it names the file the user meant; a file to open may not exist
+// yet, one to show must; a folder is none), then codes 2 and 3 for the
 // caret options in their order. The caret options thus apply to the file just
 // opened. An option is never a file name.
 std::vector<Message> HandOffMessages(const QStringList& parameters, const QString& currentFolder);

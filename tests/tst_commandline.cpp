@@ -46,9 +46,12 @@ private slots:
             << QStringList{s("-C")} << Messages{{2, QString()}};
         QTest::newRow("option text cut to 15 characters")
             << QStringList{s("-L1234567890123456789")} << Messages{{3, s("123456789012345")}};
-        QTest::newRow("missing files and folders are not sent")
+        QTest::newRow("a file that does not exist yet is sent, a folder not")
             << QStringList{s("missing.tex"), s("folder"), s("한글 이름.tex")}
-            << Messages{{1, d + s("한글 이름.tex")}};
+            << Messages{{1, d + s("missing.tex")}, {1, d + s("한글 이름.tex")}};
+        QTest::newRow("an inverse search into a missing file sends no file")
+            << QStringList{s("--inverse-search"), s("missing.tex"), s("-L7")}
+            << Messages{{3, s("7")}};
         QTest::newRow("absolute and dotted names are cleaned")
             << QStringList{d + s("folder/../b.tex")} << Messages{{1, d + s("b.tex")}};
         QTest::newRow("a viewer's inverse search shows its file")

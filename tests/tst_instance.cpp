@@ -8,9 +8,9 @@
 #include "HandOffReceiver.h"
 #include "InstanceLock.h"
 #include "MessageBoxes.h"
+#include "PdfPane.h"
 #include "ProcessLife.h"
 #include "RecentFiles.h"
-#include "PdfPane.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
 #include "TestSupport.h"
@@ -456,6 +456,31 @@ private slots:
         CommonDialogs::SetAnswerers({});
     }
 
+    // A second start naming a file that does not exist yet: the tab the rule chooses
+    // (here a new one, the active tab holding unsaved text) takes its name, empty, with
+    // no box; nothing is said when the window is activated again.
+    void aHandedOverNewFileGetsItsName() {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(runtime.filePath(s("handoff-config"))));
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_HOME"); });
+        QFile::remove(docs.filePath(s("new.tex")));
+        ProcessLife life(s(PELRAVOLT_EXE));
+        TEditor_F window(life, {});
+        const HandOffReceiver receiver(window);
+        window.CurrentEditor()->setText(s("unsaved"));
+        auto second = start({s("new.tex"), s("-L1")});
+        QVERIFY(ended(*second, 5000));
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(window.PageControl()->count(), 2);
+        QCOMPARE(window.CurrentFileName(), docs.filePath(s("new.tex")));
+        QVERIFY(window.CurrentEditor()->text().isEmpty());
+        QVERIFY(!window.CurrentDocument()->Modified());
+        QCOMPARE(window.Documents().At(0)->Editor()->text(), s("unsaved"));
+        window.CheckFileOnDisk();
+        QApplication::processEvents();
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(!QFile::exists(docs.filePath(s("new.tex"))));
+    }
+
     // "Open files in new tabs": every file handed over gets a tab of its own (the
     // untouched first tab is used first); the choice is kept for the next start.
     void openFilesInNewTabs() {
@@ -524,7 +549,8 @@ private slots:
         writeFile(three, "1\n2\n3\n4\n5\n6\n");
         // Long lines that wrap: the view's top is kept as a source line.
         const QString four = docs.filePath(s("s4.tex"));
-        writeFile(four, QByteArray("한글 문장이 길게 이어집니다. The quick brown fox jumps. ").repeated(12)
+        writeFile(four, QByteArray("한글 문장이 길게 이어집니다. The quick brown fox jumps. ")
+                            .repeated(12)
                             .append('\n')
                             .repeated(300));
         {

@@ -11,6 +11,7 @@
 #include "RecoveryStore.h"
 #include "TFindDialog.h"
 #include "TSynEdit.h"
+#include "TabDocuments.h"
 #include "TestSupport.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -615,12 +616,12 @@ private slots:
         editor()->setText(s("\\begin{document}\n"  // 0
                             "\\chapter{One}\n"     // 1
                             "\\section{A}\n"       // 2
-                            "text\n"                 // 3
+                            "text\n"               // 3
                             "\\subsection{B}\n"    // 4
-                            "more\n"                 // 5
+                            "more\n"               // 5
                             "\\chapter{Two}\n"     // 6
                             "\\section{C}\n"       // 7
-                            "end\n"                  // 8
+                            "end\n"                // 8
                             "\\end{document}\n")); // 9
         trigger("menuFoldSections");
         for (int line : {0, 1, 2, 6, 7, 9})
@@ -850,25 +851,35 @@ private slots:
         QCOMPARE(boxes, QStringList{s("Error on Message receiving")});
     }
 
-    void anAnsweredQuestionLeavesTheNewTextUnmodified_data() {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("save") << int(CommonDialogs::SaveAnswer::Save);
-        QTest::newRow("discard") << int(CommonDialogs::SaveAnswer::Discard);
-    }
-    void anAnsweredQuestionLeavesTheNewTextUnmodified() {
-        QFETCH(int, answer);
+    // Open over unsaved text: no question, the file gets a tab of its own and the
+    // text stays as it was. Open and Recent files follow the rule a handed-over file
+    // does: a file in a tab is shown there.
+    void openingNeverAsksAboutUnsavedText() {
         const QString first = tmp.filePath(s("first.tex"));
         const QString second = tmp.filePath(s("second.tex"));
         writeFile(first, "first\n");
         writeFile(second, "second\n");
         window->OpenFile(first, false, false);
         editor()->setText(s("typed"));
-        saveAnswers = {CommonDialogs::SaveAnswer(answer)};
-        fileAnswers = {second, first}; // the file to open, then the save's name
+        fileAnswers = {second};
         trigger("menuOpen");
-        QCOMPARE(questions.size(), 1);
+        QVERIFY(questions.isEmpty());
+        QCOMPARE(window->FileNameList(), (QStringList{first, second}));
         QCOMPARE(window->CurrentFileName(), second);
         QVERIFY(!editor()->Modified());
+        QCOMPARE(window->Documents().At(0)->Editor()->text(), s("typed"));
+        QVERIFY(window->Documents().At(0)->Modified());
+
+        fileAnswers = {first};
+        trigger("menuOpen");
+        QCOMPARE(window->PageControl()->currentIndex(), 0);
+        QCOMPARE(editor()->text(), s("typed"));
+        window->ActivateTab(1);
+        window->Recent()->Chosen(first);
+        QCOMPARE(window->PageControl()->currentIndex(), 0);
+        QCOMPARE(window->PageControl()->count(), 2);
+        QVERIFY(questions.isEmpty());
+        QVERIFY(boxes.isEmpty());
     }
 
     // Qt's own file dialogs, driven as a user types into them.
@@ -1027,10 +1038,23 @@ private slots:
         trigger("menuOpen");
         QCOMPARE(window->CurrentFileName(), a);
 
-        fileAnswers = {tmp.filePath(s("missing.tex"))};
+        // A name that does not exist yet: the tab takes it and keeps its text and its
+        // state; nothing was deleted, so nothing is said; the first save makes the file.
+        const QString missing = tmp.filePath(s("missing.tex"));
+        fileAnswers = {missing};
         trigger("menuOpen");
-        QCOMPARE(window->CurrentFileName(), tmp.filePath(s("missing.tex")));
+        QCOMPARE(window->CurrentFileName(), missing);
         QCOMPARE(editor()->text(), s("one\n"));
+        QVERIFY(!editor()->Modified());
+        window->CheckFileOnDisk();
+        QApplication::processEvents();
+        QVERIFY(!editor()->Modified());
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(nameTheSaveDialogProposes(), missing);
+        fileAnswers = {missing};
+        trigger("menuSaveUTF8");
+        QCOMPARE(readAll(missing), QByteArray("\xEF\xBB\xBFone\n"));
+        QVERIFY(boxes.isEmpty());
     }
 
     void printsToPdf() {
