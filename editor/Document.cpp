@@ -77,12 +77,28 @@ QString Document::ProjectMainFile() const {
 void Document::Load(const TextCodec::Decoded& decoded) {
     lineBreak_ = decoded.lineBreak;
     encoding_ = decoded.encoding;
+    mark_ = decoded.mark;
     editor_->LoadText(decoded.text);
+}
+
+void Document::SetEncoding(const QString& encoding, bool mark) {
+    encoding_ = encoding;
+    mark_ = mark;
+}
+
+QByteArray Document::OwnBytes(int* unrepresentable) const {
+    TextCodec::Exact exact;
+    exact.text = SavedText();
+    exact.encoding = encoding_;
+    exact.mark = mark_;
+    return TextCodec::EncodeExact(exact, unrepresentable);
 }
 
 void Document::Clear() {
     editor_->ClearAll();
     lineBreak_ = TextCodec::LineBreak::CrLf;
+    encoding_ = QStringLiteral("UTF-8");
+    mark_ = true;
 }
 
 QString Document::SavedText() const {

@@ -43,7 +43,14 @@ public:
 
     // --- The text's form on disk.
     const QString& Encoding() const { return encoding_; }
+    // Whether the file began with a byte-order mark.
+    bool Mark() const { return mark_; }
     TextCodec::LineBreak LineBreak() const { return lineBreak_; }
+    // The file was written in another form (Save (UTF-8) or Save (EUC-KR)).
+    void SetEncoding(const QString& encoding, bool mark);
+    // SavedText in the file's own encoding, with its mark when it had one; characters
+    // code page 949 cannot hold are counted in unrepresentable.
+    QByteArray OwnBytes(int* unrepresentable = nullptr) const;
     // Replaces the text with a decoded file (undo cleared, caret on 1:1); the
     // modified mark stays as it was.
     void Load(const TextCodec::Decoded& decoded);
@@ -97,6 +104,7 @@ private:
     bool named_ = false;
     QString fileName_;
     QString encoding_ = QStringLiteral("UTF-8");
+    bool mark_ = true; // a new text is saved as UTF-8 with its mark
     TextCodec::LineBreak lineBreak_ = TextCodec::LineBreak::CrLf;
     // Whether the file, whose stamp is now, still holds the bytes of digest; if so
     // stamp becomes its stamp.

@@ -6,13 +6,17 @@
 #include "BuildSession.h"
 #include "BuildSessions.h"
 #include "BuildTarget.h"
+#include "Document.h"
 #include "Editor_U.h"
 #include "LivePreview.h"
 #include "MessageBoxes.h"
+#include "ProjectOutline.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
+#include "TabDocuments.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QPointer>
 
 void TEditor_F::MenuRavoltDoClick(QAction* Sender) {
@@ -21,7 +25,10 @@ void TEditor_F::MenuRavoltDoClick(QAction* Sender) {
         Live_->ShowPlace(*CurrentDocument(), CurrentEditor()->CaretY(),
                          CurrentEditor()->CaretX()))
         return;
-    if (CurrentEditor()->Modified()) {
+    if (SaveBeforeBuild()) {
+        if (!SaveProjectForBuild())
+            return;
+    } else if (CurrentEditor()->Modified()) {
         MessageBoxes::Warning(QStringLiteral("Save file before compiling"));
         return;
     }
@@ -66,4 +73,27 @@ void TEditor_F::MenuRavoltDoClick(QAction* Sender) {
     BuildResults_->Follow(session);
     session->Start(*run, quickView ? std::function<void()>(view) : std::function<void()>());
     emit driver.BringToFront();
+}
+
+bool TEditor_F::SaveProjectForBuild() {
+    Document* current = CurrentDocument();
+    // An untitled text is given a name first; a cancelled dialog builds nothing.
+    if (current->Modified() && !(current->Named() && QFileInfo(current->FileName()).isAbsolute()))
+        return SaveCurrentFile(true);
+    // Every changed tab of the project, the one shown included: the build reads the
+    // files the main file reads, and those that name it as their main file.
+    const QString main = current->ProjectMainFile();
+    if (Project_->Busy() || Project_->MainFile() != main)
+        Project_->Rebuild();
+    const QStringList read = Project_->Files();
+    for (Document* document : Documents().All()) {
+        if (!document->Modified() || !document->Named() || document->FileName().isEmpty())
+            continue;
+        if (document != current && document->ProjectMainFile() != main &&
+            !read.contains(document->FileName()))
+            continue;
+        if (!SaveInItsEncoding(*document))
+            return false;
+    }
+    return true;
 }

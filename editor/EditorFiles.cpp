@@ -104,7 +104,7 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
             : QString();
     const QString name = CommonDialogs::GetSaveFileName(this, QStringLiteral("Save file"),
                                                         FileFilter, QStringLiteral("tex"), initial);
-    if (name.isEmpty() || !MaySaveOverChangedFile(name))
+    if (name.isEmpty() || !MaySaveOverChangedFile(*document, name))
         return false;
 
     QByteArray bytes;
@@ -113,16 +113,38 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
     } else {
         int unrepresentable = 0;
         bytes = TextCodec::EncodeCp949(document->SavedText(), &unrepresentable);
-        if (unrepresentable > 0 &&
-            !CommonDialogs::AskProceed(
-                this,
-                QStringLiteral("%1 character(s) cannot be written in EUC-KR and would be saved "
-                               "as \"?\". Save anyway?")
-                    .arg(unrepresentable)))
+        if (!mayLoseCharacters(unrepresentable))
             return false;
     }
+    if (!writeDocument(*document, name, bytes))
+        return false;
+    document->SetEncoding(Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("CP949"), Utf8);
+    return true;
+}
 
-    SetTabFileName(name);
+bool TEditor_F::SaveInItsEncoding(Document& document) {
+    const QString name = document.FileName();
+    if (!MaySaveOverChangedFile(document, name))
+        return false;
+    int unrepresentable = 0;
+    const QByteArray bytes = document.OwnBytes(&unrepresentable);
+    return mayLoseCharacters(unrepresentable) && writeDocument(document, name, bytes);
+}
+
+bool TEditor_F::mayLoseCharacters(int unrepresentable) {
+    return unrepresentable == 0 ||
+           CommonDialogs::AskProceed(
+               this, QStringLiteral("%1 character(s) cannot be written in EUC-KR and would be "
+                                    "saved as \"?\". Save anyway?")
+                         .arg(unrepresentable));
+}
+
+bool TEditor_F::writeDocument(Document& document, const QString& name, const QByteArray& bytes) {
+    const QString previous = document.FileName();
+    // Saved under its new name: a crash while writing is recovered as that file's text.
+    const bool current = &document == CurrentDocument();
+    if (current)
+        SetTabFileName(name);
     const SaveResult saved = SaveFile(name, bytes);
     if (!saved.saved) {
         // The second line is the system's reason (no space left, permission denied...).
@@ -130,18 +152,27 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
                             saved.error);
         // The tab keeps the name it had: its text still belongs to that file, and a
         // recovery of it after a crash must say so.
-        document->SetModified(true);
-        SetTabFileName(current);
+        document.SetModified(true);
+        if (current)
+            SetTabFileName(previous);
         return false;
     }
-    document->SetModified(false);
-    SetTabFileName(name);
-    document->SetDiskStamp(saved.stamp, bytes);
+    document.SetModified(false);
+    if (current)
+        SetTabFileName(name);
+    document.SetDiskStamp(saved.stamp, bytes);
     if (recentFiles_)
         recentFiles_->Add(name);
     if (!saved.warning.isEmpty())
         MessageBoxes::Warning(name + QStringLiteral(" was saved.\r\n") + saved.warning);
     return true;
+}
+
+bool TEditor_F::SaveCommand() {
+    Document* document = CurrentDocument();
+    if (SaveWithoutAsking() && document->Named() && QFileInfo(document->FileName()).isAbsolute())
+        return SaveInItsEncoding(*document);
+    return SaveCurrentFile(true);
 }
 
 Document* TEditor_F::PlaceFile(const QString& file, TabChoice::Purpose purpose, bool eucKr) {

@@ -1,7 +1,7 @@
 // Live preview: the PDF beside the text follows the typing, built in a shadow folder.
 #include "BuildResultsDock.h"
 #include "Editor_U.h"
-#include "IniFile.h"
+#include "OptionItems.h"
 #include "LivePreview.h"
 #include "PdfPane.h"
 #include "TTeX_U.h"
@@ -29,9 +29,6 @@ void TEditor_F::StartLivePreview() {
     ToolBarMain->addSeparator()->setObjectName(QStringLiteral("ToolButtonLiveSeparator"));
     ToolBarMain->addAction(item);
     ToolBarMain->widgetForAction(item)->setObjectName(QStringLiteral("ToolButtonLive"));
-    connect(item, &QAction::toggled, this, [this](bool on) {
-        IniFile(driver_->IniFileName()).WriteBool(Section, Key, on);
-        Live_->SetOn(on);
-    });
-    item->setChecked(IniFile(driver_->IniFileName()).ReadBool(Section, Key, false));
+    connect(item, &QAction::toggled, this, [this](bool on) { Live_->SetOn(on); });
+    options_->Bind(item, Section, Key, false);
 }

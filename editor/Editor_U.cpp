@@ -42,6 +42,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -54,8 +55,6 @@ namespace {
 const QString FrontEndCaption = CommandChannel::FrontEndCaption();
 const QString ViewerCaption = CommandChannel::ViewerCaption();
 // The settings of this program's own, beside the shared ones.
-const QString OptionsSection = QStringLiteral("PelRavolt");
-const QString OpenInNewTabsKey = QStringLiteral("OpenFilesInNewTabs");
 const QString ListOutOfStep = QStringLiteral("ERROR ON FILENAMELIST stinglist");
 
 const char* const TemplateLines[] = {
@@ -209,6 +208,8 @@ void TEditor_F::CreateMenus() {
         return menu;
     };
     const std::function<void()> none;
+    // A switch kept in the settings file does its work through its toggled signal.
+    const std::function<void()> setting = [] {};
     const auto build = [this](const char* item) {
         return [this, item] { MenuRavoltDoClick(Action(QString::fromUtf8(item))); };
     };
@@ -235,6 +236,8 @@ void TEditor_F::CreateMenus() {
                {"menuOpen", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), 1,
                 [this] { OpenFile(QString(), false, true); }},
                {"menuSaveUTF8", "&Save (UTF-8)", QKeySequence(Qt::CTRL | Qt::Key_S), 2,
+                [this] { SaveCommand(); }},
+               {"menuSaveAs", "Save &as…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), -1,
                 [this] { SaveCurrentFile(true); }},
                {"MenuCloseFile", "Close File", {}, -1, [this] { CloseCurrentTab(); }},
                {"N2", "-", {}, -1, none},
@@ -317,16 +320,15 @@ void TEditor_F::CreateMenus() {
                     {"N8", "-", {}, -1, none},
                     {"menuFont", "&Font", {}, -1, [this] { menuFontClick(); }},
                     {"N9", "-", {}, -1, none},
-                    {"menuOpenInNewTabs",
-                     "Open files in new tabs",
-                     {},
-                     -1,
-                     [this] {
-                         IniFile(driver_->IniFileName())
-                             .WriteBool(OptionsSection, OpenInNewTabsKey, OpenFilesInNewTabs());
-                     }},
+                    {"menuOpenInNewTabs", "Open files in new tabs", {}, -1, setting},
+                    {"menuSaveBeforeBuild", "Save before building", {}, -1, setting},
+                    {"menuSaveWithoutAsking", "Save without asking for a name", {}, -1, setting},
+                    {"N12", "-", {}, -1, none},
+                    {"menuPreferences", "&Preferences…", QKeySequence(QKeySequence::Preferences),
+                     -1, [this] { menuPreferencesClick(); }},
                 });
-    for (const char* checkable : {"MenuSpellerkoKR", "MenuSpellerenUS", "menuOpenInNewTabs"})
+    for (const char* checkable : {"MenuSpellerkoKR", "MenuSpellerenUS", "menuOpenInNewTabs",
+                                  "menuSaveBeforeBuild", "menuSaveWithoutAsking"})
         options->findChild<QAction*>(QString::fromUtf8(checkable))->setCheckable(true);
     addMenu("View1", "Ravolt",
             {
@@ -407,9 +409,7 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
         raise();
         activateWindow();
     });
-    Action(QStringLiteral("menuOpenInNewTabs"))
-        ->setChecked(
-            IniFile(driver_->IniFileName()).ReadBool(OptionsSection, OpenInNewTabsKey, false));
+    BindOptions();
     StartPdfPane();
     StartTrace::Mark("driver, PDF pane");
     // Before any file is opened: the first file too is watched and remembered.
@@ -438,6 +438,7 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
 
     StartTrace::Mark("first file");
     EnableSpellerItems();
+    StartKeptSpellers();
     ActivateTab(startTab_);
     if (startTab_ != 0)
         PageControl_EditorChange(); // the spellers and the menu go with the tab shown
@@ -494,10 +495,17 @@ void TEditor_F::FirstInstanceStart(const QStringList& parameters) {
 
 void TEditor_F::EnableSpellerItems() {
     const QString folder = driver_->DictionaryFolder();
-    Action(QStringLiteral("MenuSpellerkoKR"))
-        ->setEnabled(FileExists(folder + QStringLiteral("/ko.dic")));
-    Action(QStringLiteral("MenuSpellerenUS"))
-        ->setEnabled(FileExists(folder + QStringLiteral("/en_US.dic")));
+    for (const auto& [item, dictionary] :
+         {std::pair{"MenuSpellerkoKR", "/ko.dic"}, std::pair{"MenuSpellerenUS", "/en_US.dic"}}) {
+        QAction* action = Action(QString::fromUtf8(item));
+        action->setEnabled(FileExists(folder + QString::fromUtf8(dictionary)));
+        // Without its dictionary a speller is shown off; the kept choice stays for a
+        // start that has it.
+        if (!action->isEnabled()) {
+            const QSignalBlocker quiet(action);
+            action->setChecked(false);
+        }
+    }
 }
 
 void TEditor_F::ApplyEditorFont() {
@@ -600,6 +608,14 @@ void TEditor_F::PageControl_EditorChange() {
             speller->SetEditor(CurrentEditor());
     CurrentEditor()->SetPopupMenu(PopupMenuOnEdit, [this] { PopupMenuOnEditPopup(); });
     CheckFileOnDisk();
+}
+
+bool TEditor_F::SaveBeforeBuild() const {
+    return Action(QStringLiteral("menuSaveBeforeBuild"))->isChecked();
+}
+
+bool TEditor_F::SaveWithoutAsking() const {
+    return Action(QStringLiteral("menuSaveWithoutAsking"))->isChecked();
 }
 
 bool TEditor_F::MaybeSaveCurrent() {

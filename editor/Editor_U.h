@@ -11,6 +11,7 @@
 #include <memory>
 
 class BuildResultsDock;
+class OptionItems;
 class RecentFiles;
 class OutlineDock;
 class ProjectOutline;
@@ -69,8 +70,15 @@ public:
 
     // --- Opening and saving (EditorFiles.cpp).
     void OpenFile(const QString& FileName, bool EucKrMode, bool AskUser);
+    // The Save dialog, then the text written in UTF-8 (with its mark) or in EUC-KR.
     // False when nothing was saved (cancelled or failed).
     bool SaveCurrentFile(bool Utf8);
+    // Writes a named document to its file in the file's own encoding, mark and line
+    // breaks, without a dialog. False when nothing was saved.
+    bool SaveInItsEncoding(Document& document);
+    // Ctrl+S: the Save dialog, or with "Save without asking for a name" a named file
+    // written in its own encoding.
+    bool SaveCommand();
 
     // --- Commands.
     void menuXvelmontClick();
@@ -79,6 +87,10 @@ public:
     void menuAboutClick();
     // The build commands F5 to F8 (EditorBuild.cpp); sender is their menu item.
     void MenuRavoltDoClick(QAction* Sender);
+    // "Save before building": saves the current tab and the changed tabs of its
+    // project in their own encodings (an untitled text through the Save dialog). False
+    // when something is left unsaved.
+    bool SaveProjectForBuild();
     QString AboutText() const;
 
     // --- Search (EditorFind.cpp).
@@ -117,6 +129,14 @@ public:
                        int column = 0);
     // The Options menu's "Open files in new tabs".
     bool OpenFilesInNewTabs() const;
+    // Its "Save before building" and "Save without asking for a name".
+    bool SaveBeforeBuild() const;
+    bool SaveWithoutAsking() const;
+    // Options → Preferences…: the dialog; its OK writes the settings that changed and
+    // applies them to the window.
+    void menuPreferencesClick();
+    // Settings written to the INI file take effect: switches, font, spellers.
+    void ApplySettings();
 
     TTeX& Driver() const { return *driver_; }
     QTabWidget* PageControl() const { return PageControl_Editor; }
@@ -154,6 +174,11 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreateSearch();
+    // The Options menu's switches, kept in the settings file (EditorOptions.cpp).
+    void BindOptions();
+    // The spellers kept on at the last start come on once the window is shown.
+    void StartKeptSpellers();
+    OptionItems* options_ = nullptr;
     void FormCreate(const QStringList& parameters);
     void FirstInstanceStart(const QStringList& parameters);
     void EnableSpellerItems();
@@ -162,6 +187,10 @@ private:
     void TimerMainTimer();
     void PageControl_EditorChange();
     void ShowSpellerStatus(TSynSpellCheck* speller);
+    // Asks whether characters EUC-KR cannot hold may become "?"; true when none do.
+    bool mayLoseCharacters(int unrepresentable);
+    // Writes bytes as the document's file name (the current tab takes the name).
+    bool writeDocument(Document& document, const QString& name, const QByteArray& bytes);
     // Asks before the text of the current tab is dropped; false: the user cancelled.
     bool MaybeSaveCurrent();
     // Runs a command; an error it raises reaches the standard error box.
@@ -195,7 +224,7 @@ private:
     TeXCompletion* Completion_ = nullptr;
     // Files changed on disk by other programs (EditorDiskChanges.cpp).
     void StartDiskWatch();
-    bool MaySaveOverChangedFile(const QString& name);
+    bool MaySaveOverChangedFile(Document& document, const QString& name);
     // Reads the file into the current tab, which takes its name (the rules of the
     // open commands); settleMs as ReadFileSettled's.
     void ReadIntoCurrentTab(const QString& Name, bool EucKrMode, int settleMs);

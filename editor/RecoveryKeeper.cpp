@@ -23,6 +23,7 @@ RecoveryRecord RecoveryKeeper::snapshot(Document* document) {
     RecoveryRecord record;
     record.fileName = document->FileName();
     record.encoding = document->Encoding();
+    record.mark = document->Mark();
     record.lineBreak = document->LineBreak();
     record.caretLine = editor->CaretY();
     record.caretColumn = editor->CaretX();

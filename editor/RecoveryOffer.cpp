@@ -86,6 +86,7 @@ void OfferLeftTexts(TEditor_F& window, RecoveryKeeper& keeper) {
             decoded.lineBreak = record.lineBreak;
             decoded.encoding =
                 record.encoding.isEmpty() ? QStringLiteral("UTF-8") : record.encoding;
+            decoded.mark = record.mark;
             document->Load(decoded);
             window.SetTabFileName(record.fileName);
             document->SetModified(true);

@@ -154,6 +154,7 @@ QByteArray RecoveryStore::Encode(const RecoveryRecord& record) {
     QByteArray out = Magic;
     out += "file=" + record.fileName.toUtf8() + '\n';
     out += "encoding=" + record.encoding.toUtf8() + '\n';
+    out += QByteArray("mark=") + (record.mark ? "1" : "0") + '\n';
     out += "linebreak=" + lineBreakName(record.lineBreak).toUtf8() + '\n';
     out += "caret=" + QByteArray::number(record.caretLine) + ',' +
            QByteArray::number(record.caretColumn) + '\n';
@@ -181,6 +182,8 @@ std::optional<RecoveryRecord> RecoveryStore::Decode(const QByteArray& bytes) {
             record.fileName = value;
         else if (key == "encoding")
             record.encoding = value;
+        else if (key == "mark")
+            record.mark = value == u"1";
         else if (key == "linebreak")
             record.lineBreak = lineBreakOf(value);
         else if (key == "caret") {

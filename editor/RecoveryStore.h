@@ -22,6 +22,7 @@ class QThreadPool;
 struct RecoveryRecord {
     QString fileName; // the tab's file, empty for an unnamed tab
     QString encoding; // as TextCodec::Decoded::encoding
+    bool mark = false; // the file began with a byte-order mark
     TextCodec::LineBreak lineBreak = TextCodec::LineBreak::CrLf;
     int caretLine = 1;
     int caretColumn = 0;

@@ -183,6 +183,7 @@ Decoded LoadUtf8(const QByteArray& bytes) {
     bool lossless = true;
     Decoded out = SplitLines(decodeUtf8(body, &lossless));
     out.lossless = lossless;
+    out.mark = body.size() != bytes.size();
     if (!lossless) {
         // The line of the first broken byte: line breaks before it, CR LF counted once.
         qsizetype i = 0;
@@ -265,6 +266,11 @@ Decoded LoadGeneral(const QByteArray& bytes) {
     Decoded out = SplitLines(exact.text);
     out.lossless = exact.lossless;
     out.encoding = exact.encoding;
+    out.mark = exact.mark;
+    if (out.encoding == u"CP949" &&
+        std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        out.encoding = QStringLiteral("UTF-8");
     return out;
 }
 

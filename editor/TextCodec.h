@@ -18,6 +18,7 @@ struct Decoded {
     bool lossless = true; // false: some bytes did not decode and were replaced
     int firstBadLine = 0; // 1-based line of the first such byte, when known
     QString encoding = QStringLiteral("UTF-8"); // or UTF-16LE, UTF-16BE, CP949
+    bool mark = false; // the file began with a byte-order mark
 };
 
 // Whether the file is UTF-8: it starts with the mark EF BB BF, or holds bytes from
@@ -38,7 +39,9 @@ bool IsMostlyUtf8(const QByteArray& bytes);
 Decoded LoadUtf8(const QByteArray& bytes);
 
 // The general load: FF FE is UTF-16 LE, FE FF UTF-16 BE, EF BB BF UTF-8; without a
-// mark the bytes are code page 949. Throws std::runtime_error for UTF-16 of odd length.
+// mark the bytes are code page 949, but for plain ASCII, which reads the same in every
+// encoding and is given UTF-8 (without mark) as its own, the encoding TeX reads.
+// Throws std::runtime_error for UTF-16 of odd length.
 Decoded LoadGeneral(const QByteArray& bytes);
 
 // The load a file opened in a tab gets: a file that is UTF-8 but for a few broken

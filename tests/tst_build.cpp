@@ -5,6 +5,7 @@
 #include "BuildSupport.h"
 #include "CommonDialogs.h"
 #include "ConsoleDock.h"
+#include "Document.h"
 #include "Editor_U.h"
 #include "ErrorHints.h"
 #include "MessageBoxes.h"
@@ -29,6 +30,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -85,6 +87,45 @@ private slots:
         trigger("MenuRavoltCompileOnce");
         QCOMPARE(boxes, QStringList{s("Save file before compiling")});
         QCOMPARE(window->ConsolePages()->Pages()->count(), 0);
+    }
+
+    // "Save before building": F6 saves the tab and the project's other changed tab,
+    // each in its own encoding and line breaks (the chapter stays code page 949), then
+    // builds what was typed.
+    void saveBeforeBuilding() {
+        const QString main = tmp.filePath(s("saved/main.tex"));
+        const QString chapter = tmp.filePath(s("saved/chap.tex"));
+        writeFile(main, "\\documentclass{article}\n\\begin{document}\nMain\n\\input{chap}\n"
+                        "\\end{document}\n");
+        writeFile(chapter, "\\XeTeXinputencoding \"cp949\"\r\n% \xC7\xD1\xB1\xDB\r\nChapter\r\n");
+        window->Action(s("menuSaveBeforeBuild"))->setChecked(true);
+        const auto off = qScopeGuard(
+            [this] { window->Action(s("menuSaveBeforeBuild"))->setChecked(false); });
+        window->NewTab();
+        window->OpenFile(chapter, false, false);
+        QCOMPARE(window->CurrentDocument()->Encoding(), s("CP949"));
+        window->CurrentEditor()->SetCaretY(3);
+        window->CurrentEditor()->SetCaretX(8);
+        QTest::keyClicks(window->CurrentEditor(), s(" Typed"));
+        window->NewTab();
+        window->OpenFile(main, false, false);
+        window->CurrentEditor()->SetCaretY(3);
+        window->CurrentEditor()->SetCaretX(5);
+        QTest::keyClicks(window->CurrentEditor(), s(" Unsaved"));
+        trigger("MenuRavoltCompileOnce");
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
+        QVERIFY(!window->CurrentDocument()->Modified());
+        QCOMPARE(readAll(main), QByteArray("\\documentclass{article}\n\\begin{document}\nMain "
+                                           "Unsaved\n\\input{chap}\n\\end{document}\n"));
+        QCOMPARE(readAll(chapter),
+                 QByteArray("\\XeTeXinputencoding \"cp949\"\r\n% \xC7\xD1\xB1\xDB\r\nChapter "
+                            "Typed\r\n"));
+        built();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            pdfText(tmp.filePath(s("saved/main.pdf"))).contains(s("Main Unsaved Chapter Typed")),
+            30000);
+        window->CloseCurrentTab();
+        window->CloseCurrentTab();
     }
 
     void compileOnceBuildsTheTemplate() {

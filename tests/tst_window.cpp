@@ -10,6 +10,7 @@
 #include "RecoveryKeeper.h"
 #include "RecoveryStore.h"
 #include "TFindDialog.h"
+#include "PreferencesDialog.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
 #include "TestSupport.h"
@@ -17,6 +18,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -1206,6 +1209,104 @@ private slots:
         QCOMPARE(editor()->EditorFont().pointSize(), 13);
         QFile::remove(tmp.filePath(s("config/Ravolt/Ravolt.ini")));
         QVERIFY(window->AboutText().contains(s("QScintilla")));
+    }
+
+    // Options → Preferences…: through the dialog as a user sets it. A value that would
+    // break something is said and holds OK back; OK writes only the keys that changed,
+    // every byte written by hand stays; Cancel writes nothing.
+    void preferencesKeepTheHandWrittenFile() {
+        const QString ini = tmp.filePath(s("config/Ravolt/Ravolt.ini"));
+        const QByteArray hand = "; written by hand\r\n[TeXSystem]\r\nuserDefinedPDFViewer = \r\n"
+                                "PDFCloseWhenMakePDF=0x1\r\n[Ravolt]\r\nEditorFontSize = 12 \r\n";
+        writeFile(ini, hand);
+        const auto dialog = [&]() -> PreferencesDialog* {
+            trigger("menuPreferences");
+            auto* shown = window->findChild<PreferencesDialog*>();
+            return shown && shown->isVisible() ? shown : nullptr;
+        };
+        const auto check = [](PreferencesDialog* d, const char* section, const char* key) {
+            return qobject_cast<QCheckBox*>(d->Field(s(section), s(key)));
+        };
+        PreferencesDialog* d = dialog();
+        QVERIFY(d);
+        QVERIFY(check(d, "TeXSystem", "PDFCloseWhenMakePDF")->isChecked()); // "0x1" is on
+        QCOMPARE(qobject_cast<QSpinBox*>(d->Field(s("Ravolt"), s("EditorFontSize")))->value(), 12);
+        auto* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        auto* viewer = d->Field(s("TeXSystem"), s("userDefinedPDFViewer"))->findChild<QLineEdit*>();
+        viewer->setText(s("/no/such/viewer"));
+        QVERIFY(!ok->isEnabled());
+        QVERIFY(!d->findChild<QLabel*>(s("userDefinedPDFViewerProblem"))->isHidden());
+        viewer->setText(s("PelRavolt"));
+        QVERIFY(ok->isEnabled());
+        viewer->clear();
+        check(d, "PelRavolt", "SaveBeforeBuild")->setChecked(true);
+        check(d, "PelRavolt", "SaveWithoutAsking")->setChecked(true);
+        check(d, "PelRavolt", "OpenFilesInNewTabs")->setChecked(true);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_VERIFY(!window->findChild<PreferencesDialog*>());
+        const QByteArray written = readAll(ini);
+        QVERIFY2(written.startsWith(hand), written.constData());
+        QCOMPARE(written.mid(hand.size()), QByteArray("[PelRavolt]\r\nSaveBeforeBuild=1\r\n"
+                                                      "SaveWithoutAsking=1\r\n"
+                                                      "OpenFilesInNewTabs=1\r\n"));
+        for (const char* item : {"menuSaveBeforeBuild", "menuSaveWithoutAsking", "menuOpenInNewTabs"})
+            QVERIFY2(window->Action(s(item))->isChecked(), item);
+
+        d = dialog();
+        QVERIFY(d);
+        check(d, "PelRavolt", "SaveBeforeBuild")->setChecked(false);
+        d->reject();
+        QTRY_VERIFY(!window->findChild<PreferencesDialog*>());
+        QCOMPARE(readAll(ini), written);
+        QVERIFY(window->Action(s("menuSaveBeforeBuild"))->isChecked());
+
+        // Flipped in the menu, a switch is written; the next start has it.
+        trigger("menuSaveWithoutAsking");
+        QVERIFY(readAll(ini).contains("SaveWithoutAsking=0\r\n"));
+        cleanup();
+        init();
+        QVERIFY(!window->SaveWithoutAsking());
+        QVERIFY(window->SaveBeforeBuild());
+        QFile::remove(ini);
+    }
+
+    // "Save without asking for a name": Ctrl+S writes a named file in its own form,
+    // no dialog; an untitled text still gets one.
+    void saveWithoutAsking_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("EUC-KR stays EUC-KR") << QByteArray("\xC7\xD1\xB1\xDB\n") << QByteArray("\xC7\xD1\xB1\xDB!\n");
+        QTest::newRow("UTF-8 without mark, CR LF")
+            << QByteArray("\xED\x95\x9C\r\n") << QByteArray("\xED\x95\x9C!\r\n");
+        QTest::newRow("UTF-8 with mark")
+            << QByteArray("\xEF\xBB\xBFx\n") << QByteArray("\xEF\xBB\xBFx!\n");
+        QTest::newRow("UTF-16 big-endian")
+            << QByteArray("\xFE\xFF\x00x\x00\n", 6) << QByteArray("\xFE\xFF\x00x\x00!\x00\n", 8);
+        QTest::newRow("plain ASCII is written as UTF-8")
+            << QByteArray("x\n") << QByteArray("x!\n");
+    }
+    void saveWithoutAsking() {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, saved);
+        window->Action(s("menuSaveWithoutAsking"))->setChecked(true);
+        const QString name = tmp.filePath(s("own.tex"));
+        writeFile(name, file);
+        window->OpenFile(name, false, false);
+        editor()->SetCaretY(1);
+        editor()->SetCaretX(editor()->LineText(0).size() + 1);
+        QTest::keyClicks(editor(), s("!"));
+        QTest::keyClick(editor(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(readAll(name), saved);
+        QVERIFY(!editor()->Modified());
+        QVERIFY(boxes.isEmpty());
+        // Untitled: the dialog.
+        trigger("menuNewFile");
+        editor()->setText(s("new"));
+        fileAnswers = {tmp.filePath(s("untitled.tex"))};
+        QTest::keyClick(editor(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(fileAnswers.isEmpty());
+        QCOMPARE(readAll(tmp.filePath(s("untitled.tex"))), QByteArray("\xEF\xBB\xBFnew"));
+        window->Action(s("menuSaveWithoutAsking"))->setChecked(false);
     }
 };
 

@@ -1,0 +1,194 @@
+#include "Preferences.h"
+
+#include "IniFile.h"
+#include "Programs.h"
+#include "ToolCommands.h"
+
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
+namespace {
+
+using Kind = Preference::Kind;
+
+QList<Preference> make() {
+    const QString own = QStringLiteral("PelRavolt");
+    const QString tex = QStringLiteral("TeXSystem");
+    const QString ravolt = QStringLiteral("Ravolt");
+    QList<Preference> all;
+    const auto add = [&](const char* group, const QString& section, const char* key, Kind kind,
+                         const char* label, const char* help, const char* fallback) {
+        Preference p;
+        p.group = QString::fromUtf8(group);
+        p.section = section;
+        p.key = QString::fromUtf8(key);
+        p.kind = kind;
+        p.label = QString::fromUtf8(label);
+        p.help = QString::fromUtf8(help);
+        p.fallback = QString::fromUtf8(fallback);
+        all.append(p);
+        return &all.last();
+    };
+    add("Build", own, "SaveBeforeBuild", Kind::Switch, "Save before building",
+        "F5, F6, F7 and F8 first save every changed file of the project in its own encoding "
+        "and line breaks. An untitled text still asks for a name.",
+        "0");
+    add("Build", own, "LivePreview", Kind::Switch, "Live preview",
+        "The PDF beside the text follows the typing, built in a folder of its own without "
+        "saving.",
+        "0");
+    add("Build", tex, "PDFCloseWhenMakePDF", Kind::Switch, "Close the PDF before a build",
+        "A viewer that locks the PDF (Adobe Reader, Foxit) is asked to let it go before "
+        "XeLaTeX writes it again.",
+        "1");
+    Preference* system = add(
+        "Build", tex, "InstalledSystem", Kind::Choice, "TeX system",
+        "TEXLIVE: builds ask XeLaTeX for SyncTeX data with TeX Live's options. The program "
+        "always counts as TeX Live when it is installed in a TeX Live folder.",
+        "");
+    system->choices = {QString(), QStringLiteral("TEXLIVE")};
+    Preference* viewer = add(
+        "Viewer", tex, "userDefinedPDFViewer", Kind::Program, "PDF viewer",
+        "Empty: the pane beside the text, or the desktop's viewer when it can jump to the "
+        "caret's place. PelRavolt: always the pane. okular, zathura, evince or qpdfview: "
+        "that viewer, following the caret. Any other program is started with the PDF.",
+        "");
+    viewer->choices = {PaneViewerName, QStringLiteral("Ravolt")};
+    add("Viewer", PaneSection, "PdfPane", Kind::Switch, "Use the PDF pane",
+        "With no viewer named, the PDF is shown in the pane beside the text. Off: in the "
+        "desktop's viewer.",
+        "1");
+    add("Editor", ravolt, "EditorFontName", Kind::Font, "Editor font",
+        "The font of every tab. A font for Korean whose backslash is a backslash (not ₩) "
+        "suits TeX best.",
+        "");
+    Preference* size = add("Editor", ravolt, "EditorFontSize", Kind::Number, "Font size",
+                           "In points; Default is 11.", "0");
+    size->minimum = 6;
+    size->maximum = 72;
+    add("Spelling", own, "SpellerkoKR", Kind::Switch, "Check Korean spelling (ko_KR)",
+        "Kept from one start to the next: switched in the Options menu, it is on or off "
+        "the next time too.",
+        "0");
+    add("Spelling", own, "SpellerenUS", Kind::Switch, "Check English spelling (en_US)",
+        "Kept from one start to the next, like the Korean speller.", "0");
+    add("Spelling", ravolt, "EditorDictionaryPath", Kind::Folder, "Dictionary folder",
+        "The folder of the Hunspell dictionaries (ko.dic, en_US.dic). Empty: the folder "
+        "hunspell beside the program, else the system's dictionaries.",
+        "");
+    add("Files", own, "SaveWithoutAsking", Kind::Switch, "Save without asking for a name",
+        "Ctrl+S writes a file that has a name in its own encoding, mark and line breaks; "
+        "the Save dialog only for an untitled text. Save (EUC-KR) and Save as… still ask.",
+        "0");
+    add("Files", own, "OpenFilesInNewTabs", Kind::Switch, "Open files in new tabs",
+        "Every file opened gets a tab of its own; otherwise the active tab takes it when it "
+        "holds no unsaved text.",
+        "0");
+    return all;
+}
+
+bool isNumber(const QString& value, int& number) {
+    bool ok = false;
+    number = value.trimmed().toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+namespace Preferences {
+
+const QList<Preference>& All() {
+    static const QList<Preference> all = make();
+    return all;
+}
+
+const Preference* Find(const QString& section, const QString& key) {
+    for (const Preference& p : All())
+        if (p.section.compare(section, Qt::CaseInsensitive) == 0 &&
+            p.key.compare(key, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+QStringList Groups() {
+    QStringList groups;
+    for (const Preference& p : All())
+        if (!groups.contains(p.group))
+            groups << p.group;
+    return groups;
+}
+
+QString Problem(const Preference& p, const QString& value) {
+    if (!IniFile::Writable(p.section, p.key, value))
+        return QStringLiteral("A line break cannot be part of a setting.");
+    if (value.size() > IniFile::MaxValueLength)
+        return QStringLiteral("At most %1 characters.").arg(IniFile::MaxValueLength);
+    switch (p.kind) {
+    case Kind::Switch:
+        return value == u"0" || value == u"1" ? QString() : QStringLiteral("On or off.");
+    case Kind::Choice:
+        return p.choices.contains(value) ? QString()
+                                         : QStringLiteral("One of: %1.").arg(p.choices.join(u", "));
+    case Kind::Program: {
+        if (value.isEmpty() || p.choices.contains(value, Qt::CaseInsensitive))
+            return {};
+        const QFileInfo file(value);
+        if (file.isAbsolute())
+            return file.isFile() && file.isExecutable()
+                       ? QString()
+                       : QStringLiteral("%1 is no program that can be run.").arg(value);
+        return ResolveProgram(value, QProcessEnvironment::systemEnvironment()).isEmpty()
+                   ? QStringLiteral("No program %1 was found on the search path.").arg(value)
+                   : QString();
+    }
+    case Kind::Folder:
+        return value.isEmpty() || QFileInfo(value).isDir()
+                   ? QString()
+                   : QStringLiteral("%1 is no folder.").arg(value);
+    case Kind::Font:
+        return {};
+    case Kind::Number: {
+        int number = 0;
+        if (isNumber(value, number) && (number == 0 || (number >= p.minimum && number <= p.maximum)))
+            return {};
+        return QStringLiteral("A number from %1 to %2.").arg(p.minimum).arg(p.maximum);
+    }
+    }
+    return {};
+}
+
+QString Id(const Preference& p) {
+    return p.section + u'/' + p.key;
+}
+
+Values Read(const QString& iniFile) {
+    const IniFile ini(iniFile);
+    Values values;
+    for (const Preference& p : All()) {
+        QString value = ini.ReadString(p.section, p.key, p.fallback);
+        // Numbers and switches as the program reads them ("0x10", " 1", "yes").
+        if (p.kind == Kind::Switch)
+            value = ini.ReadBool(p.section, p.key, p.fallback == u"1") ? QStringLiteral("1")
+                                                                        : QStringLiteral("0");
+        else if (p.kind == Kind::Number)
+            value = QString::number(ini.ReadInteger(p.section, p.key, p.fallback.toInt()));
+        values.insert(Id(p), value);
+    }
+    return values;
+}
+
+bool WriteChanged(const QString& iniFile, const Values& values) {
+    const Values now = Read(iniFile);
+    IniFile ini(iniFile);
+    bool ok = true;
+    for (const Preference& p : All()) {
+        const auto value = values.find(Id(p));
+        if (value == values.end() || *value == now.value(Id(p)))
+            continue;
+        IniFile::MakeFolderFor(iniFile);
+        ok = ini.WriteString(p.section, p.key, *value) && ok;
+    }
+    return ok;
+}
+
+} // namespace Preferences
