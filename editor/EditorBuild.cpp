@@ -22,8 +22,7 @@
 void TEditor_F::MenuRavoltDoClick(QAction* Sender) {
     // In live preview the PDF to view is the live one, unsaved text and all.
     if (Sender == Action(QStringLiteral("MenuRavoltViewPDF")) && Live_ && CurrentDocument() &&
-        Live_->ShowPlace(*CurrentDocument(), CurrentEditor()->CaretY(),
-                         CurrentEditor()->CaretX()))
+        Live_->ShowPlace(*CurrentDocument(), CurrentEditor()->CaretY(), CurrentEditor()->CaretX()))
         return;
     if (SaveBeforeBuild()) {
         if (!SaveProjectForBuild())

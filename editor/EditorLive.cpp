@@ -1,8 +1,8 @@
 // Live preview: the PDF beside the text follows the typing, built in a shadow folder.
 #include "BuildResultsDock.h"
 #include "Editor_U.h"
-#include "OptionItems.h"
 #include "LivePreview.h"
+#include "OptionItems.h"
 #include "PdfPane.h"
 #include "TTeX_U.h"
 

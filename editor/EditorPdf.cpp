@@ -93,8 +93,8 @@ void TEditor_F::PaneFollowsTab() {
     if (!Pdf_->isVisible() || !document || document->FileName().isEmpty())
         return;
     // In live preview, the live PDF at the caret.
-    if (Live_ && Live_->ShowPlace(*document, document->Editor()->CaretY(),
-                                  document->Editor()->CaretX()))
+    if (Live_ &&
+        Live_->ShowPlace(*document, document->Editor()->CaretY(), document->Editor()->CaretX()))
         return;
     const QFileInfo main(document->ProjectMainFile());
     const QString pdf =

@@ -41,8 +41,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStatusBar>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -256,54 +256,53 @@ void TEditor_F::CreateMenus() {
     recentMenu_ = new QMenu(QStringLiteral("Recent files"), fileMenu);
     recentMenu_->setObjectName(QStringLiteral("menuRecentFiles"));
     fileMenu->insertMenu(fileMenu->findChild<QAction*>(QStringLiteral("N2")), recentMenu_);
-    addMenu("Edit1", "&Edit",
-            {
-                {"menuCut", "Cu&t", QKeySequence(QKeySequence::Cut), -1,
-                 [this] { CurrentEditor()->cut(); }},
-                {"menuCopy", "&Copy", {}, 4, [this] { CurrentEditor()->copy(); }},
-                {"menuPaste", "&Paste", {}, 5, [this] { CurrentEditor()->paste(); }},
-                {"menuSelectAll", "Select &all", QKeySequence(QKeySequence::SelectAll), -1,
-                 [this] { CurrentEditor()->selectAll(); }},
-                {"menuToggleComment", "Comment / uncomment lines",
-                 QKeySequence(Qt::CTRL | Qt::Key_Slash), -1,
-                 [this] { CurrentEditor()->ToggleComment(); }},
-                {"menuUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), 6,
-                 [this] { CurrentEditor()->undo(); }},
-                {"menuRedo", "Redo", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z), 7,
-                 [this] { CurrentEditor()->redo(); }},
-                {"N6", "-", {}, -1, none},
-                {"menFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), 8,
-                 [this] { menFindClick(Action(QStringLiteral("menFind"))); }},
-                {"menSearchAgain", "&Search again", QKeySequence(Qt::Key_F3), -1,
-                 [this] { menFindClick(Action(QStringLiteral("menSearchAgain"))); }},
-                {"menSearchandRepalce", "&Replace", QKeySequence(Qt::CTRL | Qt::Key_R), 9,
-                 [this] { menSearchandRepalceClick(); }},
-                {"menuGoToLine", "&Go to line...", QKeySequence(Qt::CTRL | Qt::Key_G), -1,
-                 [this] { menuGoToLineClick(); }},
-                {"N7", "-", {}, -1, none},
-                {"menRegex", "Regular expression", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F),
-                 -1, [this] { menRegexClick(); }},
-                {"N10", "-", {}, -1, none},
-                {"menuFoldHere", "Fold here", QKeySequence(QStringLiteral("Ctrl+Shift+[")), -1,
-                 [this] { Folding::AtCaret(*CurrentEditor(), true); }},
-                {"menuUnfoldHere", "Unfold here", QKeySequence(QStringLiteral("Ctrl+Shift+]")), -1,
-                 [this] { Folding::AtCaret(*CurrentEditor(), false); }},
-                {"menuFoldLevel1", "Fold to chapters", QKeySequence(QStringLiteral("Ctrl+Alt+1")),
-                 -1, [this] { Folding::ToLevel(*CurrentEditor(), 2); }},
-                {"menuFoldSections", "Fold all sections", QKeySequence(QStringLiteral("Ctrl+Alt+2")),
-                 -1, [this] { Folding::AllSections(*CurrentEditor()); }},
-                {"menuFoldLevel3", "Fold to subsections",
-                 QKeySequence(QStringLiteral("Ctrl+Alt+3")), -1,
-                 [this] { Folding::ToLevel(*CurrentEditor(), 4); }},
-                {"menuFoldLevel4", "Fold to subsubsections",
-                 QKeySequence(QStringLiteral("Ctrl+Alt+4")), -1,
-                 [this] { Folding::ToLevel(*CurrentEditor(), 5); }},
-                {"menuUnfoldAll", "Unfold all", QKeySequence(QStringLiteral("Ctrl+Shift+0")), -1,
-                 [this] { Folding::UnfoldAll(*CurrentEditor()); }},
-                {"N11", "-", {}, -1, none},
-                {"menuWordCount", "&Word count", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), -1,
-                 [this] { WordCountReport::Show(*this); }},
-            });
+    addMenu(
+        "Edit1", "&Edit",
+        {
+            {"menuCut", "Cu&t", QKeySequence(QKeySequence::Cut), -1,
+             [this] { CurrentEditor()->cut(); }},
+            {"menuCopy", "&Copy", {}, 4, [this] { CurrentEditor()->copy(); }},
+            {"menuPaste", "&Paste", {}, 5, [this] { CurrentEditor()->paste(); }},
+            {"menuSelectAll", "Select &all", QKeySequence(QKeySequence::SelectAll), -1,
+             [this] { CurrentEditor()->selectAll(); }},
+            {"menuToggleComment", "Comment / uncomment lines",
+             QKeySequence(Qt::CTRL | Qt::Key_Slash), -1,
+             [this] { CurrentEditor()->ToggleComment(); }},
+            {"menuUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), 6,
+             [this] { CurrentEditor()->undo(); }},
+            {"menuRedo", "Redo", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z), 7,
+             [this] { CurrentEditor()->redo(); }},
+            {"N6", "-", {}, -1, none},
+            {"menFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), 8,
+             [this] { menFindClick(Action(QStringLiteral("menFind"))); }},
+            {"menSearchAgain", "&Search again", QKeySequence(Qt::Key_F3), -1,
+             [this] { menFindClick(Action(QStringLiteral("menSearchAgain"))); }},
+            {"menSearchandRepalce", "&Replace", QKeySequence(Qt::CTRL | Qt::Key_R), 9,
+             [this] { menSearchandRepalceClick(); }},
+            {"menuGoToLine", "&Go to line...", QKeySequence(Qt::CTRL | Qt::Key_G), -1,
+             [this] { menuGoToLineClick(); }},
+            {"N7", "-", {}, -1, none},
+            {"menRegex", "Regular expression", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), -1,
+             [this] { menRegexClick(); }},
+            {"N10", "-", {}, -1, none},
+            {"menuFoldHere", "Fold here", QKeySequence(QStringLiteral("Ctrl+Shift+[")), -1,
+             [this] { Folding::AtCaret(*CurrentEditor(), true); }},
+            {"menuUnfoldHere", "Unfold here", QKeySequence(QStringLiteral("Ctrl+Shift+]")), -1,
+             [this] { Folding::AtCaret(*CurrentEditor(), false); }},
+            {"menuFoldLevel1", "Fold to chapters", QKeySequence(QStringLiteral("Ctrl+Alt+1")), -1,
+             [this] { Folding::ToLevel(*CurrentEditor(), 2); }},
+            {"menuFoldSections", "Fold all sections", QKeySequence(QStringLiteral("Ctrl+Alt+2")),
+             -1, [this] { Folding::AllSections(*CurrentEditor()); }},
+            {"menuFoldLevel3", "Fold to subsections", QKeySequence(QStringLiteral("Ctrl+Alt+3")),
+             -1, [this] { Folding::ToLevel(*CurrentEditor(), 4); }},
+            {"menuFoldLevel4", "Fold to subsubsections", QKeySequence(QStringLiteral("Ctrl+Alt+4")),
+             -1, [this] { Folding::ToLevel(*CurrentEditor(), 5); }},
+            {"menuUnfoldAll", "Unfold all", QKeySequence(QStringLiteral("Ctrl+Shift+0")), -1,
+             [this] { Folding::UnfoldAll(*CurrentEditor()); }},
+            {"N11", "-", {}, -1, none},
+            {"menuWordCount", "&Word count", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), -1,
+             [this] { WordCountReport::Show(*this); }},
+        });
     QMenu* options =
         addMenu("Options1", "&Options",
                 {
@@ -476,8 +475,7 @@ void TEditor_F::FirstInstanceStart(const QStringList& parameters) {
         startTab_ =
             WindowSession::Restore(*this, WindowSession::Read(driver_->IniFileName()), gone);
         // The pane comes back when it was open at the session's end.
-        reopenPane_ = !FileNameList().isEmpty() &&
-                      !FileNameList().first().isEmpty() &&
+        reopenPane_ = !FileNameList().isEmpty() && !FileNameList().first().isEmpty() &&
                       PdfPane::KeptWidth(driver_->IniFileName()) > 0;
         if (!gone.isEmpty())
             statusBar()->showMessage(QStringLiteral("Gone since the last session: %1")
@@ -513,13 +511,14 @@ void TEditor_F::ApplyEditorFont() {
     const QString name =
         ini.ReadString(QStringLiteral("Ravolt"), QStringLiteral("EditorFontName"), QString());
     const int size = ini.ReadInteger(QStringLiteral("Ravolt"), QStringLiteral("EditorFontSize"), 0);
-    const QFont font =
-        EditorFont::Choose(name.isEmpty() ? QStringLiteral("gulimche") : name, size > 0 ? size : 11);
+    const QFont font = EditorFont::Choose(name.isEmpty() ? QStringLiteral("gulimche") : name,
+                                          size > 0 ? size : 11);
     // Every tab there is (a session's are restored by now) and the first editor, which
     // new tabs copy.
     SynEditFile->SetEditorFont(font);
     for (const Document* document : Documents().All())
         document->Editor()->SetEditorFont(font);
+    EditorFont::ShowBackslashesInTeXText(font.family());
 }
 
 void TEditor_F::SetToolbarHints() {

@@ -1,18 +1,18 @@
 #include "LivePreview.h"
 
 #include "AuxCarry.h"
-#include "IncludeOnly.h"
-#include "WarmTeX.h"
-#include "SyncTeXData.h"
 #include "BuildResultsDock.h"
 #include "Document.h"
+#include "IncludeOnly.h"
 #include "PdfPane.h"
 #include "PdfView.h"
 #include "PowerState.h"
+#include "SyncTeXData.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
 #include "TabDocuments.h"
 #include "ToolCommands.h"
+#include "WarmTeX.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -452,8 +452,8 @@ void LivePreview::splice(const QString& base) {
             arguments << QStringLiteral("--") << shown + QStringLiteral(".part");
             QProcess qpdf;
             qpdf.start(QStringLiteral("qpdf"), arguments);
-            ok = pages > 0 && qpdf.waitForFinished(30000) && qpdf.exitStatus() == QProcess::NormalExit &&
-                 qpdf.exitCode() == 0;
+            ok = pages > 0 && qpdf.waitForFinished(30000) &&
+                 qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
             SyncTeXData::Splice splice;
             splice.full = full;
             splice.part = part;
@@ -495,8 +495,8 @@ void LivePreview::ended(bool good) {
         pane_.SetSourceFolders(shadow_, mainFolder_);
         const Document* current = documents_.Current();
         const bool moved = movesAtKey_ && pane_.View()->ReaderMoves() != *movesAtKey_;
-        if (!current || moved || !ShowPlace(*current, current->Editor()->CaretY(),
-                                             current->Editor()->CaretX()))
+        if (!current || moved ||
+            !ShowPlace(*current, current->Editor()->CaretY(), current->Editor()->CaretX()))
             pane_.Show(livePdf(), QString(), 0, 0);
     }
     emit RunEnded(good);

@@ -32,9 +32,10 @@ class TabDocuments;
 // whenever a real build changed them, so that pages, references and citations read as
 // in the real build. The pane shows the last good PDF (a run with errors leaves it and
 // lists them as live results) at the caret's place, unless the reader moved it since
-// the last key; Ctrl+click in it leads to the real files. One run at a time: typing during a run makes the next one start when it
-// ends; a run longer than LimitMs is ended. Runs go at a lower CPU priority and keep
-// their aux files between runs; while the computer runs on battery the mode rests.
+// the last key; Ctrl+click in it leads to the real files. One run at a time: typing during a run
+// makes the next one start when it ends; a run longer than LimitMs is ended. Runs go at a lower CPU
+// priority and keep their aux files between runs; while the computer runs on battery the mode
+// rests.
 class LivePreview : public QObject {
     Q_OBJECT
 public:
@@ -111,17 +112,17 @@ private:
     bool asking_ = false;
     // The project of the run under way.
     QString main_, mainFolder_, shadow_;
-    QStringList written_; // the sources written into shadow_, relative to it
+    QStringList written_;             // the sources written into shadow_, relative to it
     std::unique_ptr<AuxCarry> carry_; // the real build's files into shadow_
-    bool auxAtStart_ = false;          // the run began with an .aux to read
+    bool auxAtStart_ = false;         // the run began with an .aux to read
     // The reader's moves of the pane at the last key: if there were none since when a
     // run ends, the pane goes to the caret.
     std::optional<quint64> movesAtKey_;
-    QSet<QString> changed_;  // files whose text changed since the last whole run
-    QString runJob_;         // the job name of the run under way
-    QString partName_;       // the chapter a run typesets alone, or empty
-    QString partSource_;     // its copy in the shadow folder
+    QSet<QString> changed_; // files whose text changed since the last whole run
+    QString runJob_;        // the job name of the run under way
+    QString partName_;      // the chapter a run typesets alone, or empty
+    QString partSource_;    // its copy in the shadow folder
     bool splicing_ = false;
-    QElapsedTimer runClock_; // since the run under way started
+    QElapsedTimer runClock_;                // since the run under way started
     std::shared_ptr<SyncTeXData> fullData_; // of the last whole run, once read
 };

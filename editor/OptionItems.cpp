@@ -7,8 +7,7 @@
 OptionItems::OptionItems(QString iniFile, QObject* parent)
     : QObject(parent), iniFile_(std::move(iniFile)) {}
 
-void OptionItems::Bind(QAction* item, const QString& section, const QString& key,
-                       bool fallback) {
+void OptionItems::Bind(QAction* item, const QString& section, const QString& key, bool fallback) {
     item->setCheckable(true);
     item->setChecked(IniFile(iniFile_).ReadBool(section, key, fallback));
     connect(item, &QAction::toggled, this, [this, section, key](bool on) {

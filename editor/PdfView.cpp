@@ -487,10 +487,10 @@ void PdfView::Follow(const PdfLink& link) {
     // The destination a little below the view's top, so that the line above it shows
     // what it belongs to.
     const double height = pages_.PageSize(link.page).height();
-    place.down = link.top && height > 0 ? std::max(0.0, (*link.top - 2.0 * Gap / zoom_) / height)
-                                        : 0.0;
-    if (link.left && (*link.left < place.left ||
-                      *link.left * zoom_ > place.left * zoom_ + viewport()->width()))
+    place.down =
+        link.top && height > 0 ? std::max(0.0, (*link.top - 2.0 * Gap / zoom_) / height) : 0.0;
+    if (link.left &&
+        (*link.left < place.left || *link.left * zoom_ > place.left * zoom_ + viewport()->width()))
         place.left = std::max(0.0, *link.left - Gap / zoom_);
     GoTo(place);
 }

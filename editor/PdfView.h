@@ -16,9 +16,10 @@ struct PdfLink;
 // The pages of a PDF one below the other, scrolled continuously: zoom (fit width, fit
 // page, Ctrl+wheel, Ctrl+plus and minus), Page Up and Down, Home and End, a dragged
 // rectangle's text copied with Ctrl+C, a dark mode that inverts the pages, links
-// followed with a click (Alt+Left goes back where the link was, Alt+Right forth again). The window's thread only
-// paints finished images: missing pages are asked of PdfPages, which renders them on its own
-// thread; the images kept are bounded (CacheBytes), the least recently shown going first.
+// followed with a click (Alt+Left goes back where the link was, Alt+Right forth again). The
+// window's thread only paints finished images: missing pages are asked of PdfPages, which renders
+// them on its own thread; the images kept are bounded (CacheBytes), the least recently shown going
+// first.
 class PdfView : public QAbstractScrollArea {
     Q_OBJECT
 public:

@@ -41,18 +41,18 @@ QList<Preference> make() {
         "A viewer that locks the PDF (Adobe Reader, Foxit) is asked to let it go before "
         "XeLaTeX writes it again.",
         "1");
-    Preference* system = add(
-        "Build", tex, "InstalledSystem", Kind::Choice, "TeX system",
-        "TEXLIVE: builds ask XeLaTeX for SyncTeX data with TeX Live's options. The program "
-        "always counts as TeX Live when it is installed in a TeX Live folder.",
-        "");
+    Preference* system =
+        add("Build", tex, "InstalledSystem", Kind::Choice, "TeX system",
+            "TEXLIVE: builds ask XeLaTeX for SyncTeX data with TeX Live's options. The program "
+            "always counts as TeX Live when it is installed in a TeX Live folder.",
+            "");
     system->choices = {QString(), QStringLiteral("TEXLIVE")};
-    Preference* viewer = add(
-        "Viewer", tex, "userDefinedPDFViewer", Kind::Program, "PDF viewer",
-        "Empty: the pane beside the text, or the desktop's viewer when it can jump to the "
-        "caret's place. PelRavolt: always the pane. okular, zathura, evince or qpdfview: "
-        "that viewer, following the caret. Any other program is started with the PDF.",
-        "");
+    Preference* viewer =
+        add("Viewer", tex, "userDefinedPDFViewer", Kind::Program, "PDF viewer",
+            "Empty: the pane beside the text, or the desktop's viewer when it can jump to the "
+            "caret's place. PelRavolt: always the pane. okular, zathura, evince or qpdfview: "
+            "that viewer, following the caret. Any other program is started with the PDF.",
+            "");
     viewer->choices = {PaneViewerName, QStringLiteral("Ravolt")};
     add("Viewer", PaneSection, "PdfPane", Kind::Switch, "Use the PDF pane",
         "With no viewer named, the PDF is shown in the pane beside the text. Off: in the "
@@ -149,7 +149,8 @@ QString Problem(const Preference& p, const QString& value) {
         return {};
     case Kind::Number: {
         int number = 0;
-        if (isNumber(value, number) && (number == 0 || (number >= p.minimum && number <= p.maximum)))
+        if (isNumber(value, number) &&
+            (number == 0 || (number >= p.minimum && number <= p.maximum)))
             return {};
         return QStringLiteral("A number from %1 to %2.").arg(p.minimum).arg(p.maximum);
     }
@@ -169,7 +170,7 @@ Values Read(const QString& iniFile) {
         // Numbers and switches as the program reads them ("0x10", " 1", "yes").
         if (p.kind == Kind::Switch)
             value = ini.ReadBool(p.section, p.key, p.fallback == u"1") ? QStringLiteral("1")
-                                                                        : QStringLiteral("0");
+                                                                       : QStringLiteral("0");
         else if (p.kind == Kind::Number)
             value = QString::number(ini.ReadInteger(p.section, p.key, p.fallback.toInt()));
         values.insert(Id(p), value);

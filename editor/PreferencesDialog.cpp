@@ -37,7 +37,8 @@ QWidget* withBrowse(QLineEdit* edit, bool folder) {
     layout->addWidget(edit, 1);
     auto* browse = new QToolButton;
     browse->setText(QStringLiteral("…"));
-    browse->setToolTip(folder ? QStringLiteral("Choose a folder") : QStringLiteral("Choose a program"));
+    browse->setToolTip(folder ? QStringLiteral("Choose a folder")
+                              : QStringLiteral("Choose a program"));
     layout->addWidget(browse);
     QObject::connect(browse, &QToolButton::clicked, box, [box, edit, folder] {
         auto* dialog = new QFileDialog(box->window());

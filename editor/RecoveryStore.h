@@ -20,8 +20,8 @@ class QThreadPool;
 // and are offered at the next start. Files are written whole and renamed into place, on a
 // thread of their own, so typing never waits for the disk.
 struct RecoveryRecord {
-    QString fileName; // the tab's file, empty for an unnamed tab
-    QString encoding; // as TextCodec::Decoded::encoding
+    QString fileName;  // the tab's file, empty for an unnamed tab
+    QString encoding;  // as TextCodec::Decoded::encoding
     bool mark = false; // the file began with a byte-order mark
     TextCodec::LineBreak lineBreak = TextCodec::LineBreak::CrLf;
     int caretLine = 1;

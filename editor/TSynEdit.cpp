@@ -14,10 +14,10 @@
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QMenu>
 #include <QPainter>
 #include <QStringDecoder>
+#include <QTimer>
 
 #include <algorithm>
 

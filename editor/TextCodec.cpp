@@ -267,9 +267,9 @@ Decoded LoadGeneral(const QByteArray& bytes) {
     out.lossless = exact.lossless;
     out.encoding = exact.encoding;
     out.mark = exact.mark;
-    if (out.encoding == u"CP949" &&
-        std::all_of(bytes.begin(), bytes.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (out.encoding == u"CP949" && std::all_of(bytes.begin(), bytes.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80;
+        }))
         out.encoding = QStringLiteral("UTF-8");
     return out;
 }

@@ -18,7 +18,7 @@ struct Decoded {
     bool lossless = true; // false: some bytes did not decode and were replaced
     int firstBadLine = 0; // 1-based line of the first such byte, when known
     QString encoding = QStringLiteral("UTF-8"); // or UTF-16LE, UTF-16BE, CP949
-    bool mark = false; // the file began with a byte-order mark
+    bool mark = false;                          // the file began with a byte-order mark
 };
 
 // Whether the file is UTF-8: it starts with the mark EF BB BF, or holds bytes from

@@ -27,10 +27,10 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -99,8 +99,8 @@ private slots:
                         "\\end{document}\n");
         writeFile(chapter, "\\XeTeXinputencoding \"cp949\"\r\n% \xC7\xD1\xB1\xDB\r\nChapter\r\n");
         window->Action(s("menuSaveBeforeBuild"))->setChecked(true);
-        const auto off = qScopeGuard(
-            [this] { window->Action(s("menuSaveBeforeBuild"))->setChecked(false); });
+        const auto off =
+            qScopeGuard([this] { window->Action(s("menuSaveBeforeBuild"))->setChecked(false); });
         window->NewTab();
         window->OpenFile(chapter, false, false);
         QCOMPARE(window->CurrentDocument()->Encoding(), s("CP949"));
@@ -389,9 +389,9 @@ private slots:
         connect(&count, &QTimer::timeout, this, [&] {
             QProcess pgrep;
             // This window's runs only: other tests may run xelatex meanwhile.
-            pgrep.start(s("pgrep"), {s("-c"), s("-x"), s("-P"),
-                                     QString::number(QCoreApplication::applicationPid()),
-                                     s("xelatex")});
+            pgrep.start(s("pgrep"),
+                        {s("-c"), s("-x"), s("-P"),
+                         QString::number(QCoreApplication::applicationPid()), s("xelatex")});
             pgrep.waitForFinished();
             most = qMax(most, pgrep.readAllStandardOutput().trimmed().toInt());
         });

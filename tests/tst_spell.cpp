@@ -269,6 +269,26 @@ private slots:
         QVERIFY(redPixels(editor()).isEmpty());
     }
 
+    // A speller switched on in the menu is on again at the next start; off stays off.
+    void spellersComeBackAtTheNextStart() {
+        window->Action(s("MenuSpellerenUS"))->trigger();
+        QVERIFY(window->SpellerenUS);
+        window.reset();
+        openWindow();
+        QVERIFY(window->Action(s("MenuSpellerenUS"))->isChecked());
+        QTRY_VERIFY(window->SpellerenUS);
+        window->SpellerenUS->WaitForDictionary();
+        editor()->setText(s("wrods"));
+        QTRY_VERIFY(!redPixels(editor()).isEmpty());
+        QVERIFY(!window->SpellerkoKR);
+        window->Action(s("MenuSpellerenUS"))->trigger();
+        window.reset();
+        openWindow();
+        QVERIFY(!window->Action(s("MenuSpellerenUS"))->isChecked());
+        QApplication::processEvents();
+        QVERIFY(!window->SpellerenUS);
+    }
+
     void missingDictionaryFiles() {
         const QString folder = tmp.filePath(s("dict"));
         QDir().mkpath(folder);

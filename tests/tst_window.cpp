@@ -1,26 +1,29 @@
 // The main window driven offscreen through its menus, keys and dialogs.
+#include "BuildResultsDock.h"
 #include "CommonDialogs.h"
 #include "Document.h"
+#include "EditorFont.h"
 #include "Editor_U.h"
 #include "HandOffReceiver.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
+#include "PreferencesDialog.h"
 #include "ProcessLife.h"
 #include "RecentFiles.h"
 #include "RecoveryKeeper.h"
 #include "RecoveryStore.h"
 #include "TFindDialog.h"
-#include "PreferencesDialog.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
 #include "TestSupport.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAbstractItemView>
 #include <QAction>
-#include <QDialogButtonBox>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -41,6 +45,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -1249,7 +1254,8 @@ private slots:
         QCOMPARE(written.mid(hand.size()), QByteArray("[PelRavolt]\r\nSaveBeforeBuild=1\r\n"
                                                       "SaveWithoutAsking=1\r\n"
                                                       "OpenFilesInNewTabs=1\r\n"));
-        for (const char* item : {"menuSaveBeforeBuild", "menuSaveWithoutAsking", "menuOpenInNewTabs"})
+        for (const char* item :
+             {"menuSaveBeforeBuild", "menuSaveWithoutAsking", "menuOpenInNewTabs"})
             QVERIFY2(window->Action(s(item))->isChecked(), item);
 
         d = dialog();
@@ -1275,15 +1281,15 @@ private slots:
     void saveWithoutAsking_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QByteArray>("saved");
-        QTest::newRow("EUC-KR stays EUC-KR") << QByteArray("\xC7\xD1\xB1\xDB\n") << QByteArray("\xC7\xD1\xB1\xDB!\n");
+        QTest::newRow("EUC-KR stays EUC-KR")
+            << QByteArray("\xC7\xD1\xB1\xDB\n") << QByteArray("\xC7\xD1\xB1\xDB!\n");
         QTest::newRow("UTF-8 without mark, CR LF")
             << QByteArray("\xED\x95\x9C\r\n") << QByteArray("\xED\x95\x9C!\r\n");
         QTest::newRow("UTF-8 with mark")
             << QByteArray("\xEF\xBB\xBFx\n") << QByteArray("\xEF\xBB\xBFx!\n");
         QTest::newRow("UTF-16 big-endian")
             << QByteArray("\xFE\xFF\x00x\x00\n", 6) << QByteArray("\xFE\xFF\x00x\x00!\x00\n", 8);
-        QTest::newRow("plain ASCII is written as UTF-8")
-            << QByteArray("x\n") << QByteArray("x!\n");
+        QTest::newRow("plain ASCII is written as UTF-8") << QByteArray("x\n") << QByteArray("x!\n");
     }
     void saveWithoutAsking() {
         QFETCH(QByteArray, file);
@@ -1307,6 +1313,52 @@ private slots:
         QVERIFY(fileAnswers.isEmpty());
         QCOMPARE(readAll(tmp.filePath(s("untitled.tex"))), QByteArray("\xEF\xBB\xBFnew"));
         window->Action(s("menuSaveWithoutAsking"))->setChecked(false);
+    }
+
+    // Fonts that draw U+005C as a won sign are found by their glyph; with such a UI font,
+    // text that quotes TeX takes the editor's font family instead.
+    void texTextShowsBackslashes() {
+        const struct {
+            const char* family;
+            bool backslash;
+        } fonts[] = {{"Baekmuk Dotum", false},    {"Baekmuk Gulim", false},
+                     {"Baekmuk Batang", true},    {"DejaVu Sans", true},
+                     {"NanumGothicCoding", true}, {"NanumGothic", false}};
+        for (const auto& font : fonts)
+            QVERIFY2(EditorFont::DrawsBackslash(QFont(s(font.family))) == font.backslash,
+                     font.family);
+
+        const QFont before = QApplication::font();
+        QApplication::setFont(QFont(s("Baekmuk Dotum"), 10));
+        cleanup();
+        init();
+        const QString editorFamily = editor()->EditorFont().family();
+        QVERIFY(EditorFont::DrawsBackslash(editor()->EditorFont()));
+        const auto takesEditorFamily = [&](const QFont& font) {
+            return font.family() == editorFamily && EditorFont::DrawsBackslash(font) &&
+                   font.pointSize() == 10;
+        };
+        QVERIFY(takesEditorFamily(QToolTip::font()));
+        QLabel label(s("\\section{A}"));
+        label.ensurePolished(); // as when shown
+        QVERIFY(takesEditorFamily(label.font()));
+        QMessageBox box(QMessageBox::Warning, s("PelRavolt"), s("\\foo undefined"));
+        box.findChild<QLabel*>(s("qt_msgbox_label"))->ensurePolished();
+        QVERIFY(takesEditorFamily(box.findChild<QLabel*>(s("qt_msgbox_label"))->font()));
+        // The window's own font a Korean one too, as a Korean desktop maps its 굴림.
+        window->setFont(QFont(s("Baekmuk Dotum"), 10));
+        auto* results = window->BuildResults()->findChild<QAbstractItemView*>();
+        QVERIFY(results);
+        results->ensurePolished();
+        QVERIFY(takesEditorFamily(results->font()));
+        trigger("menFind");
+        QVERIFY(takesEditorFamily(window->FindDialog->findChild<QLineEdit*>()->font()));
+        // Menus keep the window's font.
+        QCOMPARE(window->menuBar()->font(), window->font());
+
+        QApplication::setFont(before);
+        QToolTip::setFont(before);
+        window->FindDialog->close();
     }
 };
 
