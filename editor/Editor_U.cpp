@@ -323,7 +323,7 @@ void TEditor_F::CreateMenus() {
                     {"menuSaveBeforeBuild", "Save before building", {}, -1, setting},
                     {"menuSaveWithoutAsking", "Save without asking for a name", {}, -1, setting},
                     {"N12", "-", {}, -1, none},
-                    {"menuPreferences", "&Preferences…", QKeySequence(QKeySequence::Preferences),
+                    {"menuPreferences", "&Preferences…", QKeySequence(Qt::CTRL | Qt::Key_Comma),
                      -1, [this] { menuPreferencesClick(); }},
                 });
     for (const char* checkable : {"MenuSpellerkoKR", "MenuSpellerenUS", "menuOpenInNewTabs",
