@@ -50,7 +50,6 @@ public:
     const QString& WorkDir() const { return workDir_; }
     QString LogFile() const { return base() + QStringLiteral(".log"); }
     QString PdfFile() const { return base() + QStringLiteral(".pdf"); }
-    QString SyncTeXFile() const { return base() + QStringLiteral(".synctex.gz"); }
     const QDateTime& Started() const { return started_; }
 
     static constexpr int EndWaitMs = 5000;

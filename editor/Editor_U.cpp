@@ -421,10 +421,8 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
         setGeometry(0, 0, screen.width(), screen.height() - 50);
         // A second start hands over before it builds a window (main); a window made
         // for one anyway stays idle.
-        if (!life_.FirstInstance()) {
-            quitRequested_ = true;
+        if (!life_.FirstInstance())
             return;
-        }
         // A first file that cannot be read is said, and the window is still made
         // whole: status bar, speller items, font and hints.
         StartTrace::Mark("disk watch, recent files");

@@ -50,10 +50,6 @@ public:
     TEditor_F(ProcessLife& life, const QStringList& parameters, QWidget* parent = nullptr);
     ~TEditor_F() override;
 
-    // A second start has handed its command line over: the application must end
-    // without showing this window.
-    bool QuitRequested() const { return quitRequested_; }
-
     // --- Tabs and their documents.
     TabDocuments& Documents() const { return *documents_; }
     Document* CurrentDocument() const;
@@ -198,7 +194,6 @@ private:
 
     ProcessLife& life_;
     TTeX* driver_ = nullptr;
-    bool quitRequested_ = false;
     bool tabChangeFromCode_ = false;
     int startTab_ = 0;        // the tab active after the start (a restored session's)
     bool reopenPane_ = false; // a restored session had the PDF pane open

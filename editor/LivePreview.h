@@ -44,7 +44,6 @@ public:
     ~LivePreview() override;
 
     void SetOn(bool on);
-    bool IsOn() const { return on_; }
     bool Running() const;
     // A run of a chapter alone waits after the preamble, ready for the next pause.
     bool WarmWaiting() const;

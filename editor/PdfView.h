@@ -61,7 +61,6 @@ public:
     const QRectF& MarkedBox() const { return markBox_; }
 
     void SetDarkMode(bool dark);
-    bool DarkMode() const { return dark_; }
 
     // The text of the dragged rectangle, or empty.
     QString SelectedText() const;

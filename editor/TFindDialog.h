@@ -46,8 +46,6 @@ public:
     QPushButton* FindNextButton() const { return findNext_; }
     QPushButton* ReplaceButton() const { return replace_; }
     QPushButton* ReplaceAllButton() const { return replaceAll_; }
-    QLineEdit* FindEdit() const { return find_; }
-    QLineEdit* ReplaceEdit() const { return replaceText_; }
 
 signals:
     void OnFind();

@@ -32,7 +32,6 @@ public:
     // The first tab's editor: Tab edits instead of moving the focus, and undo is
     // bound to Alt+Backspace followed by Ctrl+Z instead of Alt+Backspace alone.
     void MakeFirstEditor();
-    bool WantTabs() const { return wantTabs_; }
 
     // Takes font, gutter, highlighter and options of another editor (a new tab's).
     void CopySettingsFrom(const TSynEdit& other);
@@ -109,7 +108,6 @@ public:
 
     // The context menu: onPopup fills it before it opens; an empty menu stays closed.
     void SetPopupMenu(QMenu* menu, std::function<void()> onPopup);
-    QMenu* PopupMenu() const { return popupMenu_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -114,7 +114,6 @@ void TeXCompletion::charAdded(TSynEdit* editor) {
         return;
     }
     offered_ = items;
-    offeredKind_ = context.kind;
     editor->showUserList(ListId, items);
 }
 

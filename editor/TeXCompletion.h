@@ -26,7 +26,6 @@ public:
 
     // The list shown last (what was offered, in order), and where.
     QStringList Offered() const { return offered_; }
-    CompletionContext::Kind OfferedKind() const { return offeredKind_; }
 
     // The shipped lists.
     static QStringList LaTeXCommands();
@@ -43,5 +42,4 @@ private:
     ProjectOutline* project_;
     QHash<QObject*, bool> composing_;
     QStringList offered_;
-    CompletionContext::Kind offeredKind_ = CompletionContext::Kind::None;
 };

@@ -105,14 +105,6 @@ Sent Send(const QString& window, const QByteArray& frame, int replyMs) {
     return Sent::Delivered;
 }
 
-namespace {
-
-bool send(const QString& window, const QByteArray& frame) {
-    return Send(window, frame) == Sent::Delivered;
-}
-
-} // namespace
-
 QString FindWindow(const QString& caption, QDeadlineTimer deadline) {
     const QString path = SocketPath(caption);
     if (path.isEmpty())
@@ -127,18 +119,6 @@ QString FindWindow(const QString& caption, QDeadlineTimer deadline) {
             return {};
         QThread::msleep(50);
     }
-}
-
-bool SendCopyData(const QString& window, std::uint32_t code, const QByteArray& text) {
-    return send(window, CommandFrame::EncodeCopyData(code, text));
-}
-
-bool SendShow(const QString& window) {
-    return send(window, CommandFrame::EncodeSimple(CommandFrame::Kind::Show));
-}
-
-bool SendForeground(const QString& window) {
-    return send(window, CommandFrame::EncodeSimple(CommandFrame::Kind::Foreground));
 }
 
 } // namespace CommandChannel

@@ -38,11 +38,6 @@ enum class Sent {
 // negative, else for at most replyMs.
 Sent Send(const QString& window, const QByteArray& frame, int replyMs = -1);
 
-// Send without a time limit; true when delivered.
-bool SendCopyData(const QString& window, std::uint32_t code, const QByteArray& text);
-bool SendShow(const QString& window);
-bool SendForeground(const QString& window);
-
 } // namespace CommandChannel
 
 // The receiving end, owned by a main window. Requests are handled on the thread of
