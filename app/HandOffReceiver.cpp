@@ -18,14 +18,17 @@ HandOffReceiver::HandOffReceiver(TEditor_F& window)
     server_->Listen(window.windowTitle());
     if (window.windowTitle() != CommandChannel::FrontEndCaption())
         return;
-    // A viewer that reports inverse search on D-Bus lands where a start with
-    // "--inverse-search FILE -L<line>" would. Connecting to the session bus waits until
-    // the window has shown itself.
+    // A viewer that reports inverse search on D-Bus lands where the pane's inverse
+    // search does: the file shown at the line, in a new tab when no tab holds it.
+    // Connecting to the session bus waits until the window has shown itself.
     QTimer::singleShot(0, this, [this] {
         SetInverseSearchHandler([this](const QString& file, int line) {
-            WMCopyData(CommandLine::ShowFileCode, file.toUtf8());
-            WMCopyData(CommandLine::CaretLineCode, QByteArray::number(line));
-            Receive({CommandFrame::Kind::Show, 0, {}});
+            try {
+                window_.ShowFile(file, TabChoice::Purpose::Navigation, line);
+            } catch (const std::exception& e) {
+                MessageBoxes::Error(QString::fromUtf8(e.what()));
+            }
+            window_.show();
             window_.raise();
             window_.activateWindow();
         });

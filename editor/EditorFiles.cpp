@@ -185,6 +185,9 @@ Document* TEditor_F::PlaceFile(const QString& file, TabChoice::Purpose purpose, 
         OpenFile(name, true, false);
         return CurrentDocument()->IsFile(name) ? CurrentDocument() : nullptr;
     }
+    // Navigation goes to files that are there; only a file the user opens may be new.
+    if (!open && purpose == TabChoice::Purpose::Navigation && !FileExists(name))
+        return nullptr;
     const Document* active = CurrentDocument();
     TabChoice::Tabs tabs;
     tabs.fileInATab = open != nullptr;
