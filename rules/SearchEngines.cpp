@@ -3,6 +3,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <memory>
+#include <new>
 #include <stdexcept>
 
 bool IsSearchWordChar(QChar c) {
@@ -40,9 +42,7 @@ std::vector<LineMatch> SynEditSearch::Matches(const QString& line, qsizetype fro
 struct SynEditRegexSearch::Compiled {
     pcre2_code* code = nullptr;
     pcre2_match_context* context = nullptr;
-    pcre2_match_data* data = nullptr;
     ~Compiled() {
-        pcre2_match_data_free(data);
         pcre2_match_context_free(context);
         pcre2_code_free(code);
     }
@@ -71,7 +71,6 @@ bool SynEditRegexSearch::Prepare(const QString& findText, bool, bool, QString* e
     compiled_->context = pcre2_match_context_create(nullptr);
     pcre2_set_match_limit(compiled_->context, MatchLimit);
     pcre2_set_depth_limit(compiled_->context, 100'000);
-    compiled_->data = pcre2_match_data_create_from_pattern(re, nullptr);
     return true;
 }
 
@@ -80,6 +79,12 @@ std::vector<LineMatch> SynEditRegexSearch::Matches(const QString& line, qsizetyp
     std::vector<LineMatch> found;
     if (!compiled_)
         return found;
+    // Match data of this call's own: the engine is shared by the workers that search
+    // files in parallel, and only the compiled pattern and its limits are read-only.
+    const std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
+        pcre2_match_data_create_from_pattern(compiled_->code, nullptr), &pcre2_match_data_free);
+    if (!data)
+        throw std::bad_alloc();
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(line.utf16());
     qsizetype at = from;
     while (at <= to) {
@@ -87,7 +92,7 @@ std::vector<LineMatch> SynEditRegexSearch::Matches(const QString& line, qsizetyp
         // means the end of the line only when "to" is the line's end.
         const int rc =
             pcre2_match(compiled_->code, subject, PCRE2_SIZE(to), PCRE2_SIZE(at),
-                        to < line.size() ? PCRE2_NOTEOL : 0, compiled_->data, compiled_->context);
+                        to < line.size() ? PCRE2_NOTEOL : 0, data.get(), compiled_->context);
         if (rc == PCRE2_ERROR_NOMATCH)
             break;
         if (rc < 0) {
@@ -98,7 +103,7 @@ std::vector<LineMatch> SynEditRegexSearch::Matches(const QString& line, qsizetyp
                     .arg(QString::fromUtf16(reinterpret_cast<const char16_t*>(message)))
                     .toStdString());
         }
-        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(compiled_->data);
+        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
         const qsizetype start = qsizetype(ovector[0]);
         const qsizetype end = qsizetype(ovector[1]);
         found.push_back({start, end - start});
