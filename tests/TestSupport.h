@@ -38,6 +38,7 @@ inline void usePrivateFolders(const QString& root) {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
     qputenv("XDG_STATE_HOME", QFile::encodeName(root + QStringLiteral("/state")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(root + QStringLiteral("/cache")));
 }
 
 // Keeps the system's desktop entries (and so its default PDF viewer) out of the

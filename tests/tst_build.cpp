@@ -56,6 +56,7 @@ private slots:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(s("config"))));
         qputenv("XDG_STATE_HOME", QFile::encodeName(tmp.filePath(s("state"))));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(tmp.filePath(s("cache"))));
         // The desktop's viewer is a recorder: nothing is shown on this machine.
         keepSystemDesktopEntriesOut(tmp.path());
         const QString bin = tmp.filePath(s("bin"));

@@ -27,9 +27,7 @@ class TestConsole : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(tmp.isValid());
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
-        qputenv("XDG_STATE_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("state"))));
-        QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        usePrivateFolders(tmp.path());
         const QString bin = tmp.filePath(s("bin"));
         QDir().mkpath(bin);
         QVERIFY(QFile::link(s(TESTS_TOOLS "/record"), bin + s("/xelatex")));

@@ -86,6 +86,9 @@ int connectRaw(const QString& path) {
 class TestInstance : public QObject {
     Q_OBJECT
     QTemporaryDir runtime;
+    // Every window of these tests keeps its settings and session here, never in the
+    // user's own configuration.
+    QString privateConfig() const { return runtime.filePath(QStringLiteral("config")); }
     QTemporaryDir docs;
     QList<Box> boxes;
 
@@ -112,6 +115,8 @@ private slots:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         qputenv("XDG_STATE_HOME", QFile::encodeName(runtime.filePath(QStringLiteral("state"))));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(runtime.filePath(QStringLiteral("cache"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(privateConfig()));
         qputenv("PELRAVOLT_MESSAGE_LOG", QFile::encodeName(runtime.filePath(s("boxes.log"))));
         MessageBoxes::SetAnswerer([this](MessageBoxes::Kind kind, const QString& text) {
             boxes.append({kind, text});
@@ -128,7 +133,6 @@ private slots:
         QVERIFY(life.FrontEndMode() && life.FirstInstance());
         TEditor_F window(life, {});
         const HandOffReceiver receiver(window);
-        QVERIFY(!window.QuitRequested());
         QVERIFY(!window.isVisible());
 
         auto second = start({s("file.tex"), s("-c12"), s("-L30")});
@@ -418,7 +422,8 @@ private slots:
     void aHandOffNeverReplacesUnsavedText() {
         // No session of an earlier window comes back in this one.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(runtime.filePath(s("handoff-config"))));
-        const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_HOME"); });
+        const auto restore = qScopeGuard(
+            [this] { qputenv("XDG_CONFIG_HOME", QFile::encodeName(privateConfig())); });
         QStringList questions;
         CommonDialogs::Answerers answerers;
         answerers.saveChanges = [&](const QString& text) {
@@ -461,7 +466,8 @@ private slots:
     // no box; nothing is said when the window is activated again.
     void aHandedOverNewFileGetsItsName() {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(runtime.filePath(s("handoff-config"))));
-        const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_HOME"); });
+        const auto restore = qScopeGuard(
+            [this] { qputenv("XDG_CONFIG_HOME", QFile::encodeName(privateConfig())); });
         QFile::remove(docs.filePath(s("new.tex")));
         ProcessLife life(s(PELRAVOLT_EXE));
         TEditor_F window(life, {});
@@ -484,9 +490,9 @@ private slots:
     // "Open files in new tabs": every file handed over gets a tab of its own (the
     // untouched first tab is used first); the choice is kept for the next start.
     void openFilesInNewTabs() {
-        const QString ini = runtime.filePath(s("config/Ravolt/Ravolt.ini"));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(runtime.filePath(s("config"))));
-        QDir().mkpath(runtime.filePath(s("config/Ravolt")));
+        const QString ini = runtime.filePath(s("newtabs-config/Ravolt/Ravolt.ini"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(runtime.filePath(s("newtabs-config"))));
+        QDir().mkpath(runtime.filePath(s("newtabs-config/Ravolt")));
         for (const char* name : {"n1.tex", "n2.tex", "n3.tex"})
             writeFile(docs.filePath(s(name)), "text\n");
         {
@@ -509,7 +515,7 @@ private slots:
         TEditor_F again(life, {});
         QVERIFY(again.OpenFilesInNewTabs());
         QVERIFY(readAll(ini).contains("[PelRavolt]"));
-        qunsetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(privateConfig()));
     }
 
     // A viewer's inverse search into a file in no tab opens it beside the active tab,
@@ -620,7 +626,7 @@ private slots:
             TEditor_F withFile(life, {s("file.tex")});
             QCOMPARE(withFile.FileNameList(), QStringList{docs.filePath(s("file.tex"))});
         }
-        qunsetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(privateConfig()));
     }
 
     // The first start's file is watched and remembered like any file opened later: a

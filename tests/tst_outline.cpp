@@ -222,16 +222,12 @@ private slots:
         settle();
         editor()->append(s("\nSee \\ref{ch:intro}, \\cref{sec:data,nowhere} and "
                            "\\cite[p.~2]{knuth84, missing}.\n"));
-        QTest::qWait(ProjectOutline::PauseMs + 50);
-        settle();
         auto* marks = window->findChild<ReferenceMarks*>();
         QVERIFY(marks);
-        QCOMPARE(marks->Marked(editor()), (QStringList{s("nowhere"), s("missing")}));
+        QTRY_COMPARE(marks->Marked(editor()), (QStringList{s("nowhere"), s("missing")}));
         // A label added anywhere in the project clears its mark.
         editor()->append(s("\\label{nowhere}\n"));
-        QTest::qWait(ProjectOutline::PauseMs + 50);
-        settle();
-        QCOMPARE(marks->Marked(editor()), QStringList{s("missing")});
+        QTRY_COMPARE(marks->Marked(editor()), QStringList{s("missing")});
         editor()->SetModified(false);
     }
 
@@ -446,9 +442,7 @@ private slots:
         editor()->SetCaretY(1);
         editor()->SetCaretX(1);
         QTest::mouseClick(window->ReplaceDialog->ReplaceAllButton(), Qt::LeftButton);
-        QTest::qWait(ProjectOutline::PauseMs + 50);
-        settle();
-        QVERIFY(window->Outline()->Texts().contains(s("  label: ch:start")));
+        QTRY_VERIFY(window->Outline()->Texts().contains(s("  label: ch:start")));
         QVERIFY(!window->Outline()->Texts().contains(s("  label: ch:intro")));
     }
 

@@ -252,8 +252,7 @@ private slots:
     void spellersFollowTheActiveTab() {
         switchOn("MenuSpellerenUS");
         window->SpellerenUS->WaitForDictionary();
-        QTest::qWait(150);
-        QVERIFY(window->StatusPanel(3)->text().contains(s("en_US:idle, AutoSpellCheck")));
+        QTRY_VERIFY(window->StatusPanel(3)->text().contains(s("en_US:idle, AutoSpellCheck")));
         window->Action(s("menuNewFile"))->trigger();
         QCOMPARE(window->SpellerenUS->Editor(), static_cast<SpellEditor*>(editor()));
         editor()->setText(s("helo"));

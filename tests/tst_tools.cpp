@@ -87,6 +87,7 @@ private slots:
         qputenv("RECORD_LOG", QFile::encodeName(log));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(s("config"))));
         qputenv("XDG_STATE_HOME", QFile::encodeName(tmp.filePath(s("state"))));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(tmp.filePath(s("cache"))));
         qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(s("data"))));
         // The system's own desktop entries stay out of the association tests; its MIME
         // database stays in.

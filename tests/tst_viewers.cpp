@@ -80,6 +80,7 @@ private slots:
         qputenv("DDE_LOG", QFile::encodeName(ddeLog));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(s("config"))));
         qputenv("XDG_STATE_HOME", QFile::encodeName(tmp.filePath(s("state"))));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(tmp.filePath(s("cache"))));
         qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(s("data"))));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath(s("run"))));
         keepSystemDesktopEntriesOut(tmp.path());

@@ -68,10 +68,7 @@ class TestWindow : public QObject {
         QVERIFY2(action, name);
         action->trigger();
     }
-    QString status(int panel) {
-        QTest::qWait(150);
-        return window->StatusPanel(panel)->text();
-    }
+    QString status(int panel) { return window->StatusPanel(panel)->text(); }
 
     // Opens the Save dialog, cancels it, and tells the name it proposed.
     QString nameTheSaveDialogProposes() {
@@ -258,16 +255,17 @@ private slots:
         QCOMPARE(editor()->text(27), s("\\end{document}"));
         QVERIFY(editor()->Modified());
         QCOMPARE(window->CurrentFileName(), file);
-        QCOMPARE(status(0), file + s(" modified"));
+        // The status bar follows on the window's timer.
+        QTRY_COMPARE(status(0), file + s(" modified"));
 
         editor()->SetCaretY(12);
         editor()->SetCaretX(5);
-        QCOMPARE(status(1), s("C:5 L:12 28 Lines"));
+        QTRY_COMPARE(status(1), s("C:5 L:12 28 Lines"));
         QVERIFY(status(2).endsWith(s(" 11")));
         // Past the end of a line is a valid caret place.
         editor()->SetCaretY(9);
         editor()->SetCaretX(7);
-        QCOMPARE(status(1), s("C:7 L:9 28 Lines"));
+        QTRY_COMPARE(status(1), s("C:7 L:9 28 Lines"));
 
         // Saving right after the template proposes the old file's name.
         QCOMPARE(nameTheSaveDialogProposes(), file);
