@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileStamp.h"
 #include "TeXOutline.h"
 
 #include <QDateTime>
@@ -83,8 +84,7 @@ private:
     QSet<QString> seen_;
 
     struct Cached {
-        QDateTime modified;
-        qint64 size = -1;
+        FileStamp stamp; // of the file when read; none when it could not be read
         QByteArray utf8;
         QStringList keys;
     };

@@ -136,22 +136,22 @@ std::unique_ptr<ProjectOutline::Source> ProjectOutline::open(const QString& file
 }
 
 QByteArray ProjectOutline::diskText(const QString& file) {
-    const QFileInfo info(file);
+    // A file counts as changed as a document's file does: by its stamp (which file,
+    // size, modification and change time), so a rewrite that keeps time and size
+    // (cp -p, rsync -t) is read again.
     Cached& cached = disk_[file];
-    if (cached.modified == info.lastModified() && cached.size == info.size())
+    if (cached.stamp.exists && cached.stamp == FileStamp::Of(file))
         return cached.utf8;
     cached = {};
-    QFile in(file);
-    if (info.size() > 64 * 1024 * 1024 || !in.open(QIODevice::ReadOnly))
+    const SettledRead read = ReadFileSettled(file, 0, 64 * 1024 * 1024);
+    if (!read.ok)
         return {};
-    const QByteArray bytes = in.readAll();
     try {
-        cached.utf8 = TextCodec::Load(bytes).text.toUtf8();
+        cached.utf8 = TextCodec::Load(read.bytes).text.toUtf8();
     } catch (const std::exception&) {
         return {};
     }
-    cached.modified = info.lastModified();
-    cached.size = info.size();
+    cached.stamp = read.stamp;
     return cached.utf8;
 }
 
@@ -283,15 +283,14 @@ QStringList ProjectOutline::BibKeys() {
             files.append(folder.absoluteFilePath(name));
     QStringList keys;
     for (const QString& file : files) {
-        const QFileInfo info(file);
         Cached& cached = disk_[file];
-        if (cached.modified != info.lastModified() || cached.size != info.size()) {
-            QFile in(file);
+        if (!cached.stamp.exists || cached.stamp != FileStamp::Of(file)) {
             cached = {};
-            if (in.open(QIODevice::ReadOnly))
-                cached.keys = TeXOutline::BibKeys(in.readAll());
-            cached.modified = info.lastModified();
-            cached.size = info.size();
+            const SettledRead read = ReadFileSettled(file);
+            if (read.ok) {
+                cached.keys = TeXOutline::BibKeys(read.bytes);
+                cached.stamp = read.stamp;
+            }
         }
         keys += cached.keys;
     }
