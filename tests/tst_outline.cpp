@@ -20,6 +20,9 @@
 #include "TextCodec.h"
 #include "WordCount.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -429,6 +432,27 @@ private slots:
         typeAtEnd(s("\n\\section{새 절}"));
         settle();
         QVERIFY(window->Outline()->Texts().contains(s("      새 절")));
+    }
+
+    // A file in no tab rewritten with the same size and modification time (cp -p,
+    // rsync -t) is read again, as a tab's file would count as changed.
+    void aRewriteKeepingTimeAndSizeIsSeen() {
+        const QString chapter = tmp.filePath(s("same/chap.tex"));
+        const QString main = tmp.filePath(s("same/main.tex"));
+        writeFile(main, "\\chapter{Main}\n\\input{chap}\n");
+        writeFile(chapter, "\\section{Older}\n");
+        const QDateTime time = QFileInfo(chapter).lastModified();
+        window->OpenFile(main, false, false);
+        settle();
+        QVERIFY(window->Outline()->Texts().contains(s("    Older")));
+        writeFile(chapter, "\\section{Newer}\n");
+        QFile file(chapter);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(QFileInfo(chapter).lastModified(), time);
+        window->Project()->Rebuild();
+        QVERIFY(window->Outline()->Texts().contains(s("    Newer")));
     }
 
     // A Replace All from the dialog is an edit like any other: the outline follows.
