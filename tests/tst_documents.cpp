@@ -120,8 +120,7 @@ private slots:
             made << document;
         }
         QCOMPARE(documents.All(), made);
-        QCOMPARE(documents.FileNames(),
-                 (QStringList{s("/p/a.tex"), s("/p/b.tex"), s("/p/c.tex")}));
+        QCOMPARE(documents.FileNames(), (QStringList{s("/p/a.tex"), s("/p/b.tex"), s("/p/c.tex")}));
         QVERIFY(documents.InStep());
         QCOMPARE(documents.Find(s("/p/b.tex")), made[1]);
         QCOMPARE(documents.IndexOf(made[2]), 2);

@@ -422,8 +422,8 @@ private slots:
     void aHandOffNeverReplacesUnsavedText() {
         // No session of an earlier window comes back in this one.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(runtime.filePath(s("handoff-config"))));
-        const auto restore = qScopeGuard(
-            [this] { qputenv("XDG_CONFIG_HOME", QFile::encodeName(privateConfig())); });
+        const auto restore =
+            qScopeGuard([this] { qputenv("XDG_CONFIG_HOME", QFile::encodeName(privateConfig())); });
         QStringList questions;
         CommonDialogs::Answerers answerers;
         answerers.saveChanges = [&](const QString& text) {
@@ -466,8 +466,8 @@ private slots:
     // no box; nothing is said when the window is activated again.
     void aHandedOverNewFileGetsItsName() {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(runtime.filePath(s("handoff-config"))));
-        const auto restore = qScopeGuard(
-            [this] { qputenv("XDG_CONFIG_HOME", QFile::encodeName(privateConfig())); });
+        const auto restore =
+            qScopeGuard([this] { qputenv("XDG_CONFIG_HOME", QFile::encodeName(privateConfig())); });
         QFile::remove(docs.filePath(s("new.tex")));
         ProcessLife life(s(PELRAVOLT_EXE));
         TEditor_F window(life, {});

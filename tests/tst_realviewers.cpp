@@ -105,7 +105,8 @@ class TestRealViewers : public QObject {
     void endViewers() {
         QProcess::execute(s("pkill"), {s("-x"), s("zathura")});
         QProcess::execute(s("pkill"), {s("-x"), s("evince")});
-        QTest::qWait(500);
+        // pgrep answers 1 when no such process is left.
+        QTRY_VERIFY(QProcess::execute(s("pgrep"), {s("-x"), s("zathura|evince")}) == 1);
     }
 
 private slots:

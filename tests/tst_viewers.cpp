@@ -57,11 +57,20 @@ class TestViewers : public QObject {
         return all;
     }
     void killDdeServers() {
+        QList<pid_t> ended;
         for (const QString& line : lines(ddeLog))
-            if (line.startsWith(u"started "))
-                ::kill(line.section(u' ', 1, 1).toInt(), SIGTERM);
+            if (line.startsWith(u"started ")) {
+                ended << line.section(u' ', 1, 1).toInt();
+                ::kill(ended.last(), SIGTERM);
+            }
         QFile::remove(ddeLog);
-        QTest::qWait(200);
+        // Gone, or a zombie its starter has yet to reap: no longer serving.
+        const auto serving = [](pid_t pid) {
+            QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+            return status.open(QIODevice::ReadOnly) && !status.readAll().contains("State:\tZ");
+        };
+        for (const pid_t pid : ended)
+            QTRY_VERIFY(!serving(pid));
     }
 
 private slots:
@@ -469,9 +478,8 @@ private slots:
         // Without a session bus Okular cannot be unique and would say so in a box.
         QTest::newRow("okular without a session bus")
             << QByteArray("/usr/bin/okular")
-            << QStringList{s("okular"), s("--editor-cmd"),
-                           editor + s(" --inverse-search %f -L%l"), s("--"),
-                           pdf + s("#src:12 chap/a.tex")};
+            << QStringList{s("okular"), s("--editor-cmd"), editor + s(" --inverse-search %f -L%l"),
+                           s("--"), pdf + s("#src:12 chap/a.tex")};
         QTest::newRow("qpdfview") << QByteArray("qpdfview")
                                   << QStringList{s("qpdfview"), s("--unique"),
                                                  pdf + s("#src:chap/a.tex:12:0")};
