@@ -21,7 +21,7 @@
 
 void TEditor_F::MenuRavoltDoClick(QAction* Sender) {
     // In live preview the PDF to view is the live one, unsaved text and all.
-    if (Sender == Action(QStringLiteral("MenuRavoltViewPDF")) && Live_ && CurrentDocument() &&
+    if (Sender == items_.viewPdf && Live_ && CurrentDocument() &&
         Live_->ShowPlace(*CurrentDocument(), CurrentEditor()->CaretY(), CurrentEditor()->CaretX()))
         return;
     if (SaveBeforeBuild()) {
@@ -41,12 +41,12 @@ void TEditor_F::MenuRavoltDoClick(QAction* Sender) {
         driver.ToolAction(shown, 2);
         return;
     }
-    if (Sender == Action(QStringLiteral("MenuRavoltViewPDF"))) {
+    if (Sender == items_.viewPdf) {
         driver.ViewOutput(target, line, 0);
         return;
     }
-    const bool quickView = Sender == Action(QStringLiteral("MenuRavoltQuickView"));
-    const bool final = Sender == Action(QStringLiteral("menuRavoltFin"));
+    const bool quickView = Sender == items_.quickView;
+    const bool final = Sender == items_.finalize;
     if ((final && driver.HasBlank(target)) || driver.RefusesDocument(target)) {
         emit driver.BringToFront();
         return;

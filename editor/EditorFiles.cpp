@@ -233,7 +233,7 @@ Document* TEditor_F::ShowFile(const QString& file, TabChoice::Purpose purpose, i
 }
 
 bool TEditor_F::OpenFilesInNewTabs() const {
-    return Action(QStringLiteral("menuOpenInNewTabs"))->isChecked();
+    return items_.openInNewTabs->isChecked();
 }
 
 void TEditor_F::StartRecentFiles() {

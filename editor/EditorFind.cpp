@@ -51,7 +51,7 @@ void TEditor_F::CreateSearch() {
 }
 
 void TEditor_F::menFindClick(QAction* Sender) {
-    if (Sender == Action(QStringLiteral("menFind"))) {
+    if (Sender == items_.find) {
         TSynEdit* editor = CurrentEditor();
         if (editor->HasSelection() &&
             editor->SelectionStart().line == editor->SelectionEnd().line) {

@@ -19,7 +19,7 @@ const QString Key = QStringLiteral("LivePreview");
 
 void TEditor_F::StartLivePreview() {
     Live_ = new LivePreview(Documents(), *Pdf_, *BuildResults_, *driver_, this);
-    auto* options = findChild<QMenu*>(QStringLiteral("Options1"));
+    QMenu* options = optionsMenu_;
     auto* item = new QAction(QStringLiteral("Live preview"), options);
     item->setObjectName(QStringLiteral("menuLivePreview"));
     item->setCheckable(true);

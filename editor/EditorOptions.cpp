@@ -18,23 +18,17 @@ const QString Section = QStringLiteral("PelRavolt");
 
 void TEditor_F::BindOptions() {
     options_ = new OptionItems(driver_->IniFileName(), this);
-    options_->Bind(Action(QStringLiteral("menuOpenInNewTabs")), Section,
-                   QStringLiteral("OpenFilesInNewTabs"), false);
-    options_->Bind(Action(QStringLiteral("menuSaveBeforeBuild")), Section,
-                   QStringLiteral("SaveBeforeBuild"), false);
-    options_->Bind(Action(QStringLiteral("menuSaveWithoutAsking")), Section,
-                   QStringLiteral("SaveWithoutAsking"), false);
-    options_->Bind(Action(QStringLiteral("MenuSpellerkoKR")), Section,
-                   QStringLiteral("SpellerkoKR"), false);
-    options_->Bind(Action(QStringLiteral("MenuSpellerenUS")), Section,
-                   QStringLiteral("SpellerenUS"), false);
+    options_->Bind(items_.openInNewTabs, Section, QStringLiteral("OpenFilesInNewTabs"), false);
+    options_->Bind(items_.saveBeforeBuild, Section, QStringLiteral("SaveBeforeBuild"), false);
+    options_->Bind(items_.saveWithoutAsking, Section, QStringLiteral("SaveWithoutAsking"), false);
+    options_->Bind(items_.spellerKo, Section, QStringLiteral("SpellerkoKR"), false);
+    options_->Bind(items_.spellerEn, Section, QStringLiteral("SpellerenUS"), false);
 }
 
 void TEditor_F::StartKeptSpellers() {
     // After the window is painted: a dictionary takes a moment to read.
     QTimer::singleShot(0, this, [this] {
-        for (const char* name : {"MenuSpellerkoKR", "MenuSpellerenUS"}) {
-            QAction* item = Action(QString::fromUtf8(name));
+        for (QAction* item : {items_.spellerKo, items_.spellerEn}) {
             if (item->isEnabled() && item->isChecked())
                 MenuSpeller(item);
         }

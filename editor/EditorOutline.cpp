@@ -52,7 +52,7 @@ void TEditor_F::CreateOutline() {
     connect(PageControl_Editor, &QTabWidget::currentChanged, Project_, &ProjectOutline::Schedule);
 
     // In the Edit menu after Go to line; it shows and hides the dock.
-    if (QAction* goTo = Action(QStringLiteral("menuGoToLine")))
+    if (QAction* goTo = items_.goToLine)
         if (auto* edit = qobject_cast<QMenu*>(goTo->parent())) {
             auto* toggle = new QAction(QStringLiteral("&Outline"), edit);
             toggle->setObjectName(QStringLiteral("menuOutline"));

@@ -66,7 +66,7 @@ void TEditor_F::StartPdfPane() {
 
     // In the Options menu: the pane or the desktop's viewer, kept where the viewer is
     // always named, the settings file.
-    auto* options = findChild<QMenu*>(QStringLiteral("Options1"));
+    QMenu* options = optionsMenu_;
     auto* item = new QAction(QStringLiteral("PDF beside the text"), options);
     item->setObjectName(QStringLiteral("menuPdfPane"));
     item->setCheckable(true);

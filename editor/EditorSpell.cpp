@@ -13,7 +13,7 @@
 
 void TEditor_F::MenuSpeller(QAction* Sender) {
     try {
-        if (Sender == Action(QStringLiteral("MenuSpellerkoKR"))) {
+        if (Sender == items_.spellerKo) {
             if (!SpellerkoKR)
                 LoadSpeller(SpellerkoKR, QStringLiteral("ko"));
             ApplySpellerCheck(SpellerkoKR, Sender);

@@ -179,11 +179,16 @@ void TEditor_F::CreateMenus() {
         QKeySequence keys;
         int image;
         std::function<void()> command;
+        // Where the window keeps the item it acts on itself.
+        QAction** slot = nullptr;
     };
     const auto append = [this](QMenu* menu, std::initializer_list<Item> items) {
         for (const Item& item : items) {
             if (QByteArray(item.caption) == "-") {
-                menu->addSeparator()->setObjectName(QString::fromUtf8(item.name));
+                QAction* separator = menu->addSeparator();
+                separator->setObjectName(QString::fromUtf8(item.name));
+                if (item.slot)
+                    *item.slot = separator;
                 continue;
             }
             QAction* action = menu->addAction(QString::fromUtf8(item.caption));
@@ -192,7 +197,10 @@ void TEditor_F::CreateMenus() {
             if (item.image >= 0) {
                 action->setIcon(EditorIcon(item.image));
                 action->setProperty("imageIndex", item.image);
+                withImage_[item.image] = action;
             }
+            if (item.slot)
+                *item.slot = action;
             if (item.command)
                 connect(action, &QAction::triggered, this,
                         [this, command = item.command] { Guarded(command); });
@@ -208,10 +216,11 @@ void TEditor_F::CreateMenus() {
         return menu;
     };
     const std::function<void()> none;
+    QAction* beforeEucKr = nullptr; // Recent files goes above the EUC-KR commands
     // A switch kept in the settings file does its work through its toggled signal.
     const std::function<void()> setting = [] {};
-    const auto build = [this](const char* item) {
-        return [this, item] { MenuRavoltDoClick(Action(QString::fromUtf8(item))); };
+    const auto build = [this](QAction* const* item) {
+        return [this, item] { MenuRavoltDoClick(*item); };
     };
 
     QMenu* fileMenu = addMenu("pdmenuFileNew", "&File",
@@ -240,7 +249,7 @@ void TEditor_F::CreateMenus() {
                {"menuSaveAs", "Save &as…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), -1,
                 [this] { SaveCurrentFile(true); }},
                {"MenuCloseFile", "Close File", {}, -1, [this] { CloseCurrentTab(); }},
-               {"N2", "-", {}, -1, none},
+               {"N2", "-", {}, -1, none, &beforeEucKr},
                {"menuOpenEUCKR",
                 " Open (EUC-KR)",
                 {},
@@ -255,7 +264,7 @@ void TEditor_F::CreateMenus() {
            });
     recentMenu_ = new QMenu(QStringLiteral("Recent files"), fileMenu);
     recentMenu_->setObjectName(QStringLiteral("menuRecentFiles"));
-    fileMenu->insertMenu(fileMenu->findChild<QAction*>(QStringLiteral("N2")), recentMenu_);
+    fileMenu->insertMenu(beforeEucKr, recentMenu_);
     addMenu(
         "Edit1", "&Edit",
         {
@@ -274,13 +283,13 @@ void TEditor_F::CreateMenus() {
              [this] { CurrentEditor()->redo(); }},
             {"N6", "-", {}, -1, none},
             {"menFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), 8,
-             [this] { menFindClick(Action(QStringLiteral("menFind"))); }},
+             [this] { menFindClick(items_.find); }, &items_.find},
             {"menSearchAgain", "&Search again", QKeySequence(Qt::Key_F3), -1,
-             [this] { menFindClick(Action(QStringLiteral("menSearchAgain"))); }},
+             [this] { menFindClick(items_.searchAgain); }, &items_.searchAgain},
             {"menSearchandRepalce", "&Replace", QKeySequence(Qt::CTRL | Qt::Key_R), 9,
              [this] { menSearchandRepalceClick(); }},
             {"menuGoToLine", "&Go to line...", QKeySequence(Qt::CTRL | Qt::Key_G), -1,
-             [this] { menuGoToLineClick(); }},
+             [this] { menuGoToLineClick(); }, &items_.goToLine},
             {"N7", "-", {}, -1, none},
             {"menRegex", "Regular expression", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), -1,
              [this] { menRegexClick(); }},
@@ -301,43 +310,56 @@ void TEditor_F::CreateMenus() {
              [this] { Folding::UnfoldAll(*CurrentEditor()); }},
             {"N11", "-", {}, -1, none},
             {"menuWordCount", "&Word count", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), -1,
-             [this] { WordCountReport::Show(*this); }},
+             [this] { WordCountReport::Show(*CurrentEditor(), *Project_, Documents()); }},
         });
-    QMenu* options =
-        addMenu("Options1", "&Options",
-                {
-                    {"MenuSpellerkoKR",
-                     "Speller ko_KR",
-                     {},
-                     -1,
-                     [this] { MenuSpeller(Action(QStringLiteral("MenuSpellerkoKR"))); }},
-                    {"MenuSpellerenUS",
-                     "Speller en_US",
-                     {},
-                     -1,
-                     [this] { MenuSpeller(Action(QStringLiteral("MenuSpellerenUS"))); }},
-                    {"N8", "-", {}, -1, none},
-                    {"menuFont", "&Font", {}, -1, [this] { menuFontClick(); }},
-                    {"N9", "-", {}, -1, none},
-                    {"menuOpenInNewTabs", "Open files in new tabs", {}, -1, setting},
-                    {"menuSaveBeforeBuild", "Save before building", {}, -1, setting},
-                    {"menuSaveWithoutAsking", "Save without asking for a name", {}, -1, setting},
-                    {"N12", "-", {}, -1, none},
-                    {"menuPreferences", "&Preferences…", QKeySequence(Qt::CTRL | Qt::Key_Comma),
-                     -1, [this] { menuPreferencesClick(); }},
-                });
-    for (const char* checkable : {"MenuSpellerkoKR", "MenuSpellerenUS", "menuOpenInNewTabs",
-                                  "menuSaveBeforeBuild", "menuSaveWithoutAsking"})
-        options->findChild<QAction*>(QString::fromUtf8(checkable))->setCheckable(true);
+    optionsMenu_ = addMenu(
+        "Options1", "&Options",
+        {
+            {"MenuSpellerkoKR",
+             "Speller ko_KR",
+             {},
+             -1,
+             [this] { MenuSpeller(items_.spellerKo); },
+             &items_.spellerKo},
+            {"MenuSpellerenUS",
+             "Speller en_US",
+             {},
+             -1,
+             [this] { MenuSpeller(items_.spellerEn); },
+             &items_.spellerEn},
+            {"N8", "-", {}, -1, none},
+            {"menuFont", "&Font", {}, -1, [this] { menuFontClick(); }},
+            {"N9", "-", {}, -1, none},
+            {"menuOpenInNewTabs", "Open files in new tabs", {}, -1, setting, &items_.openInNewTabs},
+            {"menuSaveBeforeBuild",
+             "Save before building",
+             {},
+             -1,
+             setting,
+             &items_.saveBeforeBuild},
+            {"menuSaveWithoutAsking",
+             "Save without asking for a name",
+             {},
+             -1,
+             setting,
+             &items_.saveWithoutAsking},
+            {"N12", "-", {}, -1, none},
+            {"menuPreferences", "&Preferences…", QKeySequence(Qt::CTRL | Qt::Key_Comma), -1,
+             [this] { menuPreferencesClick(); }},
+        });
+    for (QAction* checkable : {items_.spellerKo, items_.spellerEn, items_.openInNewTabs,
+                               items_.saveBeforeBuild, items_.saveWithoutAsking})
+        checkable->setCheckable(true);
     addMenu("View1", "Ravolt",
             {
                 {"MenuRavoltQuickView", "&Quick view", QKeySequence(Qt::Key_F5), 10,
-                 build("MenuRavoltQuickView")},
+                 build(&items_.quickView), &items_.quickView},
                 {"MenuRavoltCompileOnce", "Compile Once", QKeySequence(Qt::Key_F6), 11,
-                 build("MenuRavoltCompileOnce")},
+                 build(&items_.compileOnce), &items_.compileOnce},
                 {"MenuRavoltViewPDF", "view PDF", QKeySequence(Qt::Key_F7), 12,
-                 build("MenuRavoltViewPDF")},
-                {"menuRavoltFin", "Finalize", QKeySequence(Qt::Key_F8), 13, build("menuRavoltFin")},
+                 build(&items_.viewPdf), &items_.viewPdf},
+                {"menuRavoltFin", "Finalize", QKeySequence(Qt::Key_F8), 13, build(&items_.finalize),
+                 &items_.finalize},
                 {"N5", "-", {}, -1, none},
                 {"MenuRavoltFontcache", "font caching", {}, -1, none},
             });
@@ -358,38 +380,28 @@ void TEditor_F::CreateToolBar() {
     ToolBarMain->setFixedHeight(34);
     ToolBarMain->setIconSize(QSize(22, 22));
     ToolBarMain->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // Each button is the menu item with its image (New File 0 ... Finalize 13).
     struct Button {
         const char* name;
-        const char* item; // or a separator's width
+        int image; // -1: a separator this wide
         int separatorWidth;
     };
     const Button buttons[] = {
-        {"ToolButton1", "menuNewFile", 0},
-        {"ToolButton2", "menuOpen", 0},
-        {"ToolButton3", "menuSaveUTF8", 0},
-        {"ToolButton4", "MenuPrint", 0},
-        {"ToolButton5", nullptr, 13},
-        {"ToolButton6", "menuCopy", 0},
-        {"ToolButton7", "menuPaste", 0},
-        {"ToolButton8", "menuUndo", 0},
-        {"ToolButton9", "menuRedo", 0},
-        {"ToolButton11", nullptr, 12},
-        {"ToolButton10", "menFind", 0},
-        {"ToolButton12", "menSearchandRepalce", 0},
-        {"ToolButton17", nullptr, 14},
-        {"ToolButton13", "MenuRavoltQuickView", 0},
-        {"ToolButton14", "MenuRavoltCompileOnce", 0},
-        {"ToolButton15", "MenuRavoltViewPDF", 0},
-        {"ToolButton16", "menuRavoltFin", 0},
+        {"ToolButton1", 0, 0},    {"ToolButton2", 1, 0},   {"ToolButton3", 2, 0},
+        {"ToolButton4", 3, 0},    {"ToolButton5", -1, 13}, {"ToolButton6", 4, 0},
+        {"ToolButton7", 5, 0},    {"ToolButton8", 6, 0},   {"ToolButton9", 7, 0},
+        {"ToolButton11", -1, 12}, {"ToolButton10", 8, 0},  {"ToolButton12", 9, 0},
+        {"ToolButton17", -1, 14}, {"ToolButton13", 10, 0}, {"ToolButton14", 11, 0},
+        {"ToolButton15", 12, 0},  {"ToolButton16", 13, 0},
     };
     for (const Button& b : buttons) {
-        if (!b.item) {
+        if (b.image < 0) {
             QAction* separator = ToolBarMain->addSeparator();
             separator->setObjectName(QString::fromUtf8(b.name));
             ToolBarMain->widgetForAction(separator)->setFixedWidth(b.separatorWidth);
             continue;
         }
-        QAction* action = Action(QString::fromUtf8(b.item));
+        QAction* action = withImage_[b.image];
         ToolBarMain->addAction(action);
         QWidget* button = ToolBarMain->widgetForAction(action);
         button->setObjectName(QString::fromUtf8(b.name));
@@ -491,9 +503,8 @@ void TEditor_F::FirstInstanceStart(const QStringList& parameters) {
 
 void TEditor_F::EnableSpellerItems() {
     const QString folder = driver_->DictionaryFolder();
-    for (const auto& [item, dictionary] :
-         {std::pair{"MenuSpellerkoKR", "/ko.dic"}, std::pair{"MenuSpellerenUS", "/en_US.dic"}}) {
-        QAction* action = Action(QString::fromUtf8(item));
+    for (const auto& [action, dictionary] :
+         {std::pair{items_.spellerKo, "/ko.dic"}, std::pair{items_.spellerEn, "/en_US.dic"}}) {
         action->setEnabled(FileExists(folder + QString::fromUtf8(dictionary)));
         // Without its dictionary a speller is shown off; the kept choice stays for a
         // start that has it.
@@ -608,11 +619,11 @@ void TEditor_F::PageControl_EditorChange() {
 }
 
 bool TEditor_F::SaveBeforeBuild() const {
-    return Action(QStringLiteral("menuSaveBeforeBuild"))->isChecked();
+    return items_.saveBeforeBuild->isChecked();
 }
 
 bool TEditor_F::SaveWithoutAsking() const {
-    return Action(QStringLiteral("menuSaveWithoutAsking"))->isChecked();
+    return items_.saveWithoutAsking->isChecked();
 }
 
 bool TEditor_F::MaybeSaveCurrent() {

@@ -175,6 +175,24 @@ private:
     // The spellers kept on at the last start come on once the window is shown.
     void StartKeptSpellers();
     OptionItems* options_ = nullptr;
+    // The menu items the window's own code acts on, kept as CreateMenus makes them.
+    struct MenuItems {
+        QAction* find = nullptr;
+        QAction* searchAgain = nullptr;
+        QAction* goToLine = nullptr;
+        QAction* spellerKo = nullptr;
+        QAction* spellerEn = nullptr;
+        QAction* openInNewTabs = nullptr;
+        QAction* saveBeforeBuild = nullptr;
+        QAction* saveWithoutAsking = nullptr;
+        QAction* quickView = nullptr;
+        QAction* compileOnce = nullptr;
+        QAction* viewPdf = nullptr;
+        QAction* finalize = nullptr;
+    } items_;
+    QMenu* optionsMenu_ = nullptr;
+    // The menu items that carry the images 0 to 13, which the tool bar shows.
+    QAction* withImage_[14] = {};
     void FormCreate(const QStringList& parameters);
     void FirstInstanceStart(const QStringList& parameters);
     void EnableSpellerItems();

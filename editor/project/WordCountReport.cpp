@@ -1,6 +1,5 @@
 #include "WordCountReport.h"
 
-#include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "ProjectOutline.h"
 #include "TSynEdit.h"
@@ -21,25 +20,18 @@ QString said(const WordCount::Counts& counts) {
 
 } // namespace
 
-void Show(TEditor_F& window) {
-    TSynEdit* editor = window.CurrentEditor();
+void Show(const TSynEdit& editor, ProjectOutline& project, const TabDocuments& documents) {
     QStringList lines;
-    lines << QStringLiteral("This file: ") + said(WordCount::Count(editor->text()));
-    if (editor->HasSelection())
-        lines << QStringLiteral("Selection: ") + said(WordCount::Count(editor->selectedText()));
-    window.Project()->Rebuild();
-    QStringList files;
-    if (!window.Project()->MainFile().isEmpty())
-        files << window.Project()->MainFile();
-    for (const TeXOutline::Tree::Node& node : window.Project()->Tree().Nodes())
-        if (node.kind == TeXOutline::Kind::File && !node.file.isEmpty() &&
-            !files.contains(node.file))
-            files << node.file;
+    lines << QStringLiteral("This file: ") + said(WordCount::Count(editor.text()));
+    if (editor.HasSelection())
+        lines << QStringLiteral("Selection: ") + said(WordCount::Count(editor.selectedText()));
+    project.Rebuild();
+    const QStringList files = project.Files();
     if (files.size() > 1) {
-        WordCount::Counts project;
+        WordCount::Counts counts;
         for (const QString& file : files)
-            project += WordCount::Count(window.Documents().TextOf(file));
-        lines << QStringLiteral("The project (%1 files): ").arg(files.size()) + said(project);
+            counts += WordCount::Count(documents.TextOf(file));
+        lines << QStringLiteral("The project (%1 files): ").arg(files.size()) + said(counts);
     }
     lines << QString()
           << QStringLiteral("Comments, math, command names and keys are not counted; an eojeol "
