@@ -1,6 +1,7 @@
 // Opening, typing and the status bar on a large Korean text, in the real window.
 #include "BenchData.h"
 #include "EditorSearch.h"
+#include "EditorTestAccess.h"
 #include "Editor_U.h"
 #include "Folding.h"
 #include "MessageBoxes.h"
@@ -110,7 +111,7 @@ void BM_RecoveryWriteOfLargeText(benchmark::State& state) {
     w.window.OpenFile(largeFile(), false, false);
     TSynEdit* editor = w.window.CurrentEditor();
     editor->SetCaretY(editor->LineCount());
-    RecoveryKeeper* keeper = w.window.Recovery();
+    RecoveryKeeper* keeper = Peek(w.window).Recovery();
     keeper->SetPauseMs(0);
     for (auto _ : state) {
         state.PauseTiming();
@@ -194,7 +195,7 @@ void BM_FindInProject300Files20MB(benchmark::State& state) {
     w.window.NewTab();
     w.window.OpenFile(QFileInfo(largeProject()).absolutePath() + QStringLiteral("/ch150.tex"),
                       false, false);
-    w.window.Project()->Rebuild();
+    Peek(w.window).Project()->Rebuild();
     auto* search = w.window.findChild<ProjectSearch*>();
     search->Start(QStringLiteral("\\section"));
     double first = 0, all = 0, stall = 0;
@@ -434,10 +435,10 @@ void BM_OutlineOfLargeText(benchmark::State& state) {
         w.window.CurrentEditor()->SetCaretY(1); // a change of shape each time
         w.window.CurrentEditor()->insert(QStringLiteral("\\section{x}\n"));
         state.ResumeTiming();
-        w.window.Project()->Rebuild();
+        Peek(w.window).Project()->Rebuild();
     }
     state.SetLabel(
-        QStringLiteral("%1 entries").arg(w.window.Project()->Tree().Nodes().size()).toStdString());
+        QStringLiteral("%1 entries").arg(Peek(w.window).Project()->Tree().Nodes().size()).toStdString());
 }
 BENCHMARK(BM_OutlineOfLargeText)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -449,7 +450,7 @@ void BM_KeystrokeWithOutlineOpen(benchmark::State& state) {
     w.window.OpenFile(largeFile(), false, false);
     TSynEdit* editor = w.window.CurrentEditor();
     editor->SetCaretY(editor->LineCount());
-    w.window.Project()->Rebuild();
+    Peek(w.window).Project()->Rebuild();
     QTest::qWait(1000); // what the start left to do is done
     double longest = 0;
     int n = 0;
@@ -478,7 +479,7 @@ void BM_CompletionListAfterSecondLetter(benchmark::State& state) {
     w.window.OpenFile(largeFile(), false, false);
     TSynEdit* editor = w.window.CurrentEditor();
     editor->SetCaretY(editor->LineCount());
-    w.window.Project()->Rebuild();
+    Peek(w.window).Project()->Rebuild();
     const auto key = [editor](Qt::Key code, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
         QApplication::sendEvent(editor, &press);

@@ -6,6 +6,7 @@
 #include "BuildSession.h"
 #include "BuildSessions.h"
 #include "CommonDialogs.h"
+#include "EditorTestAccess.h"
 #include "Editor_U.h"
 #include "LivePreview.h"
 #include "MessageBoxes.h"
@@ -36,10 +37,10 @@
 namespace {
 
 bool BuildsDone(const TEditor_F& window) {
-    for (const BuildSession* session : window.Sessions().All())
+    for (const BuildSession* session : Peek(window).Sessions().All())
         if (session->Running())
             return false;
-    return !window.Pdf()->Busy();
+    return !Peek(window).Pdf()->Busy();
 }
 
 QTemporaryDir& folder() {
@@ -58,31 +59,31 @@ QString write(const QString& name, const QByteArray& text) {
 
 struct Window {
     explicit Window(const QString& file) : life(QStringLiteral(PELRAVOLT_EXE)), window(life, {}) {
-        window.Driver().ProgramFile = QStringLiteral(PELRAVOLT_EXE);
+        Peek(window).Driver().ProgramFile = QStringLiteral(PELRAVOLT_EXE);
         window.resize(1400, 900);
         window.show();
         QTest::qWaitForWindowExposed(&window);
         window.ShowFile(file, TabChoice::Purpose::Navigation);
-        QSignalSpy ended(window.Live(), &LivePreview::RunEnded);
-        window.Action(QStringLiteral("menuLivePreview"))->setChecked(true);
+        QSignalSpy ended(Peek(window).Live(), &LivePreview::RunEnded);
+        Peek(window).Action(QStringLiteral("menuLivePreview"))->setChecked(true);
         ended.wait(600000);
     }
-    ~Window() { window.Action(QStringLiteral("menuLivePreview"))->setChecked(false); }
+    ~Window() { Peek(window).Action(QStringLiteral("menuLivePreview"))->setChecked(false); }
     // Types at the end of the text; the time until the new PDF is painted.
     // warm: first until the next run waits after the preamble (the writer pauses for
     // a moment between two sentences).
     double typeAndWait(bool warm = false) {
         if (warm)
-            (void)QTest::qWaitFor([&] { return window.Live()->WarmWaiting(); }, 30000);
+            (void)QTest::qWaitFor([&] { return Peek(window).Live()->WarmWaiting(); }, 30000);
         TSynEdit* editor = window.CurrentEditor();
         editor->SetCaretY(editor->LineCount() - 1);
-        QSignalSpy ended(window.Live(), &LivePreview::RunEnded);
+        QSignalSpy ended(Peek(window).Live(), &LivePreview::RunEnded);
         QTest::keyClicks(editor, QStringLiteral("a"));
         QElapsedTimer clock;
         clock.start();
         ended.wait(600000);
         // Until the new PDF is read, the caret's place marked and its page painted sharp.
-        PdfPane* pane = window.Pdf();
+        PdfPane* pane = Peek(window).Pdf();
         QEventLoop loop;
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, &loop, [&] {
@@ -142,7 +143,7 @@ void BM_LastKeyToPageThesis(benchmark::State& state) {
     Window w(chapter);
     for (auto _ : state)
         state.SetIterationTime(w.typeAndWait(true));
-    state.counters["pages"] = double(w.window.Pdf()->Pages().Count());
+    state.counters["pages"] = double(Peek(w.window).Pdf()->Pages().Count());
 }
 BENCHMARK(BM_LastKeyToPageThesis)
     ->Arg(8)
@@ -181,7 +182,7 @@ void BM_KeyWhileALiveRunGoes(benchmark::State& state) {
     double longest = 0;
     for (auto _ : state) {
         QTest::keyClick(editor, Qt::Key_A);
-        QTest::qWaitFor([&] { return w.window.Live()->Running(); }, 5000);
+        QTest::qWaitFor([&] { return Peek(w.window).Live()->Running(); }, 5000);
         QElapsedTimer clock;
         clock.start();
         QTest::keyClick(editor, Qt::Key_B);
@@ -206,12 +207,12 @@ void BM_QuickViewAroundXeLaTeX(benchmark::State& state) {
     const QString file = write(QStringLiteral("f5/논문.tex"), text);
     ProcessLife life(QStringLiteral(PELRAVOLT_EXE));
     TEditor_F window(life, {});
-    window.Driver().ProgramFile = QStringLiteral(PELRAVOLT_EXE);
+    Peek(window).Driver().ProgramFile = QStringLiteral(PELRAVOLT_EXE);
     window.resize(1400, 900);
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);
     window.ShowFile(file, TabChoice::Purpose::Navigation, 700);
-    QAction* quickView = window.Action(QStringLiteral("MenuRavoltQuickView"));
+    QAction* quickView = Peek(window).Action(QStringLiteral("MenuRavoltQuickView"));
     const auto done = [&] { return BuildsDone(window); };
     quickView->trigger(); // the first run writes the SyncTeX data and the pane opens
     (void)QTest::qWaitFor(done, 600000);
@@ -221,7 +222,7 @@ void BM_QuickViewAroundXeLaTeX(benchmark::State& state) {
         clock.start();
         quickView->trigger();
         const double started = clock.nsecsElapsed() / 1e6;
-        BuildSession* session = window.BuildResults()->Shown();
+        BuildSession* session = Peek(window).BuildResults()->Shown();
         QElapsedTimer sinceEnd;
         QObject::connect(
             session, &BuildSession::RunFinished, &window, [&] { sinceEnd.start(); },

@@ -2,6 +2,7 @@
 // both spellers on.
 #include "BenchData.h"
 #include "Document.h"
+#include "EditorTestAccess.h"
 #include "Editor_U.h"
 #include "HunspellDictionary.h"
 #include "MessageBoxes.h"
@@ -53,12 +54,12 @@ struct SpellWindow {
         if (!QTest::qWaitForWindowExposed(&window))
             qWarning("window not exposed");
         for (const char* item : {"MenuSpellerenUS", "MenuSpellerkoKR"}) {
-            QAction* action = window.Action(QString::fromLatin1(item));
+            QAction* action = Peek(window).Action(QString::fromLatin1(item));
             action->setChecked(true);
-            window.MenuSpeller(action);
+            Peek(window).MenuSpeller(action);
         }
-        window.SpellerenUS->WaitForDictionary();
-        window.SpellerkoKR->WaitForDictionary();
+        Peek(window).SpellerenUS()->WaitForDictionary();
+        Peek(window).SpellerkoKR()->WaitForDictionary();
         window.CurrentDocument()->Load(TextCodec::LoadUtf8(KoreanTeX(10000 * 70, 10000)));
     }
 };

@@ -369,10 +369,6 @@ void TEditor_F::CreateMenus() {
             });
 }
 
-QAction* TEditor_F::Action(const QString& name) const {
-    return menuBar()->findChild<QAction*>(name);
-}
-
 void TEditor_F::CreateToolBar() {
     ToolBarMain = addToolBar(QStringLiteral("ToolBarMain"));
     ToolBarMain->setObjectName(QStringLiteral("ToolBarMain"));

@@ -63,9 +63,29 @@ public:
     QStringList FileNameList() const;
     void NewTab();
     void CloseCurrentTab();
+    QTabWidget* PageControl() const { return PageControl_Editor; }
+    // Shows a tab, as a command of the program (not a user's click).
+    void ActivateTab(int index);
 
-    // --- Opening and saving (EditorFiles.cpp).
+    // --- Opening (EditorFiles.cpp).
     void OpenFile(const QString& FileName, bool EucKrMode, bool AskUser);
+    // PlaceFile, then the caret on line (and column) when above 0.
+    Document* ShowFile(const QString& file, TabChoice::Purpose purpose, int line = 0,
+                       int column = 0);
+    // Says once when the current tab's file was changed or removed by another program
+    // (a tab without unsaved text reloads on its own); run on activation and tab change.
+    void CheckFileOnDisk();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The tests look at the window's parts through it (tests/EditorTestAccess.h).
+    friend struct EditorTestAccess;
+
+    // --- Saving (EditorFiles.cpp).
     // The Save dialog, then the text written in UTF-8 (with its mark) or in EUC-KR.
     // False when nothing was saved (cancelled or failed).
     bool SaveCurrentFile(bool Utf8);
@@ -120,9 +140,6 @@ public:
     // std::runtime_error when it cannot be read (a tab made for it goes again).
     // Every way of opening a file goes through here but the first start's.
     Document* PlaceFile(const QString& file, TabChoice::Purpose purpose, bool eucKr);
-    // PlaceFile, then the caret on line (and column) when above 0.
-    Document* ShowFile(const QString& file, TabChoice::Purpose purpose, int line = 0,
-                       int column = 0);
     // The Options menu's "Open files in new tabs".
     bool OpenFilesInNewTabs() const;
     // Its "Save before building" and "Save without asking for a name".
@@ -135,9 +152,6 @@ public:
     void ApplySettings();
 
     TTeX& Driver() const { return *driver_; }
-    QTabWidget* PageControl() const { return PageControl_Editor; }
-    // Shows a tab, as a command of the program (not a user's click).
-    void ActivateTab(int index);
     QLabel* StatusPanel(int index) const { return statusPanels_[index]; }
     ConsoleDock* ConsolePages() const { return Console; }
     RecoveryKeeper* Recovery() const { return recovery_; }
@@ -145,9 +159,6 @@ public:
     OutlineDock* Outline() const { return Outline_; }
     ProjectOutline* Project() const { return Project_; }
     TeXCompletion* Completion() const { return Completion_; }
-    // Says once when the current tab's file was changed or removed by another program
-    // (a tab without unsaved text reloads on its own); run on activation and tab change.
-    void CheckFileOnDisk();
     BuildResultsDock* BuildResults() const { return BuildResults_; }
     BuildSessions& Sessions() const { return *sessions_; }
     // The PDF beside the text (EditorPdf.cpp).
@@ -157,15 +168,7 @@ public:
     // What the status bar says of the last build.
     QString BuildSummary() const;
     QToolBar* ToolBar() const { return ToolBarMain; }
-    // A menu item or tool-bar command by its component name ("menuOpen", ...).
-    QAction* Action(const QString& name) const;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
     void CreateComponents();
     void CreateMenus();
     void CreateToolBar();

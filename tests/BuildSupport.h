@@ -4,13 +4,14 @@
 
 #include "BuildSession.h"
 #include "BuildSessions.h"
+#include "EditorTestAccess.h"
 #include "Editor_U.h"
 #include "PdfPane.h"
 
 // No run of the window goes, and its PDF pane has shown what it was asked to.
 inline bool BuildsDone(const TEditor_F& window) {
-    for (const BuildSession* session : window.Sessions().All())
+    for (const BuildSession* session : Peek(window).Sessions().All())
         if (session->Running())
             return false;
-    return !window.Pdf() || !window.Pdf()->Busy();
+    return !Peek(window).Pdf() || !Peek(window).Pdf()->Busy();
 }

@@ -6,6 +6,7 @@
 #include "CommonDialogs.h"
 #include "ConsoleDock.h"
 #include "Document.h"
+#include "EditorTestAccess.h"
 #include "Editor_U.h"
 #include "ErrorHints.h"
 #include "MessageBoxes.h"
@@ -42,7 +43,7 @@ class TestBuild : public QObject {
     std::unique_ptr<ProcessLife> life;
     std::unique_ptr<TEditor_F> window;
 
-    void trigger(const char* name) { window->Action(s(name))->trigger(); }
+    void trigger(const char* name) { Peek(*window).Action(s(name))->trigger(); }
     // A build command returns at once: waits until every run has ended and the pane
     // has shown what it was asked to.
     void built() { QTRY_VERIFY_WITH_TIMEOUT(BuildsDone(*window), 120000); }
@@ -74,7 +75,7 @@ private slots:
         CommonDialogs::SetAnswerers(answerers);
         life = std::make_unique<ProcessLife>(s(PELRAVOLT_EXE)); // a TeX Live install
         window = std::make_unique<TEditor_F>(*life, QStringList());
-        window->Driver().DistFolder = s(PELRAVOLT_DIST);
+        Peek(*window).Driver().DistFolder = s(PELRAVOLT_DIST);
         window->show();
     }
     void init() { boxes.clear(); }
@@ -87,7 +88,7 @@ private slots:
         trigger("menuXvelmont");
         trigger("MenuRavoltCompileOnce");
         QCOMPARE(boxes, QStringList{s("Save file before compiling")});
-        QCOMPARE(window->ConsolePages()->Pages()->count(), 0);
+        QCOMPARE(Peek(*window).ConsolePages()->Pages()->count(), 0);
     }
 
     // "Save before building": F6 saves the tab and the project's other changed tab,
@@ -99,9 +100,9 @@ private slots:
         writeFile(main, "\\documentclass{article}\n\\begin{document}\nMain\n\\input{chap}\n"
                         "\\end{document}\n");
         writeFile(chapter, "\\XeTeXinputencoding \"cp949\"\r\n% \xC7\xD1\xB1\xDB\r\nChapter\r\n");
-        window->Action(s("menuSaveBeforeBuild"))->setChecked(true);
+        Peek(*window).Action(s("menuSaveBeforeBuild"))->setChecked(true);
         const auto off =
-            qScopeGuard([this] { window->Action(s("menuSaveBeforeBuild"))->setChecked(false); });
+            qScopeGuard([this] { Peek(*window).Action(s("menuSaveBeforeBuild"))->setChecked(false); });
         window->NewTab();
         window->OpenFile(chapter, false, false);
         QCOMPARE(window->CurrentDocument()->Encoding(), s("CP949"));
@@ -141,11 +142,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdf) && pdfText(pdf).contains(s("작성중입니다")),
                                  60000);
         QVERIFY(pdfText(pdf).contains(s("이 글은 PelRavolt에서 작성중입니다.")));
-        QVERIFY(window->ConsolePages()->Pages()->count() >= 1);
+        QVERIFY(Peek(*window).ConsolePages()->Pages()->count() >= 1);
         built();
         // A build with nothing to say pops up neither the console nor the results.
-        QVERIFY(!window->ConsolePages()->isVisible());
-        QVERIFY(!window->BuildResults()->isVisible());
+        QVERIFY(!Peek(*window).ConsolePages()->isVisible());
+        QVERIFY(!Peek(*window).BuildResults()->isVisible());
     }
 
     // Quick view returns at once; keys are answered while TeX runs; the PDF is shown
@@ -155,7 +156,7 @@ private slots:
         const QString before = editor->text();
         QFile::remove(tmp.filePath(s("viewer.log")));
         trigger("MenuRavoltQuickView");
-        BuildSession* session = window->BuildResults()->Shown();
+        BuildSession* session = Peek(*window).BuildResults()->Shown();
         QVERIFY(session && session->Running());
         bool typedWhileRunning = false;
         QTimer::singleShot(0, editor, [&] {
@@ -165,11 +166,11 @@ private slots:
         built();
         QVERIFY(typedWhileRunning);
         QVERIFY(editor->text() != before);
-        QVERIFY(!window->Driver().WaitForTools);
+        QVERIFY(!Peek(*window).Driver().WaitForTools);
         // The desktop's viewer reads no SyncTeX: the PDF is shown beside the text.
-        QCOMPARE(window->Pdf()->File(), tmp.filePath(s("한글 폴더/템플릿.pdf")));
-        QVERIFY(window->Pdf()->isVisible());
-        QVERIFY(window->Pdf()->Pages().Count() >= 1);
+        QCOMPARE(Peek(*window).Pdf()->File(), tmp.filePath(s("한글 폴더/템플릿.pdf")));
+        QVERIFY(Peek(*window).Pdf()->isVisible());
+        QVERIFY(Peek(*window).Pdf()->Pages().Count() >= 1);
         editor->undo();
         editor->SetModified(false);
     }
@@ -199,7 +200,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdf) && pdfText(pdf).contains(s("장 본문입니다")),
                                  60000);
         QVERIFY(!QFile::exists(tmp.filePath(s("thesis/chap/a.pdf"))));
-        QCOMPARE(window->BuildResults()->Shown()->MainFile(), main);
+        QCOMPARE(Peek(*window).BuildResults()->Shown()->MainFile(), main);
         built();
     }
 
@@ -211,7 +212,7 @@ private slots:
         const QString pdf = tmp.filePath(s("again/paper.pdf"));
         writeFile(file, "\\documentclass{article}\n\\begin{document}\n\\foo\n\\end{document}\n");
         window->OpenFile(file, false, false);
-        BuildResultsDock* panel = window->BuildResults();
+        BuildResultsDock* panel = Peek(*window).BuildResults();
         trigger("MenuRavoltCompileOnce");
         QTRY_VERIFY_WITH_TIMEOUT(panel->EndRunButton()->isVisible(), 60000);
         QPointer<QProcess> waiting = panel->Shown()->Run();
@@ -225,14 +226,16 @@ private slots:
         built();
         QVERIFY(!waiting || waiting->state() == QProcess::NotRunning);
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
-        QCOMPARE(window->BuildSummary(), s("Built: 0 warnings"));
+        QCOMPARE(Peek(*window).BuildSummary(), s("Built: 0 warnings"));
         QVERIFY(pdfText(pdf).contains(s("Mended text")));
         const QDateTime made = QFileInfo(pdf).lastModified();
         QTest::qWait(1500);
         QCOMPARE(QFileInfo(pdf).lastModified(), made);
-        QCOMPARE(window->BuildSummary(), s("Built: 0 warnings"));
+        QCOMPARE(Peek(*window).BuildSummary(), s("Built: 0 warnings"));
         QProcess pgrep;
-        pgrep.start(s("pgrep"), {s("-x"), s("xelatex")});
+        // The window's own runs only: other suites may be building at the same time.
+        pgrep.start(s("pgrep"), {s("-P"), QString::number(QCoreApplication::applicationPid()),
+                                 s("-x"), s("xelatex")});
         pgrep.waitForFinished();
         QCOMPARE(pgrep.exitCode(), 1); // none left
     }
@@ -246,16 +249,16 @@ private slots:
                            "한글 문장에 \\foo 오타가 있습니다.\n\\end{document}\n");
         writeFile(other, "notes\n");
         window->OpenFile(article, false, false);
-        BuildResultsDock* panel = window->BuildResults();
+        BuildResultsDock* panel = Peek(*window).BuildResults();
         QTreeWidget* list = panel->List();
-        const int pagesBefore = window->ConsolePages()->Pages()->count();
+        const int pagesBefore = Peek(*window).ConsolePages()->Pages()->count();
 
         trigger("MenuRavoltCompileOnce");
         // TeX stops at its prompt after the error; the panel already shows it.
         QTRY_VERIFY_WITH_TIMEOUT(list->topLevelItemCount() == 1, 60000);
         QVERIFY(panel->EndRunButton()->isVisible());
         // An error shows both: TeX waits at its prompt in the console.
-        QVERIFY(panel->isVisible() && window->ConsolePages()->isVisible());
+        QVERIFY(panel->isVisible() && Peek(*window).ConsolePages()->isVisible());
         QCOMPARE(list->topLevelItem(0)->text(0), s("Error"));
         QCOMPARE(list->topLevelItem(0)->text(1), s("article.tex"));
         QCOMPARE(list->topLevelItem(0)->text(2), s("4"));
@@ -278,7 +281,7 @@ private slots:
         // Ending the run from the panel ends xelatex; the log then gives the list,
         // with the Korean context as TeX printed it.
         panel->EndRunButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(window->BuildSummary(), s("Build failed: 1 error"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(Peek(*window).BuildSummary(), s("Build failed: 1 error"), 30000);
         QVERIFY(!panel->EndRunButton()->isVisible());
         QCOMPARE(list->topLevelItemCount(), 1);
         QVERIFY(list->topLevelItem(0)->text(3).contains(s("한글 문장에 \\foo")));
@@ -292,11 +295,11 @@ private slots:
         trigger("menuSaveUTF8");
         trigger("MenuRavoltQuickView");
         built();
-        QCOMPARE(window->BuildSummary(), s("Built: 2 warnings"));
+        QCOMPARE(Peek(*window).BuildSummary(), s("Built: 2 warnings"));
         QCOMPARE(list->topLevelItem(0)->text(0), s("Warning"));
         QCOMPARE(BuildMarkers::Of(window->CurrentEditor())->Count(), 0);
         QVERIFY(panel->Note()->text().contains(s("Finalize (F8)")));
-        QCOMPARE(window->ConsolePages()->Pages()->count(), pagesBefore + 1);
+        QCOMPARE(Peek(*window).ConsolePages()->Pages()->count(), pagesBefore + 1);
 
         // A failed Quick view shows the PDF of the run before, and says so.
         window->CurrentEditor()->setText(
@@ -313,9 +316,9 @@ private slots:
         built();
         ender.stop();
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
-        QCOMPARE(window->BuildSummary(), s("Build failed: 1 error"));
+        QCOMPARE(Peek(*window).BuildSummary(), s("Build failed: 1 error"));
         QVERIFY(panel->Note()->text().contains(s("viewer shows the PDF of an earlier run")));
-        QCOMPARE(window->ConsolePages()->Pages()->count(), pagesBefore + 1);
+        QCOMPARE(Peek(*window).ConsolePages()->Pages()->count(), pagesBefore + 1);
         window->CurrentEditor()->SetModified(false);
     }
 
@@ -327,8 +330,8 @@ private slots:
         window->NewTab();
         window->OpenFile(file, false, false);
         trigger("MenuRavoltQuickView");
-        BuildSession* session = window->BuildResults()->Shown();
-        QTRY_VERIFY_WITH_TIMEOUT(window->BuildResults()->EndRunButton()->isVisible(), 60000);
+        BuildSession* session = Peek(*window).BuildResults()->Shown();
+        QTRY_VERIFY_WITH_TIMEOUT(Peek(*window).BuildResults()->EndRunButton()->isVisible(), 60000);
         QPointer<QProcess> run = session->Run();
         QVERIFY(run);
         window->CloseCurrentTab();
@@ -351,7 +354,7 @@ private slots:
         window->OpenFile(first, false, false);
         window->CurrentEditor()->SetCaretY(40);
         QStringList shown;
-        const auto spy = connect(&window->Driver(), &TTeX::ShowInPane, this,
+        const auto spy = connect(&Peek(*window).Driver(), &TTeX::ShowInPane, this,
                                  [&](const QString& pdf, const QString& source, int line, int) {
                                      shown << s("%1 %2:%3").arg(pdf, source).arg(line);
                                  });
@@ -364,7 +367,7 @@ private slots:
         QVERIFY(QFile::exists(tmp.filePath(s("two/second.pdf"))));
         disconnect(spy);
         QCOMPARE(shown, QStringList{s("%1 %2:40").arg(tmp.filePath(s("two/first.pdf")), first)});
-        QCOMPARE(window->Pdf()->File(), tmp.filePath(s("two/first.pdf")));
+        QCOMPARE(Peek(*window).Pdf()->File(), tmp.filePath(s("two/first.pdf")));
     }
 
     // F5 on a chapter while its main file's run waits at TeX's prompt: both are one
@@ -378,8 +381,8 @@ private slots:
         window->NewTab();
         window->OpenFile(main, false, false);
         trigger("MenuRavoltCompileOnce");
-        BuildSession* session = window->BuildResults()->Shown();
-        QTRY_VERIFY_WITH_TIMEOUT(window->BuildResults()->EndRunButton()->isVisible(), 60000);
+        BuildSession* session = Peek(*window).BuildResults()->Shown();
+        QTRY_VERIFY_WITH_TIMEOUT(Peek(*window).BuildResults()->EndRunButton()->isVisible(), 60000);
         QPointer<QProcess> waiting = session->Run();
         writeFile(main, "\\documentclass{article}\n\\begin{document}\n\\input{chapter}\n"
                         "\\end{document}\n");
@@ -398,7 +401,7 @@ private slots:
         });
         count.start(20);
         trigger("MenuRavoltQuickView");
-        QCOMPARE(window->BuildResults()->Shown(), session);
+        QCOMPARE(Peek(*window).BuildResults()->Shown(), session);
         built();
         count.stop();
         QVERIFY(!waiting || waiting->state() == QProcess::NotRunning);
@@ -431,7 +434,7 @@ private slots:
         saveAs = {main};
         trigger("menuSaveUTF8");
         trigger("MenuRavoltCompileOnce");
-        QTRY_VERIFY_WITH_TIMEOUT(window->BuildResults()->EndRunButton()->isVisible(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(Peek(*window).BuildResults()->EndRunButton()->isVisible(), 60000);
         // Mended, and F5 ends the waiting run first.
         window->CurrentEditor()->setText(QString::fromUtf8(head + body));
         saveAs = {main};

@@ -1,6 +1,7 @@
 // Shown runs in the main window's console: live output, input to the program, pages
 // kept after the run.
 #include "ConsoleDock.h"
+#include "EditorTestAccess.h"
 #include "Editor_U.h"
 #include "ProcessLife.h"
 #include "TTeX_U.h"
@@ -42,10 +43,10 @@ private slots:
     void shownRunsGetAPageEach() {
         ProcessLife life(s("/opt/viewer/TextViewer"));
         TEditor_F window(life, {});
-        TTeX& tex = window.Driver();
+        TTeX& tex = Peek(window).Driver();
         tex.DistFolder.clear();
         tex.SetCurrentFile(docs + s("/a.tex"));
-        QTabWidget* pages = window.ConsolePages()->Pages();
+        QTabWidget* pages = Peek(window).ConsolePages()->Pages();
         QCOMPARE(pages->count(), 0);
 
         qputenv("RECORD_OUTPUT", "This is XeTeX, 한글\\n");
@@ -85,7 +86,7 @@ private slots:
     void realXeLaTeXOnAKoreanDocument() {
         ProcessLife life(s("/opt/viewer/TextViewer"));
         TEditor_F window(life, {});
-        TTeX& tex = window.Driver();
+        TTeX& tex = Peek(window).Driver();
         tex.DistFolder = s(PELRAVOLT_DIST);
         QFile doc(docs + s("/한글 문서.tex"));
         QVERIFY(doc.open(QIODevice::WriteOnly));
@@ -102,7 +103,7 @@ private slots:
                          s(" -interaction=nonstopmode ") + s("\"한글 문서.tex\""), true);
         qputenv("PATH", path);
         QVERIFY(QFile::exists(docs + s("/한글 문서.pdf")));
-        QTabWidget* pages = window.ConsolePages()->Pages();
+        QTabWidget* pages = Peek(window).ConsolePages()->Pages();
         QTRY_VERIFY(pageText(pages, pages->count() - 1).contains(s("[finished with exit code 0]")));
         QVERIFY(pageText(pages, pages->count() - 1).contains(s("This is XeTeX")));
         QVERIFY(ticks > 0);

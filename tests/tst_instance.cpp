@@ -3,6 +3,7 @@
 #include "CommandChannel.h"
 #include "CommonDialogs.h"
 #include "Document.h"
+#include "EditorTestAccess.h"
 #include "Editor_U.h"
 #include "Folding.h"
 #include "HandOffReceiver.h"
@@ -172,8 +173,8 @@ private slots:
         QToolBar* bar = window.findChild<QToolBar*>();
         QVERIFY(bar);
         QVERIFY(
-            !bar->widgetForAction(window.Action(s("MenuRavoltQuickView")))->toolTip().isEmpty());
-        QCOMPARE(window.Action(s("MenuSpellerkoKR"))->isEnabled(),
+            !bar->widgetForAction(Peek(window).Action(s("MenuRavoltQuickView")))->toolTip().isEmpty());
+        QCOMPARE(Peek(window).Action(s("MenuSpellerkoKR"))->isEnabled(),
                  QFile::exists(s("/usr/share/hunspell/ko.dic")));
         QVERIFY(window.findChild<QTimer*>(s("TimerMain")) &&
                 window.findChild<QTimer*>(s("TimerMain"))->isActive());
@@ -499,10 +500,10 @@ private slots:
             ProcessLife life(s(PELRAVOLT_EXE));
             TEditor_F window(life, {});
             const HandOffReceiver receiver(window);
-            QAction* option = window.Action(s("menuOpenInNewTabs"));
+            QAction* option = Peek(window).Action(s("menuOpenInNewTabs"));
             QVERIFY(option && option->isCheckable() && !option->isChecked());
             option->trigger();
-            QVERIFY(window.OpenFilesInNewTabs());
+            QVERIFY(Peek(window).OpenFilesInNewTabs());
             for (const char* name : {"n1.tex", "n2.tex", "n3.tex"}) {
                 auto next = start({s(name)});
                 QVERIFY(ended(*next, 5000));
@@ -513,7 +514,7 @@ private slots:
         }
         ProcessLife life(s(PELRAVOLT_EXE));
         TEditor_F again(life, {});
-        QVERIFY(again.OpenFilesInNewTabs());
+        QVERIFY(Peek(again).OpenFilesInNewTabs());
         QVERIFY(readAll(ini).contains("[PelRavolt]"));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(privateConfig()));
     }
@@ -580,7 +581,7 @@ private slots:
             QCOMPARE(window.CurrentEditor()->TopLine(), 110);
             window.PageControl()->setCurrentIndex(1);
             window.CurrentEditor()->SetCaretY(2);
-            window.Pdf()->show(); // open at the end: it comes back
+            Peek(window).Pdf()->show(); // open at the end: it comes back
             QVERIFY(window.close());
         }
         {
@@ -592,7 +593,7 @@ private slots:
                 QCOMPARE(again.Documents().At(i)->Editor()->EditorFont(),
                          again.CurrentEditor()->EditorFont());
             QVERIFY(again.CurrentEditor()->EditorFont() != QFont());
-            QVERIFY(!again.Pdf()->isHidden());
+            QVERIFY(!Peek(again).Pdf()->isHidden());
             QCOMPARE(again.CurrentFileName(), two);
             QCOMPARE(again.CurrentDocument()->Encoding(), s("CP949"));
             QCOMPARE(again.CurrentEditor()->text(), s("한글\n두 번째\n"));
@@ -639,7 +640,7 @@ private slots:
         TEditor_F window(life, {s("first.tex")});
         const HandOffReceiver receiver(window);
         QCOMPARE(window.CurrentFileName(), file);
-        QVERIFY(window.Recent()->Files().contains(file));
+        QVERIFY(Peek(window).Recent()->Files().contains(file));
         writeFile(file, "theirs\n");
         window.CheckFileOnDisk();
         QCOMPARE(window.CurrentEditor()->text(), s("theirs\n"));

@@ -6,6 +6,7 @@
 #include "BuildSupport.h"
 #include "CommonDialogs.h"
 #include "Document.h"
+#include "EditorTestAccess.h"
 #include "Editor_U.h"
 #include "LivePreview.h"
 #include "MessageBoxes.h"
@@ -96,8 +97,8 @@ private slots:
         shadowPdf = LivePreview::ShadowFolder(main) + s("/main.pdf");
         life = std::make_unique<ProcessLife>(s(PELRAVOLT_EXE));
         window = std::make_unique<TEditor_F>(*life, QStringList());
-        window->Driver().DistFolder = s(PELRAVOLT_DIST);
-        window->Driver().ProgramFile = s(PELRAVOLT_EXE);
+        Peek(*window).Driver().DistFolder = s(PELRAVOLT_DIST);
+        Peek(*window).Driver().ProgramFile = s(PELRAVOLT_EXE);
         window->resize(1400, 900);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -111,37 +112,37 @@ private slots:
     }
 
     void typingReachesThePdf() {
-        QSignalSpy ended(window->Live(), &LivePreview::RunEnded);
-        window->Action(s("menuLivePreview"))->setChecked(true);
+        QSignalSpy ended(Peek(*window).Live(), &LivePreview::RunEnded);
+        Peek(*window).Action(s("menuLivePreview"))->setChecked(true);
         QVERIFY(nextRun(ended));
-        QCOMPARE(window->Pdf()->File(), shadowPdf);
+        QCOMPARE(Peek(*window).Pdf()->File(), shadowPdf);
         QVERIFY(pdfText(shadowPdf).contains(s("장의 글입니다")));
         // The pane opened for live preview is as readable as for a build: half the window.
-        QTRY_VERIFY2(qAbs(window->Pdf()->width() - window->width() / 2) < window->width() / 10,
-                     qPrintable(QString::number(window->Pdf()->width())));
+        QTRY_VERIFY2(qAbs(Peek(*window).Pdf()->width() - window->width() / 2) < window->width() / 10,
+                     qPrintable(QString::number(Peek(*window).Pdf()->width())));
 
         typeAtEndOfChapter(s(" Live typing reaches the PDF."));
         QVERIFY(window->CurrentDocument()->Modified());
         QVERIFY(nextRun(ended));
         QVERIFY(pdfText(shadowPdf).contains(s("Live typing reaches the PDF.")));
-        QVERIFY(window->BuildSummary().startsWith(s("Live: Built")));
+        QVERIFY(Peek(*window).BuildSummary().startsWith(s("Live: Built")));
         // Nothing was written beside the document, and the tab is still unsaved.
         QCOMPARE(listing(folder), before);
         QVERIFY(window->CurrentDocument()->Modified());
     }
 
     void anErrorKeepsTheLastGoodPdf() {
-        QSignalSpy ended(window->Live(), &LivePreview::RunEnded);
+        QSignalSpy ended(Peek(*window).Live(), &LivePreview::RunEnded);
         typeAtEndOfChapter(s(" \\foo"));
         QVERIFY(!nextRun(ended));
-        QTreeWidget* list = window->BuildResults()->List();
+        QTreeWidget* list = Peek(*window).BuildResults()->List();
         QVERIFY(list->topLevelItemCount() >= 1);
         QCOMPARE(list->topLevelItem(0)->text(0), s("Error"));
         QCOMPARE(list->topLevelItem(0)->toolTip(1), chapter); // the real file
         QCOMPARE(list->topLevelItem(0)->text(2), s("2"));
         QVERIFY(pdfText(shadowPdf).contains(s("Live typing reaches the PDF.")));
         QVERIFY(!pdfText(shadowPdf).contains(s("foo")));
-        QVERIFY(window->BuildSummary().startsWith(s("Live: Build failed")));
+        QVERIFY(Peek(*window).BuildSummary().startsWith(s("Live: Build failed")));
 
         // Mended: the list clears.
         for (int i = 0; i < 5; ++i)
@@ -158,7 +159,7 @@ private slots:
         const QList<SyncTeXData::Box> boxes =
             data->Forward(LivePreview::ShadowFolder(main) + s("/장/c.tex"), 2, 0);
         QVERIFY(!boxes.isEmpty());
-        PdfView* view = window->Pdf()->View();
+        PdfView* view = Peek(*window).Pdf()->View();
         view->Mark(boxes.first().page - 1, boxes.first().rect);
         const QRectF box = boxes.first().rect;
         QTest::mouseClick(
@@ -166,7 +167,7 @@ private slots:
             view->ViewportPointOf(boxes.first().page - 1,
                                   box.topLeft() + QPointF(box.width() / 4, box.height() / 2)));
         QVERIFY2(window->CurrentFileName() == chapter,
-                 qPrintable(window->Pdf()->Status()->text() + u' ' + window->Pdf()->File()));
+                 qPrintable(Peek(*window).Pdf()->Status()->text() + u' ' + Peek(*window).Pdf()->File()));
         QCOMPARE(window->CurrentEditor()->CaretY(), 2);
     }
 
@@ -176,7 +177,7 @@ private slots:
     // the caret's place in the live PDF without asking to save; switched off, the
     // status says nothing of live preview.
     void startsFromTheRealBuild() {
-        window->Action(s("menuLivePreview"))->setChecked(false);
+        Peek(*window).Action(s("menuLivePreview"))->setChecked(false);
         const QString real = tmp.filePath(s("논문 둘"));
         const QString realMain = real + s("/main.tex");
         const QString second = real + s("/장/two.tex");
@@ -198,21 +199,21 @@ private slots:
             [&](MessageBoxes::Kind, const QString& text) { asked << text; });
         window->ShowFile(realMain, TabChoice::Purpose::Navigation);
         for (int run = 0; run < 2; ++run) {
-            window->Action(s("MenuRavoltCompileOnce"))->trigger();
+            Peek(*window).Action(s("MenuRavoltCompileOnce"))->trigger();
             QTRY_VERIFY_WITH_TIMEOUT(BuildsDone(*window), 120000);
         }
         QVERIFY2(pdfText(real + s("/main.pdf")).contains(s("[1]")),
-                 qPrintable(asked.join(u'|') + window->BuildSummary()));
+                 qPrintable(asked.join(u'|') + Peek(*window).BuildSummary()));
         window->ShowFile(second, TabChoice::Purpose::Navigation);
-        QSignalSpy ended(window->Live(), &LivePreview::RunEnded);
-        window->Action(s("menuLivePreview"))->setChecked(true);
+        QSignalSpy ended(Peek(*window).Live(), &LivePreview::RunEnded);
+        Peek(*window).Action(s("menuLivePreview"))->setChecked(true);
         QVERIFY(nextRun(ended));
         const QString livePdf = LivePreview::ShadowFolder(realMain) + s("/main.pdf");
         const QString text = pdfText(livePdf);
         QVERIFY2(text.contains(s("[1]")) && text.contains(s("둘째 장은 2장")) &&
                      text.contains(s("첫째 장은 1장")) && !text.contains(s("??")),
                  qPrintable(text));
-        QTreeWidget* list = window->BuildResults()->List();
+        QTreeWidget* list = Peek(*window).BuildResults()->List();
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             QVERIFY2(!list->topLevelItem(i)->text(3).contains(s("undefined")),
                      qPrintable(list->topLevelItem(i)->text(3)));
@@ -225,16 +226,16 @@ private slots:
         QTest::keyClicks(editor, s(" Added text."));
         QVERIFY(nextRun(ended));
         QVERIFY(window->CurrentDocument()->Modified());
-        window->Pdf()->View()->GoTo(PdfView::Place{});
-        window->Action(s("MenuRavoltViewPDF"))->trigger();
-        QTRY_VERIFY(window->Pdf()->View()->Marked());
+        Peek(*window).Pdf()->View()->GoTo(PdfView::Place{});
+        Peek(*window).Action(s("MenuRavoltViewPDF"))->trigger();
+        QTRY_VERIFY(Peek(*window).Pdf()->View()->Marked());
         QVERIFY2(asked.isEmpty(), qPrintable(asked.join(u'|')));
-        QCOMPARE(window->Pdf()->File(), livePdf);
+        QCOMPARE(Peek(*window).Pdf()->File(), livePdf);
         // Contents, chapter one, chapter two, bibliography: the caret is on page 3.
-        QCOMPARE(window->Pdf()->View()->MarkedPage() + 1, 3);
+        QCOMPARE(Peek(*window).Pdf()->View()->MarkedPage() + 1, 3);
 
-        window->Action(s("menuLivePreview"))->setChecked(false);
-        QVERIFY(!window->BuildSummary().startsWith(s("Live")));
+        Peek(*window).Action(s("menuLivePreview"))->setChecked(false);
+        QVERIFY(!Peek(*window).BuildSummary().startsWith(s("Live")));
         MessageBoxes::SetAnswerer([](MessageBoxes::Kind, const QString&) {});
         window->CurrentEditor()->undo();
     }
@@ -263,7 +264,7 @@ private slots:
         writeFile(thesisMain, main);
         window->ShowFile(thesisMain, TabChoice::Purpose::Navigation);
         for (int run = 0; run < 2; ++run) {
-            window->Action(s("MenuRavoltCompileOnce"))->trigger();
+            Peek(*window).Action(s("MenuRavoltCompileOnce"))->trigger();
             QTRY_VERIFY_WITH_TIMEOUT(BuildsDone(*window), 120000);
         }
         const QString realPdf = thesis + s("/main.pdf");
@@ -273,8 +274,8 @@ private slots:
 
         const QString second = thesis + s("/장/c2.tex");
         window->ShowFile(second, TabChoice::Purpose::Navigation);
-        QSignalSpy ended(window->Live(), &LivePreview::RunEnded);
-        window->Action(s("menuLivePreview"))->setChecked(true);
+        QSignalSpy ended(Peek(*window).Live(), &LivePreview::RunEnded);
+        Peek(*window).Action(s("menuLivePreview"))->setChecked(true);
         QVERIFY(nextRun(ended)); // the whole document, once
         TSynEdit* editor = window->CurrentEditor();
         const int last = editor->LineCount() - 1;
@@ -307,18 +308,18 @@ private slots:
         QCOMPARE(typed, pageOf(realPdf, s("MARK2")));
         QCOMPARE(pageOf(livePdf, s("MARK3")), pageOf(realPdf, s("MARK3")));
         QCOMPARE(pageOf(livePdf, s("MARK1")), pageOf(realPdf, s("MARK1")));
-        QTRY_COMPARE(window->Pdf()->View()->MarkedPage() + 1, typed);
+        QTRY_COMPARE(Peek(*window).Pdf()->View()->MarkedPage() + 1, typed);
 
         // The next run was started ahead and waits after the preamble; typing goes on
         // from there. The reader moves the pane after typing: the run leaves it where
         // they put it.
-        QTRY_VERIFY_WITH_TIMEOUT(window->Live()->WarmWaiting(), 30000);
-        PdfView* view = window->Pdf()->View();
+        QTRY_VERIFY_WITH_TIMEOUT(Peek(*window).Live()->WarmWaiting(), 30000);
+        PdfView* view = Peek(*window).Pdf()->View();
         QTest::keyClicks(editor, s(" MORE"));
         QCoreApplication::processEvents(); // the change is told
         QTest::keyClick(view, Qt::Key_Home);
         QVERIFY(nextRun(ended));
-        QTRY_VERIFY(!window->Pdf()->Busy());
+        QTRY_VERIFY(!Peek(*window).Pdf()->Busy());
         QCOMPARE(view->CurrentPage(), 0);
         QFile warmLog(shadow + s("/main-livepart.log"));
         QVERIFY(warmLog.open(QIODevice::ReadOnly));
@@ -327,7 +328,7 @@ private slots:
         QVERIFY(warm.contains("c2.tex") && !warm.contains("c1.tex"));
         QVERIFY(pdfText(livePdf).contains(s("MORE")));
         QCOMPARE(listing(thesis), untouched);
-        window->Action(s("menuLivePreview"))->setChecked(false);
+        Peek(*window).Action(s("menuLivePreview"))->setChecked(false);
     }
 
     // A TeX run started ahead waits without end for its chapter: when the program that
@@ -353,16 +354,16 @@ private slots:
     }
 
     void switchedOffItsShadowGoes() {
-        window->Action(s("menuLivePreview"))->setChecked(false);
+        Peek(*window).Action(s("menuLivePreview"))->setChecked(false);
         QVERIFY(!QFileInfo::exists(LivePreview::ShadowFolder(main)));
         QCOMPARE(listing(folder), before);
     }
 
     // The window closed while a live run goes: the run ends, nothing breaks.
     void closingDuringARun() {
-        window->Action(s("menuLivePreview"))->setChecked(true);
+        Peek(*window).Action(s("menuLivePreview"))->setChecked(true);
         typeAtEndOfChapter(s(" more"));
-        QVERIFY(QTest::qWaitFor([&] { return window->Live()->Running(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return Peek(*window).Live()->Running(); }, 10000));
         window.reset();
         life.reset();
         QCOMPARE(listing(folder), before);

@@ -3,6 +3,7 @@
 #include "CommonDialogs.h"
 #include "CompletionContext.h"
 #include "Document.h"
+#include "EditorTestAccess.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "OutlineDock.h"
@@ -68,10 +69,10 @@ class TestOutline : public QObject {
     QString mainFile, chapterFile;
 
     TSynEdit* editor() const { return window->CurrentEditor(); }
-    void settle() { QTRY_VERIFY(!window->Project()->Busy()); }
+    void settle() { QTRY_VERIFY(!Peek(*window).Project()->Busy()); }
     // Clicks the outline's entry that shows text.
     void clickEntry(const QString& text) {
-        QTreeView* view = window->Outline()->View();
+        QTreeView* view = Peek(*window).Outline()->View();
         const QModelIndexList found =
             view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, text, 1,
                                  Qt::MatchExactly | Qt::MatchRecursive);
@@ -240,7 +241,7 @@ private slots:
         window->OpenFile(chapterFile, false, false);
         settle();
         editor()->append(s("\n새로 쓴 실험 장치 문장\n")); // unsaved
-        window->Action(s("menuFindInProject"))->trigger();
+        Peek(*window).Action(s("menuFindInProject"))->trigger();
         auto* search = window->findChild<ProjectSearch*>();
         QVERIFY(search && search->isVisible());
         const QList<ProjectSearch::Match> found = search->Find(s("실험 장치"), false, true, false);
@@ -285,7 +286,7 @@ private slots:
         typeAtEnd(s("새 실험"));
         const QString typed = editor()->text();
         auto* search = window->findChild<ProjectSearch*>();
-        window->Action(s("menuFindInProject"))->trigger();
+        Peek(*window).Action(s("menuFindInProject"))->trigger();
         search->Field()->setText(s("실험"));
         search->ReplaceField()->setText(s("시험"));
 
@@ -377,7 +378,7 @@ private slots:
             });
             ask->accept();
         });
-        window->Action(s("menuRenameLabel"))->trigger();
+        Peek(*window).Action(s("menuRenameLabel"))->trigger();
         QCOMPARE(editor()->LineText(2), s("\\section{방법}\\label{sec:방법}"));
         QCOMPARE(readAll(part), s("%PROJECTMAIN=main.tex\n\\ref{sec:방법}와 \\cref{sec:b, "
                                   "sec:방법}, \\cite{sec:a}, \\eqref{sec:ab}\n")
@@ -391,7 +392,7 @@ private slots:
         MessageBoxes::SetAnswerer([&](MessageBoxes::Kind, const QString& text) { boxes << text; });
         window->OpenFile(mainFile, false, false);
         editor()->setSelection(0, 0, 1, 0);
-        window->Action(s("menuWordCount"))->trigger();
+        Peek(*window).Action(s("menuWordCount"))->trigger();
         MessageBoxes::SetAnswerer([](MessageBoxes::Kind, const QString&) {});
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes[0].startsWith(s("This file: ")));
@@ -404,8 +405,8 @@ private slots:
         window->NewTab();
         window->OpenFile(chapterFile, false, false);
         settle();
-        QCOMPARE(window->Project()->MainFile(), mainFile);
-        QCOMPARE(window->Outline()->Texts(), (QStringList{
+        QCOMPARE(Peek(*window).Project()->MainFile(), mainFile);
+        QCOMPARE(Peek(*window).Outline()->Texts(), (QStringList{
                                                  s("서론"),
                                                  s("  label: ch:intro"),
                                                  s("  [chap/method]"),
@@ -431,7 +432,7 @@ private slots:
         // Typing a section shows up without a save (the text of the tab is read).
         typeAtEnd(s("\n\\section{새 절}"));
         settle();
-        QVERIFY(window->Outline()->Texts().contains(s("      새 절")));
+        QVERIFY(Peek(*window).Outline()->Texts().contains(s("      새 절")));
     }
 
     // A file in no tab rewritten with the same size and modification time (cp -p,
@@ -444,36 +445,36 @@ private slots:
         const QDateTime time = QFileInfo(chapter).lastModified();
         window->OpenFile(main, false, false);
         settle();
-        QVERIFY(window->Outline()->Texts().contains(s("    Older")));
+        QVERIFY(Peek(*window).Outline()->Texts().contains(s("    Older")));
         writeFile(chapter, "\\section{Newer}\n");
         QFile file(chapter);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
         file.close();
         QCOMPARE(QFileInfo(chapter).lastModified(), time);
-        window->Project()->Rebuild();
-        QVERIFY(window->Outline()->Texts().contains(s("    Newer")));
+        Peek(*window).Project()->Rebuild();
+        QVERIFY(Peek(*window).Outline()->Texts().contains(s("    Newer")));
     }
 
     // A Replace All from the dialog is an edit like any other: the outline follows.
     void aReplaceAllReachesTheOutline() {
         window->OpenFile(mainFile, false, false);
         settle();
-        QVERIFY(window->Outline()->Texts().contains(s("  label: ch:intro")));
-        window->ReplaceDialog->SetFindText(s("ch:intro"));
-        window->ReplaceDialog->SetReplaceText(s("ch:start"));
-        window->ReplaceDialog->SetOptions(TFindDialog::frDown);
+        QVERIFY(Peek(*window).Outline()->Texts().contains(s("  label: ch:intro")));
+        Peek(*window).ReplaceDialog()->SetFindText(s("ch:intro"));
+        Peek(*window).ReplaceDialog()->SetReplaceText(s("ch:start"));
+        Peek(*window).ReplaceDialog()->SetOptions(TFindDialog::frDown);
         editor()->SetCaretY(1);
         editor()->SetCaretX(1);
-        QTest::mouseClick(window->ReplaceDialog->ReplaceAllButton(), Qt::LeftButton);
-        QTRY_VERIFY(window->Outline()->Texts().contains(s("  label: ch:start")));
-        QVERIFY(!window->Outline()->Texts().contains(s("  label: ch:intro")));
+        QTest::mouseClick(Peek(*window).ReplaceDialog()->ReplaceAllButton(), Qt::LeftButton);
+        QTRY_VERIFY(Peek(*window).Outline()->Texts().contains(s("  label: ch:start")));
+        QVERIFY(!Peek(*window).Outline()->Texts().contains(s("  label: ch:intro")));
     }
 
     void completionOfLabelsCitationsAndEnvironments() {
         window->OpenFile(chapterFile, false, false);
         settle();
-        TeXCompletion* completion = window->Completion();
+        TeXCompletion* completion = Peek(*window).Completion();
         typeAtEnd(s("\n\\ref{"));
         QVERIFY(editor()->isListActive());
         QCOMPARE(completion->Offered(),
@@ -503,7 +504,7 @@ private slots:
 
         // Commands: the shipped list and the project's own.
         typeAtEnd(s("\n\\newcommand{\\mycmd}{x}\n"));
-        window->Project()->Rebuild();
+        Peek(*window).Project()->Rebuild();
         typeAtEnd(s("\\myc"));
         QCOMPARE(completion->Offered(), QStringList{s("mycmd")});
         QTest::keyClick(editor(), Qt::Key_Escape);

@@ -6,6 +6,7 @@
 #include "CommonDialogs.h"
 #include "ConsoleDock.h"
 #include "Document.h"
+#include "EditorTestAccess.h"
 #include "Editor_U.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
@@ -80,9 +81,9 @@ class TestPdfPane : public QObject {
     QStringList boxes;
     QString folder, main, chapter, pdf;
 
-    void trigger(const char* name) { window->Action(s(name))->trigger(); }
-    PdfPane* pane() const { return window->Pdf(); }
-    PdfView* view() const { return window->Pdf()->View(); }
+    void trigger(const char* name) { Peek(*window).Action(s(name))->trigger(); }
+    PdfPane* pane() const { return Peek(*window).Pdf(); }
+    PdfView* view() const { return Peek(*window).Pdf()->View(); }
     void openAt(const QString& file, int line) {
         window->ShowFile(file, TabChoice::Purpose::Navigation, line);
         settled();
@@ -93,8 +94,8 @@ class TestPdfPane : public QObject {
     void makeWindow() {
         life = std::make_unique<ProcessLife>(s(PELRAVOLT_EXE));
         window = std::make_unique<TEditor_F>(*life, QStringList());
-        window->Driver().DistFolder = s(PELRAVOLT_DIST);
-        window->Driver().ProgramFile = s(PELRAVOLT_EXE);
+        Peek(*window).Driver().DistFolder = s(PELRAVOLT_DIST);
+        Peek(*window).Driver().ProgramFile = s(PELRAVOLT_EXE);
         window->resize(1400, 900);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -170,7 +171,7 @@ private slots:
         writeFile(chapter, ChapterText);
         makeWindow();
         // The pane chosen in the settings, as the Options item does.
-        writeFile(window->Driver().IniFileName(),
+        writeFile(Peek(*window).Driver().IniFileName(),
                   "[TeXSystem]\nuserDefinedPDFViewer=PelRavolt\nPDFCloseWhenMakePDF=1\n");
     }
     void init() { boxes.clear(); }
@@ -490,7 +491,7 @@ private slots:
     // viewer reads no SyncTeX here, which would choose the pane by default), and on
     // again through the same item.
     void thePaneCanBeSwitchedOff() {
-        QAction* item = window->Action(s("menuPdfPane"));
+        QAction* item = Peek(*window).Action(s("menuPdfPane"));
         QMenu* options = window->findChild<QMenu*>(s("Options1"));
         const auto reopened = [&] {
             emit options->aboutToShow();
@@ -501,12 +502,12 @@ private slots:
         QVERIFY(!pane()->isVisible());
         for (int click = 0; click < 3; ++click)
             QVERIFY(!reopened());
-        const IniFile ini(window->Driver().IniFileName());
+        const IniFile ini(Peek(*window).Driver().IniFileName());
         QCOMPARE(ini.ReadString(s("TeXSystem"), s("userDefinedPDFViewer"), s("?")), QString());
         QCOMPARE(ini.ReadString(s("PelRavolt"), s("PdfPane"), s("?")), s("0"));
         item->trigger();
         QVERIFY(reopened());
-        QCOMPARE(IniFile(window->Driver().IniFileName())
+        QCOMPARE(IniFile(Peek(*window).Driver().IniFileName())
                      .ReadString(s("TeXSystem"), s("userDefinedPDFViewer"), s("?")),
                  s("PelRavolt"));
     }
@@ -594,14 +595,14 @@ private slots:
         openAt(main, 1);
         trigger("MenuRavoltViewPDF");
         settled();
-        window->ConsolePages()->hide();
+        Peek(*window).ConsolePages()->hide();
         window->resizeDocks({pane()}, {560}, Qt::Horizontal);
         QTRY_COMPARE(pane()->width(), 560);
         const QRect before = pane()->geometry();
-        window->ConsolePages()->show();
+        Peek(*window).ConsolePages()->show();
         QCoreApplication::processEvents();
         QTRY_COMPARE(pane()->geometry(), before);
-        QVERIFY(window->ConsolePages()->geometry().right() < pane()->geometry().left());
+        QVERIFY(Peek(*window).ConsolePages()->geometry().right() < pane()->geometry().left());
     }
 
     // The pane's width, fit and dark pages come back at the next start. (Last: it

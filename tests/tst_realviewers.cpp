@@ -5,6 +5,7 @@
 // of that page.
 #include "BuildSupport.h"
 #include "CommonDialogs.h"
+#include "EditorTestAccess.h"
 #include "Editor_U.h"
 #include "HandOffReceiver.h"
 #include "MessageBoxes.h"
@@ -93,7 +94,7 @@ class TestRealViewers : public QObject {
     QStringList boxes;
     QString main, chapter, pdf;
 
-    void trigger(const char* name) { window->Action(s(name))->trigger(); }
+    void trigger(const char* name) { Peek(*window).Action(s(name))->trigger(); }
     void useDesktopViewer(const char* desktopEntry) {
         writeFile(tmp.filePath(s("config/mimeapps.list")),
                   QByteArray("[Default Applications]\napplication/pdf=") + desktopEntry + '\n');
@@ -129,14 +130,14 @@ private slots:
         life = std::make_unique<ProcessLife>(s(PELRAVOLT_EXE)); // front end on TeX Live
         window = std::make_unique<TEditor_F>(*life, QStringList());
         receiver = std::make_unique<HandOffReceiver>(*window);
-        window->Driver().DistFolder = s(PELRAVOLT_DIST);
+        Peek(*window).Driver().DistFolder = s(PELRAVOLT_DIST);
         // Viewers run the program itself for inverse search; a link keeps its real path
         // (and so its front-end mode) while the settings stay in the test's folder. The
         // driver's TeX Live test reads the link's path.
         const QString program = tmp.filePath(s("texlive/editor"));
         QDir().mkpath(tmp.filePath(s("texlive")));
         QVERIFY(QFile::link(s(PELRAVOLT_EXE), program));
-        window->Driver().ProgramFile = program;
+        Peek(*window).Driver().ProgramFile = program;
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }

@@ -3,6 +3,7 @@
 // breaks; a live window's text is never offered; a clean end leaves nothing.
 #include "CommonDialogs.h"
 #include "Document.h"
+#include "EditorTestAccess.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
@@ -178,7 +179,7 @@ private slots:
             QCOMPARE(next.CurrentDocument()->Encoding(), s("CP949"));
             QCOMPARE(readAll(file), original);
             // Saved in code page 949, the file keeps its encoding and its LF breaks.
-            next.Action(s("menuSaveEucKR"))->trigger();
+            Peek(next).Action(s("menuSaveEucKR"))->trigger();
             QCOMPARE(readAll(file), QByteArray(original).replace("\xB0\n", "\xB0 typed\n"));
             QVERIFY(boxes.isEmpty());
         }
@@ -240,7 +241,7 @@ private slots:
             window.CurrentEditor()->SetCaretY(1);
             window.CurrentEditor()->SetCaretX(1);
             window.CurrentEditor()->insert(s("% mended\n"));
-            window.Action(s("menuSaveUTF8"))->trigger();
+            Peek(window).Action(s("menuSaveUTF8"))->trigger();
             QVERIFY(!window.CurrentDocument()->Modified());
         });
         const QByteArray mended = readAll(file);

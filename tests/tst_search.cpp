@@ -2,6 +2,7 @@
 // a real editor.
 #include "CommonDialogs.h"
 #include "EditorSearch.h"
+#include "EditorTestAccess.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
@@ -46,24 +47,24 @@ class TestSearch : public QObject {
             .arg(editor()->CaretX());
     }
     void find(const char* what, TFindDialog::Options options = TFindDialog::frDown) {
-        window->FindDialog->SetFindText(s(what));
-        window->FindDialog->SetOptions(options);
-        QTest::mouseClick(window->FindDialog->FindNextButton(), Qt::LeftButton);
+        Peek(*window).FindDialog()->SetFindText(s(what));
+        Peek(*window).FindDialog()->SetOptions(options);
+        QTest::mouseClick(Peek(*window).FindDialog()->FindNextButton(), Qt::LeftButton);
     }
     void replace(QPushButton* (TFindDialog::*button)() const, const char* what, const char* with,
                  TFindDialog::Options options = TFindDialog::frDown) {
-        window->ReplaceDialog->SetFindText(s(what));
-        window->ReplaceDialog->SetReplaceText(s(with));
-        window->ReplaceDialog->SetOptions(options);
-        QTest::mouseClick((window->ReplaceDialog->*button)(), Qt::LeftButton);
+        Peek(*window).ReplaceDialog()->SetFindText(s(what));
+        Peek(*window).ReplaceDialog()->SetReplaceText(s(with));
+        Peek(*window).ReplaceDialog()->SetOptions(options);
+        QTest::mouseClick((Peek(*window).ReplaceDialog()->*button)(), Qt::LeftButton);
     }
     void regex(const char* pattern, bool down = true) {
-        window->Action(s("menRegex"))->trigger();
-        window->RegExDialog->SetFindText(s(pattern));
+        Peek(*window).Action(s("menRegex"))->trigger();
+        Peek(*window).RegExDialog()->SetFindText(s(pattern));
         if (!down)
-            window->RegExDialog->SetOptions(TFindDialog::frHideMatchCase |
+            Peek(*window).RegExDialog()->SetOptions(TFindDialog::frHideMatchCase |
                                             TFindDialog::frHideWholeWord);
-        QTest::mouseClick(window->RegExDialog->FindNextButton(), Qt::LeftButton);
+        QTest::mouseClick(Peek(*window).RegExDialog()->FindNextButton(), Qt::LeftButton);
     }
 
 private slots:
@@ -87,24 +88,24 @@ private slots:
     void ctrlFTakesTheSelectionOrTheWord() {
         text("alpha beta\ngamma");
         editor()->setSelection(0, 6, 0, 10);
-        window->Action(s("menFind"))->trigger();
-        QCOMPARE(window->FindDialog->FindText(), s("beta"));
-        QVERIFY(window->FindDialog->isVisible());
+        Peek(*window).Action(s("menFind"))->trigger();
+        QCOMPARE(Peek(*window).FindDialog()->FindText(), s("beta"));
+        QVERIFY(Peek(*window).FindDialog()->isVisible());
         editor()->setSelection(0, 6, 1, 2);
-        window->Action(s("menFind"))->trigger();
-        QCOMPARE(window->FindDialog->FindText(), s("gamma")); // the word at the caret
+        Peek(*window).Action(s("menFind"))->trigger();
+        QCOMPARE(Peek(*window).FindDialog()->FindText(), s("gamma")); // the word at the caret
         caret(2, 3);
-        window->Action(s("menFind"))->trigger();
-        QCOMPARE(window->FindDialog->FindText(), s("gamma"));
+        Peek(*window).Action(s("menFind"))->trigger();
+        QCOMPARE(Peek(*window).FindDialog()->FindText(), s("gamma"));
         caret(2, 6); // after the word: no identifier character
-        window->Action(s("menFind"))->trigger();
-        QCOMPARE(window->FindDialog->FindText(), QString());
+        Peek(*window).Action(s("menFind"))->trigger();
+        QCOMPARE(Peek(*window).FindDialog()->FindText(), QString());
 
-        window->FindDialog->SetFindText(s("beta"));
+        Peek(*window).FindDialog()->SetFindText(s("beta"));
         caret(1, 1);
-        window->Action(s("menSearchAgain"))->trigger(); // F3 only shows the dialog
+        Peek(*window).Action(s("menSearchAgain"))->trigger(); // F3 only shows the dialog
         QCOMPARE(selection(), s("none @1:1"));
-        QCOMPARE(window->FindDialog->FindText(), s("beta"));
+        QCOMPARE(Peek(*window).FindDialog()->FindText(), s("beta"));
     }
 
     void findNext_data() {
@@ -190,10 +191,10 @@ private slots:
         regex("f(o)+$");
         QCOMPARE(selection(), s("[foo] @1:8"));
 
-        window->RegExDialog->SetOptions(TFindDialog::frHideMatchCase |
+        Peek(*window).RegExDialog()->SetOptions(TFindDialog::frHideMatchCase |
                                         TFindDialog::frHideWholeWord);
-        window->Action(s("menRegex"))->trigger(); // always reopens going down
-        QVERIFY(window->RegExDialog->GetOptions() & TFindDialog::frDown);
+        Peek(*window).Action(s("menRegex"))->trigger(); // always reopens going down
+        QVERIFY(Peek(*window).RegExDialog()->GetOptions() & TFindDialog::frDown);
 
         text("x한글y 😀z");
         regex("[가-힣]+y");
@@ -239,16 +240,16 @@ private slots:
         text("x");
         regex("x");
         QCOMPARE(editor()->SearchEngine,
-                 static_cast<TextSearchEngine*>(window->SynEditRegexSearch_.get()));
-        window->Action(s("menuNewFile"))->trigger();
+                 static_cast<TextSearchEngine*>(Peek(*window).SynEditRegexSearch_().get()));
+        Peek(*window).Action(s("menuNewFile"))->trigger();
         QCOMPARE(editor()->SearchEngine,
-                 static_cast<TextSearchEngine*>(window->SynEditRegexSearch_.get()));
+                 static_cast<TextSearchEngine*>(Peek(*window).SynEditRegexSearch_().get()));
         find("x");
         QCOMPARE(editor()->SearchEngine,
-                 static_cast<TextSearchEngine*>(window->SynEditSearch_.get()));
+                 static_cast<TextSearchEngine*>(Peek(*window).SynEditSearch_().get()));
         window->PageControl()->setCurrentIndex(0);
         QCOMPARE(editor()->SearchEngine,
-                 static_cast<TextSearchEngine*>(window->SynEditRegexSearch_.get()));
+                 static_cast<TextSearchEngine*>(Peek(*window).SynEditRegexSearch_().get()));
     }
 
     // A Replace All on a 5 MB text and its undo, by the keys bound to them: the text

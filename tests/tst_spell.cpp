@@ -1,6 +1,7 @@
 // The spellers with the real Hunspell dictionaries, in the real window.
 #include "CharClasses.h"
 #include "CommonDialogs.h"
+#include "EditorTestAccess.h"
 #include "Editor_U.h"
 #include "MessageBoxes.h"
 #include "ProcessLife.h"
@@ -44,16 +45,16 @@ class TestSpell : public QObject {
 
     TSynEdit* editor() const { return window->CurrentEditor(); }
     void switchOn(const char* item) {
-        QAction* action = window->Action(s(item));
+        QAction* action = Peek(*window).Action(s(item));
         action->setChecked(!action->isChecked()); // the check mark flips before the handler
-        window->MenuSpeller(action);
+        Peek(*window).MenuSpeller(action);
     }
     QStringList menuAt(int line, int column) {
         editor()->SetCaretY(line);
         editor()->SetCaretX(column);
-        window->PopupMenuOnEditPopup();
+        Peek(*window).PopupMenuOnEditPopup();
         QStringList items;
-        for (QAction* a : window->PopupMenuOnEdit->actions())
+        for (QAction* a : Peek(*window).PopupMenuOnEdit()->actions())
             items << a->text();
         return items;
     }
@@ -126,16 +127,16 @@ private slots:
     void suggestionsFixWordsInOneUndo() {
         switchOn("MenuSpellerenUS");
         switchOn("MenuSpellerkoKR");
-        window->SpellerenUS->WaitForDictionary();
-        window->SpellerkoKR->WaitForDictionary();
-        QVERIFY(window->SpellerenUS->OpenDictionary() && window->SpellerkoKR->OpenDictionary());
+        Peek(*window).SpellerenUS()->WaitForDictionary();
+        Peek(*window).SpellerkoKR()->WaitForDictionary();
+        QVERIFY(Peek(*window).SpellerenUS()->OpenDictionary() && Peek(*window).SpellerkoKR()->OpenDictionary());
         editor()->setText(s("I say helo to 한국오 today\nhelo한글"));
 
         QCOMPARE(menuAt(1, 11), QStringList()); // after "helo", on the blank
         const QStringList english = menuAt(1, 8);
         QVERIFY(english.size() > 1);
         QStringList direct;
-        const int n = window->SpellerenUS->CollectSuggestions(s("helo"), direct);
+        const int n = Peek(*window).SpellerenUS()->CollectSuggestions(s("helo"), direct);
         QCOMPARE(n, int(direct.size()));
         QCOMPARE(english, direct); // every suggestion, in Hunspell's order
         QVERIFY(english.contains(s("hello")));
@@ -143,14 +144,14 @@ private slots:
 
         // ASCII joined to Hangul: English about the letters, Korean about the run.
         QStringList en, ko;
-        window->SpellerenUS->CollectSuggestions(s("helo"), en);
+        Peek(*window).SpellerenUS()->CollectSuggestions(s("helo"), en);
         QCOMPARE(menuAt(2, 2), en);
-        window->SpellerkoKR->CollectSuggestions(s("helo한글"), ko);
+        Peek(*window).SpellerkoKR()->CollectSuggestions(s("helo한글"), ko);
         QCOMPARE(menuAt(2, 6), ko);
 
         menuAt(1, 8);
         QAction* hello = nullptr;
-        for (QAction* a : window->PopupMenuOnEdit->actions())
+        for (QAction* a : Peek(*window).PopupMenuOnEdit()->actions())
             if (a->text() == u"hello")
                 hello = a;
         QVERIFY(hello);
@@ -162,13 +163,13 @@ private slots:
 
         QAction amp(s("w&or&d"));
         editor()->SetCaretX(8);
-        window->SuggestionItemClick(&amp);
+        Peek(*window).SuggestionItemClick(&amp);
         QCOMPARE(editor()->text(0), s("I say wor&d to 한국오 today\n"));
     }
 
     void koreanAloneLeavesAsciiWordsAlone() {
         switchOn("MenuSpellerkoKR");
-        window->SpellerkoKR->WaitForDictionary();
+        Peek(*window).SpellerkoKR()->WaitForDictionary();
         editor()->setText(s("helo 한국오"));
         QCOMPARE(menuAt(1, 2), QStringList());
         QVERIFY(!menuAt(1, 7).isEmpty());
@@ -176,7 +177,7 @@ private slots:
 
     void wavesPixelByPixel() {
         switchOn("MenuSpellerenUS");
-        window->SpellerenUS->WaitForDictionary();
+        Peek(*window).SpellerenUS()->WaitForDictionary();
         editor()->setText(s("xqzt"));
         QMap<int, QList<int>> red = redPixels(editor());
         QVERIFY(!red.isEmpty());
@@ -194,15 +195,15 @@ private slots:
         QVERIFY(x0 >= gutter);
 
         // Switched off: the underline stays until the editor repaints, suggestions stop.
-        QAction* item = window->Action(s("MenuSpellerenUS"));
+        QAction* item = Peek(*window).Action(s("MenuSpellerenUS"));
         item->setChecked(false);
-        window->MenuSpeller(item);
+        Peek(*window).MenuSpeller(item);
         QCOMPARE(menuAt(1, 2), QStringList());
         QVERIFY(!editor()->viewport()->grab().toImage().isNull());
         QVERIFY(redPixels(editor()).isEmpty());
 
         switchOn("MenuSpellerkoKR");
-        window->SpellerkoKR->WaitForDictionary();
+        Peek(*window).SpellerkoKR()->WaitForDictionary();
         editor()->setText(s("한국오"));
         red = redPixels(editor());
         QVERIFY(!red.isEmpty());
@@ -221,7 +222,7 @@ private slots:
 
     void commandsAndMathAreNotChecked() {
         switchOn("MenuSpellerenUS");
-        window->SpellerenUS->WaitForDictionary();
+        Peek(*window).SpellerenUS()->WaitForDictionary();
         editor()->setText(s("\\qxzv $qxzv$ {$a^qxzv$}"));
         QVERIFY(redPixels(editor()).isEmpty());
         editor()->setText(s("% qxzv"));
@@ -232,7 +233,7 @@ private slots:
     // braces is.
     void keysAreNotWords() {
         switchOn("MenuSpellerenUS");
-        window->SpellerenUS->WaitForDictionary();
+        Peek(*window).SpellerenUS()->WaitForDictionary();
         editor()->setText(s("\\label{euler} \\usepackage[qxzvopt]{kotex} \\ref{fig:qxzv}"));
         QVERIFY(redPixels(editor()).isEmpty());
         // Every command whose keys completion offers: \cref, \parencite, ...
@@ -251,10 +252,10 @@ private slots:
 
     void spellersFollowTheActiveTab() {
         switchOn("MenuSpellerenUS");
-        window->SpellerenUS->WaitForDictionary();
-        QTRY_VERIFY(window->StatusPanel(3)->text().contains(s("en_US:idle, AutoSpellCheck")));
-        window->Action(s("menuNewFile"))->trigger();
-        QCOMPARE(window->SpellerenUS->Editor(), static_cast<SpellEditor*>(editor()));
+        Peek(*window).SpellerenUS()->WaitForDictionary();
+        QTRY_VERIFY(Peek(*window).StatusPanel(3)->text().contains(s("en_US:idle, AutoSpellCheck")));
+        Peek(*window).Action(s("menuNewFile"))->trigger();
+        QCOMPARE(Peek(*window).SpellerenUS()->Editor(), static_cast<SpellEditor*>(editor()));
         editor()->setText(s("helo"));
         QVERIFY(!redPixels(editor()).isEmpty());
         QVERIFY(!menuAt(1, 1).isEmpty());
@@ -262,7 +263,7 @@ private slots:
         // Closing that tab leaves the speller on no editor until the next tab change.
         editor()->SetModified(false);
         window->CloseCurrentTab();
-        QVERIFY(!window->SpellerenUS->Editor());
+        QVERIFY(!Peek(*window).SpellerenUS()->Editor());
         editor()->setText(s("helo"));
         QCOMPARE(menuAt(1, 1), QStringList());
         QVERIFY(redPixels(editor()).isEmpty());
@@ -270,22 +271,22 @@ private slots:
 
     // A speller switched on in the menu is on again at the next start; off stays off.
     void spellersComeBackAtTheNextStart() {
-        window->Action(s("MenuSpellerenUS"))->trigger();
-        QVERIFY(window->SpellerenUS);
+        Peek(*window).Action(s("MenuSpellerenUS"))->trigger();
+        QVERIFY(Peek(*window).SpellerenUS());
         window.reset();
         openWindow();
-        QVERIFY(window->Action(s("MenuSpellerenUS"))->isChecked());
-        QTRY_VERIFY(window->SpellerenUS);
-        window->SpellerenUS->WaitForDictionary();
+        QVERIFY(Peek(*window).Action(s("MenuSpellerenUS"))->isChecked());
+        QTRY_VERIFY(Peek(*window).SpellerenUS());
+        Peek(*window).SpellerenUS()->WaitForDictionary();
         editor()->setText(s("wrods"));
         QTRY_VERIFY(!redPixels(editor()).isEmpty());
-        QVERIFY(!window->SpellerkoKR);
-        window->Action(s("MenuSpellerenUS"))->trigger();
+        QVERIFY(!Peek(*window).SpellerkoKR());
+        Peek(*window).Action(s("MenuSpellerenUS"))->trigger();
         window.reset();
         openWindow();
-        QVERIFY(!window->Action(s("MenuSpellerenUS"))->isChecked());
+        QVERIFY(!Peek(*window).Action(s("MenuSpellerenUS"))->isChecked());
         QApplication::processEvents();
-        QVERIFY(!window->SpellerenUS);
+        QVERIFY(!Peek(*window).SpellerenUS());
     }
 
     void missingDictionaryFiles() {
@@ -299,14 +300,14 @@ private slots:
         ini.close();
         window.reset();
         openWindow();
-        QVERIFY(window->Action(s("MenuSpellerkoKR"))->isEnabled());
-        QVERIFY(!window->Action(s("MenuSpellerenUS"))->isEnabled());
+        QVERIFY(Peek(*window).Action(s("MenuSpellerkoKR"))->isEnabled());
+        QVERIFY(!Peek(*window).Action(s("MenuSpellerenUS"))->isEnabled());
         switchOn("MenuSpellerkoKR");
-        QVERIFY(window->SpellerkoKR);
-        window->SpellerkoKR->WaitForDictionary();
-        QVERIFY(!window->SpellerkoKR->OpenDictionary());
+        QVERIFY(Peek(*window).SpellerkoKR());
+        Peek(*window).SpellerkoKR()->WaitForDictionary();
+        QVERIFY(!Peek(*window).SpellerkoKR()->OpenDictionary());
         QTest::qWait(150);
-        QCOMPARE(window->StatusPanel(3)->text(), QString());
+        QCOMPARE(Peek(*window).StatusPanel(3)->text(), QString());
         editor()->setText(s("한국오"));
         QCOMPARE(menuAt(1, 1), QStringList());
     }

@@ -3,6 +3,7 @@
 #include "CommonDialogs.h"
 #include "Document.h"
 #include "EditorFont.h"
+#include "EditorTestAccess.h"
 #include "Editor_U.h"
 #include "HandOffReceiver.h"
 #include "IniFile.h"
@@ -64,11 +65,11 @@ class TestWindow : public QObject {
 
     TSynEdit* editor() const { return window->CurrentEditor(); }
     void trigger(const char* name) {
-        QAction* action = window->Action(s(name));
+        QAction* action = Peek(*window).Action(s(name));
         QVERIFY2(action, name);
         action->trigger();
     }
-    QString status(int panel) { return window->StatusPanel(panel)->text(); }
+    QString status(int panel) { return Peek(*window).StatusPanel(panel)->text(); }
 
     // Opens the Save dialog, cancels it, and tells the name it proposed.
     QString nameTheSaveDialogProposes() {
@@ -184,7 +185,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, keys);
         QFETCH(int, image);
-        QAction* action = window->Action(name);
+        QAction* action = Peek(*window).Action(name);
         QVERIFY(action);
         QCOMPARE(action->text(), caption);
         QCOMPARE(action->shortcut().toString(), keys);
@@ -200,8 +201,8 @@ private slots:
 
     void toolBar() {
         QStringList order, hints;
-        for (QAction* action : window->ToolBar()->actions()) {
-            QWidget* w = window->ToolBar()->widgetForAction(action);
+        for (QAction* action : Peek(*window).ToolBar()->actions()) {
+            QWidget* w = Peek(*window).ToolBar()->widgetForAction(action);
             order << (action->isSeparator() ? action->objectName() : w->objectName());
             if (!action->isSeparator())
                 hints << w->toolTip();
@@ -576,7 +577,7 @@ private slots:
         writeFile(file, "text\n");
         window->OpenFile(file, false, false);
         QCOMPARE(editor()->text(), s("text\n"));
-        QVERIFY(!window->Recent()->Files().contains(file));
+        QVERIFY(!Peek(*window).Recent()->Files().contains(file));
         window.reset(); // writes what is due
         const IniFile ini(tmp.filePath(s("config/Ravolt/Ravolt.ini")));
         QVERIFY(!ini.ValueExists(s("TeXSystem"), s("userDefinedPDFViewer")) ||
@@ -705,9 +706,9 @@ private slots:
         editor()->SetCaretY(2);
         trigger("menuToggleComment");
         QCOMPARE(editor()->LineText(1), s("   b"));
-        QCOMPARE(window->Action(s("menuToggleComment"))->shortcut(),
+        QCOMPARE(Peek(*window).Action(s("menuToggleComment"))->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::Key_Slash));
-        QCOMPARE(window->Action(s("menuCut"))->shortcut(), QKeySequence(QKeySequence::Cut));
+        QCOMPARE(Peek(*window).Action(s("menuCut"))->shortcut(), QKeySequence(QKeySequence::Cut));
         trigger("menuSelectAll");
         QCOMPARE(editor()->selectedText(), editor()->text());
         trigger("menuCut");
@@ -764,14 +765,14 @@ private slots:
         const QString file = tmp.filePath(s("same.tex"));
         writeFile(file, "one two one\n");
         window->OpenFile(file, false, false);
-        RecoveryKeeper* keeper = window->Recovery();
+        RecoveryKeeper* keeper = Peek(*window).Recovery();
         keeper->SetPauseMs(0);
-        window->ReplaceDialog->SetFindText(s("one"));
-        window->ReplaceDialog->SetReplaceText(s("ONE"));
-        window->ReplaceDialog->SetOptions(TFindDialog::frDown);
+        Peek(*window).ReplaceDialog()->SetFindText(s("one"));
+        Peek(*window).ReplaceDialog()->SetReplaceText(s("ONE"));
+        Peek(*window).ReplaceDialog()->SetOptions(TFindDialog::frDown);
         editor()->SetCaretY(1);
         editor()->SetCaretX(1);
-        QTest::mouseClick(window->ReplaceDialog->ReplaceAllButton(), Qt::LeftButton);
+        QTest::mouseClick(Peek(*window).ReplaceDialog()->ReplaceAllButton(), Qt::LeftButton);
         QCOMPARE(editor()->text(), s("ONE two ONE\n"));
         keeper->Tick();
         keeper->Store().Flush();
@@ -789,7 +790,7 @@ private slots:
         const QString file = tmp.filePath(s("full.tex"));
         writeFile(file, "old\n");
         window->OpenFile(file, false, false);
-        RecoveryKeeper* keeper = window->Recovery();
+        RecoveryKeeper* keeper = Peek(*window).Recovery();
         keeper->SetPauseMs(0);
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit before{};
@@ -881,7 +882,7 @@ private slots:
         QCOMPARE(window->PageControl()->currentIndex(), 0);
         QCOMPARE(editor()->text(), s("typed"));
         window->ActivateTab(1);
-        window->Recent()->Chosen(first);
+        Peek(*window).Recent()->Chosen(first);
         QCOMPARE(window->PageControl()->currentIndex(), 0);
         QCOMPARE(window->PageControl()->count(), 2);
         QVERIFY(questions.isEmpty());
@@ -1174,14 +1175,14 @@ private slots:
         QFile::remove(files[10]);
         menu->actions()[1]->trigger();
         QCOMPARE(boxes, QStringList{files[10] + s(" no longer exists.")});
-        QVERIFY(!window->Recent()->Files().contains(files[10]));
+        QVERIFY(!Peek(*window).Recent()->Files().contains(files[10]));
         emit menu->aboutToShow();
         menu->actions()[5]->trigger();
-        QCOMPARE(window->CurrentFileName(), window->Recent()->Files().first());
+        QCOMPARE(window->CurrentFileName(), Peek(*window).Recent()->Files().first());
         // Saved under a new name, it is the newest.
         fileAnswers = {tmp.filePath(s("recent/saved.tex"))};
         trigger("menuSaveUTF8");
-        QCOMPARE(window->Recent()->Files().first(), tmp.filePath(s("recent/saved.tex")));
+        QCOMPARE(Peek(*window).Recent()->Files().first(), tmp.filePath(s("recent/saved.tex")));
     }
 
     void fontFromTheIniAndTheDialog() {
@@ -1211,7 +1212,7 @@ private slots:
         QCOMPARE(editor()->EditorFont().family(), s("DejaVu Sans Mono"));
         QCOMPARE(editor()->EditorFont().pointSize(), 13);
         QFile::remove(tmp.filePath(s("config/Ravolt/Ravolt.ini")));
-        QVERIFY(window->AboutText().contains(s("QScintilla")));
+        QVERIFY(Peek(*window).AboutText().contains(s("QScintilla")));
     }
 
     // Options → Preferences…: through the dialog as a user sets it. A value that would
@@ -1254,7 +1255,7 @@ private slots:
                                                       "OpenFilesInNewTabs=1\r\n"));
         for (const char* item :
              {"menuSaveBeforeBuild", "menuSaveWithoutAsking", "menuOpenInNewTabs"})
-            QVERIFY2(window->Action(s(item))->isChecked(), item);
+            QVERIFY2(Peek(*window).Action(s(item))->isChecked(), item);
 
         d = dialog();
         QVERIFY(d);
@@ -1262,15 +1263,15 @@ private slots:
         d->reject();
         QTRY_VERIFY(!window->findChild<PreferencesDialog*>());
         QCOMPARE(readAll(ini), written);
-        QVERIFY(window->Action(s("menuSaveBeforeBuild"))->isChecked());
+        QVERIFY(Peek(*window).Action(s("menuSaveBeforeBuild"))->isChecked());
 
         // Flipped in the menu, a switch is written; the next start has it.
         trigger("menuSaveWithoutAsking");
         QVERIFY(readAll(ini).contains("SaveWithoutAsking=0\r\n"));
         cleanup();
         init();
-        QVERIFY(!window->SaveWithoutAsking());
-        QVERIFY(window->SaveBeforeBuild());
+        QVERIFY(!Peek(*window).SaveWithoutAsking());
+        QVERIFY(Peek(*window).SaveBeforeBuild());
         QFile::remove(ini);
     }
 
@@ -1292,7 +1293,7 @@ private slots:
     void saveWithoutAsking() {
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, saved);
-        window->Action(s("menuSaveWithoutAsking"))->setChecked(true);
+        Peek(*window).Action(s("menuSaveWithoutAsking"))->setChecked(true);
         const QString name = tmp.filePath(s("own.tex"));
         writeFile(name, file);
         window->OpenFile(name, false, false);
@@ -1310,7 +1311,7 @@ private slots:
         QTest::keyClick(editor(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(fileAnswers.isEmpty());
         QCOMPARE(readAll(tmp.filePath(s("untitled.tex"))), QByteArray("\xEF\xBB\xBFnew"));
-        window->Action(s("menuSaveWithoutAsking"))->setChecked(false);
+        Peek(*window).Action(s("menuSaveWithoutAsking"))->setChecked(false);
     }
 
     // Fonts that draw U+005C as a won sign are found by their glyph; with such a UI font,
@@ -1345,18 +1346,18 @@ private slots:
         QVERIFY(takesEditorFamily(box.findChild<QLabel*>(s("qt_msgbox_label"))->font()));
         // The window's own font a Korean one too, as a Korean desktop maps its 굴림.
         window->setFont(QFont(s("Baekmuk Dotum"), 10));
-        auto* results = window->BuildResults()->findChild<QAbstractItemView*>();
+        auto* results = Peek(*window).BuildResults()->findChild<QAbstractItemView*>();
         QVERIFY(results);
         results->ensurePolished();
         QVERIFY(takesEditorFamily(results->font()));
         trigger("menFind");
-        QVERIFY(takesEditorFamily(window->FindDialog->findChild<QLineEdit*>()->font()));
+        QVERIFY(takesEditorFamily(Peek(*window).FindDialog()->findChild<QLineEdit*>()->font()));
         // Menus keep the window's font.
         QCOMPARE(window->menuBar()->font(), window->font());
 
         QApplication::setFont(before);
         QToolTip::setFont(before);
-        window->FindDialog->close();
+        Peek(*window).FindDialog()->close();
     }
 };
 
