@@ -79,10 +79,13 @@ std::vector<LineMatch> SynEditRegexSearch::Matches(const QString& line, qsizetyp
     std::vector<LineMatch> found;
     if (!compiled_)
         return found;
-    // Match data of this call's own: the engine is shared by the workers that search
+    // Match data of this thread's own: the engine is shared by the workers that search
     // files in parallel, and only the compiled pattern and its limits are read-only.
-    const std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
-        pcre2_match_data_create_from_pattern(compiled_->code, nullptr), &pcre2_match_data_free);
+    // Only the whole match's start and end are read, so one pair serves every pattern
+    // (with more groups PCRE2 answers 0, "ovector too small", and still sets the pair).
+    thread_local const std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)>
+        threadData(pcre2_match_data_create(1, nullptr), &pcre2_match_data_free);
+    pcre2_match_data* const data = threadData.get();
     if (!data)
         throw std::bad_alloc();
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(line.utf16());
@@ -90,9 +93,8 @@ std::vector<LineMatch> SynEditRegexSearch::Matches(const QString& line, qsizetyp
     while (at <= to) {
         // The subject ends at "to" so that a match stays in the range; "$" still
         // means the end of the line only when "to" is the line's end.
-        const int rc =
-            pcre2_match(compiled_->code, subject, PCRE2_SIZE(to), PCRE2_SIZE(at),
-                        to < line.size() ? PCRE2_NOTEOL : 0, data.get(), compiled_->context);
+        const int rc = pcre2_match(compiled_->code, subject, PCRE2_SIZE(to), PCRE2_SIZE(at),
+                                   to < line.size() ? PCRE2_NOTEOL : 0, data, compiled_->context);
         if (rc == PCRE2_ERROR_NOMATCH)
             break;
         if (rc < 0) {
@@ -103,7 +105,7 @@ std::vector<LineMatch> SynEditRegexSearch::Matches(const QString& line, qsizetyp
                     .arg(QString::fromUtf16(reinterpret_cast<const char16_t*>(message)))
                     .toStdString());
         }
-        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
         const qsizetype start = qsizetype(ovector[0]);
         const qsizetype end = qsizetype(ovector[1]);
         found.push_back({start, end - start});

@@ -21,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 class TestSearch : public QObject {
     Q_OBJECT
     QTemporaryDir tmp;
@@ -63,7 +66,7 @@ class TestSearch : public QObject {
         Peek(*window).RegExDialog()->SetFindText(s(pattern));
         if (!down)
             Peek(*window).RegExDialog()->SetOptions(TFindDialog::frHideMatchCase |
-                                            TFindDialog::frHideWholeWord);
+                                                    TFindDialog::frHideWholeWord);
         QTest::mouseClick(Peek(*window).RegExDialog()->FindNextButton(), Qt::LeftButton);
     }
 
@@ -192,7 +195,7 @@ private slots:
         QCOMPARE(selection(), s("[foo] @1:8"));
 
         Peek(*window).RegExDialog()->SetOptions(TFindDialog::frHideMatchCase |
-                                        TFindDialog::frHideWholeWord);
+                                                TFindDialog::frHideWholeWord);
         Peek(*window).Action(s("menRegex"))->trigger(); // always reopens going down
         QVERIFY(Peek(*window).RegExDialog()->GetOptions() & TFindDialog::frDown);
 
@@ -234,6 +237,36 @@ private slots:
         QCOMPARE(found[1].length, 2);
         QCOMPARE(found[2].start, 3);
         QCOMPARE(found[3].start, 4);
+    }
+
+    // Patterns with groups give whole matches; one engine serves threads at once.
+    void groupsAndThreads() {
+        SynEditRegexSearch engine;
+        QVERIFY(engine.Prepare(s("(a)(b)(c)?"), false, false, nullptr));
+        const auto found = engine.Matches(s("xabzabc"), 0, 7);
+        QCOMPARE(int(found.size()), 2);
+        QCOMPARE(found[0].start, 1);
+        QCOMPARE(found[0].length, 2);
+        QCOMPARE(found[1].start, 4);
+        QCOMPARE(found[1].length, 3);
+
+        QVERIFY(engine.Prepare(s("[가-힣]+(\\d)"), false, false, nullptr));
+        const QString line = s("한글1 영어 글2 ").repeated(200);
+        const auto all = engine.Matches(line, 0, line.size());
+        std::vector<std::thread> workers;
+        std::atomic<int> same{0};
+        for (int i = 0; i < 4; ++i)
+            workers.emplace_back([&] {
+                for (int k = 0; k < 50; ++k) {
+                    const auto mine = engine.Matches(line, 0, line.size());
+                    if (mine.size() == all.size() && mine.back().start == all.back().start)
+                        ++same;
+                }
+            });
+        for (std::thread& worker : workers)
+            worker.join();
+        QCOMPARE(int(all.size()), 400);
+        QCOMPARE(same.load(), 200);
     }
 
     void engineKeptPerEditor() {
