@@ -7,6 +7,7 @@
 #include "BuildSessions.h"
 #include "BuildTarget.h"
 #include "Document.h"
+#include "DocumentFiles.h"
 #include "Editor_U.h"
 #include "LivePreview.h"
 #include "MessageBoxes.h"
@@ -91,7 +92,7 @@ bool TEditor_F::SaveProjectForBuild() {
         if (document != current && document->ProjectMainFile() != main &&
             !read.contains(document->FileName()))
             continue;
-        if (!SaveInItsEncoding(*document))
+        if (!files_->SaveInItsEncoding(*document))
             return false;
     }
     return true;

@@ -50,11 +50,3 @@ void TEditor_F::CheckFileOnDisk() {
     }
     checkingDisk_ = false;
 }
-
-bool TEditor_F::MaySaveOverChangedFile(Document& document, const QString& name) {
-    if (name != document.FileName() || !document.ChangedOnDiskSinceRead())
-        return true;
-    return CommonDialogs::AskProceed(
-        this, name + QStringLiteral(" was changed by another program since it was read.\r\n"
-                                    "Save over it? The other program's changes are lost."));
-}

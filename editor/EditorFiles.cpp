@@ -1,6 +1,7 @@
 // Opening and saving the files of the tabs.
 #include "CommonDialogs.h"
 #include "Document.h"
+#include "DocumentFiles.h"
 #include "Editor_U.h"
 #include "FileStamp.h"
 #include "MessageBoxes.h"
@@ -18,19 +19,11 @@
 
 #include <stdexcept>
 
-namespace {
-
-const QString FileFilter =
-    QStringLiteral("TeX files (*.TeX *.tex);;Log files (*.Log *.log);;Style files (*.sty);;"
-                   "class files (*.cls);;All files (*)");
-
-} // namespace
-
 void TEditor_F::OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) {
     if (AskUser) {
         // A file chosen in the dialog goes where a handed-over one goes.
-        const QString chosen =
-            CommonDialogs::GetOpenFileName(this, QStringLiteral("Open file"), FileFilter);
+        const QString chosen = CommonDialogs::GetOpenFileName(this, QStringLiteral("Open file"),
+                                                              DocumentFiles::FileFilter());
         if (!chosen.isEmpty())
             PlaceFile(chosen, TabChoice::Purpose::HandOff, EucKrMode);
         return;
@@ -94,84 +87,13 @@ void TEditor_F::ReadIntoCurrentTab(const QString& Name, bool EucKrMode, int sett
 }
 
 bool TEditor_F::SaveCurrentFile(bool Utf8) {
-    Document* document = CurrentDocument();
-    const QString current = CurrentFileName();
-    // A tab named for a file that does not exist yet proposes that name too.
-    const QString initial =
-        FileExists(current) || (document->Named() && QFileInfo(current).isAbsolute() &&
-                                QFileInfo(QFileInfo(current).absolutePath()).isDir())
-            ? current
-            : QString();
-    const QString name = CommonDialogs::GetSaveFileName(this, QStringLiteral("Save file"),
-                                                        FileFilter, QStringLiteral("tex"), initial);
-    if (name.isEmpty() || !MaySaveOverChangedFile(*document, name))
-        return false;
-
-    QByteArray bytes;
-    if (Utf8) {
-        bytes = TextCodec::EncodeUtf8WithMark(document->SavedText());
-    } else {
-        int unrepresentable = 0;
-        bytes = TextCodec::EncodeCp949(document->SavedText(), &unrepresentable);
-        if (!mayLoseCharacters(unrepresentable))
-            return false;
-    }
-    if (!writeDocument(*document, name, bytes))
-        return false;
-    document->SetEncoding(Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("CP949"), Utf8);
-    return true;
-}
-
-bool TEditor_F::SaveInItsEncoding(Document& document) {
-    const QString name = document.FileName();
-    if (!MaySaveOverChangedFile(document, name))
-        return false;
-    int unrepresentable = 0;
-    const QByteArray bytes = document.OwnBytes(&unrepresentable);
-    return mayLoseCharacters(unrepresentable) && writeDocument(document, name, bytes);
-}
-
-bool TEditor_F::mayLoseCharacters(int unrepresentable) {
-    return unrepresentable == 0 ||
-           CommonDialogs::AskProceed(
-               this, QStringLiteral("%1 character(s) cannot be written in EUC-KR and would be "
-                                    "saved as \"?\". Save anyway?")
-                         .arg(unrepresentable));
-}
-
-bool TEditor_F::writeDocument(Document& document, const QString& name, const QByteArray& bytes) {
-    const QString previous = document.FileName();
-    // Saved under its new name: a crash while writing is recovered as that file's text.
-    const bool current = &document == CurrentDocument();
-    if (current)
-        SetTabFileName(name);
-    const SaveResult saved = SaveFile(name, bytes);
-    if (!saved.saved) {
-        // The second line is the system's reason (no space left, permission denied...).
-        MessageBoxes::Error(QStringLiteral("Cannot save ") + name + QStringLiteral(".\r\n") +
-                            saved.error);
-        // The tab keeps the name it had: its text still belongs to that file, and a
-        // recovery of it after a crash must say so.
-        document.SetModified(true);
-        if (current)
-            SetTabFileName(previous);
-        return false;
-    }
-    document.SetModified(false);
-    if (current)
-        SetTabFileName(name);
-    document.SetDiskStamp(saved.stamp, bytes);
-    if (recentFiles_)
-        recentFiles_->Add(name);
-    if (!saved.warning.isEmpty())
-        MessageBoxes::Warning(name + QStringLiteral(" was saved.\r\n") + saved.warning);
-    return true;
+    return files_->SaveWithDialog(*CurrentDocument(), Utf8);
 }
 
 bool TEditor_F::SaveCommand() {
     Document* document = CurrentDocument();
     if (SaveWithoutAsking() && document->Named() && QFileInfo(document->FileName()).isAbsolute())
-        return SaveInItsEncoding(*document);
+        return files_->SaveInItsEncoding(*document);
     return SaveCurrentFile(true);
 }
 
@@ -238,6 +160,7 @@ bool TEditor_F::OpenFilesInNewTabs() const {
 
 void TEditor_F::StartRecentFiles() {
     recentFiles_ = new RecentFiles(driver_->IniFileName(), recentMenu_, this);
+    files_->SetRecentFiles(recentFiles_);
     connect(recentFiles_, &RecentFiles::Chosen, this, [this](const QString& file) {
         Guarded([&] {
             if (!FileExists(file)) {

@@ -6,6 +6,7 @@
 #include "CommonDialogs.h"
 #include "ConsoleDock.h"
 #include "Document.h"
+#include "DocumentFiles.h"
 #include "EditorFont.h"
 #include "EditorIcons.h"
 #include "Folding.h"
@@ -419,6 +420,12 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     BindOptions();
     StartPdfPane();
     StartTrace::Mark("driver, PDF pane");
+    files_ = std::make_unique<DocumentFiles>(this, [this](Document& document, const QString& name) {
+        if (&document == CurrentDocument())
+            SetTabFileName(name);
+        else if (document.FileName() != name)
+            document.SetFileName(name);
+    });
     // Before any file is opened: the first file too is watched and remembered.
     StartDiskWatch();
     StartRecentFiles();

@@ -11,6 +11,7 @@
 #include <memory>
 
 class BuildResultsDock;
+class DocumentFiles;
 class OptionItems;
 class RecentFiles;
 class OutlineDock;
@@ -89,9 +90,6 @@ private:
     // The Save dialog, then the text written in UTF-8 (with its mark) or in EUC-KR.
     // False when nothing was saved (cancelled or failed).
     bool SaveCurrentFile(bool Utf8);
-    // Writes a named document to its file in the file's own encoding, mark and line
-    // breaks, without a dialog. False when nothing was saved.
-    bool SaveInItsEncoding(Document& document);
     // Ctrl+S: the Save dialog, or with "Save without asking for a name" a named file
     // written in its own encoding.
     bool SaveCommand();
@@ -178,6 +176,8 @@ private:
     // The spellers kept on at the last start come on once the window is shown.
     void StartKeptSpellers();
     OptionItems* options_ = nullptr;
+    // Saving the tabs' documents (documents/DocumentFiles).
+    std::unique_ptr<DocumentFiles> files_;
     // The menu items the window's own code acts on, kept as CreateMenus makes them.
     struct MenuItems {
         QAction* find = nullptr;
@@ -204,10 +204,6 @@ private:
     void TimerMainTimer();
     void PageControl_EditorChange();
     void ShowSpellerStatus(TSynSpellCheck* speller);
-    // Asks whether characters EUC-KR cannot hold may become "?"; true when none do.
-    bool mayLoseCharacters(int unrepresentable);
-    // Writes bytes as the document's file name (the current tab takes the name).
-    bool writeDocument(Document& document, const QString& name, const QByteArray& bytes);
     // Asks before the text of the current tab is dropped; false: the user cancelled.
     bool MaybeSaveCurrent();
     // Runs a command; an error it raises reaches the standard error box.
@@ -240,7 +236,6 @@ private:
     TeXCompletion* Completion_ = nullptr;
     // Files changed on disk by other programs (EditorDiskChanges.cpp).
     void StartDiskWatch();
-    bool MaySaveOverChangedFile(Document& document, const QString& name);
     // Reads the file into the current tab, which takes its name (the rules of the
     // open commands); settleMs as ReadFileSettled's.
     void ReadIntoCurrentTab(const QString& Name, bool EucKrMode, int settleMs);
