@@ -467,7 +467,7 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     TimerMain->start();
     StartTrace::Mark("recovery, live preview, outline, timer");
     if (life_.FrontEndMode() && life_.FirstInstance())
-        session_ = new SessionKeeper(*this, driver_->IniFileName());
+        session_ = new SessionKeeper(*this, driver_->IniFileName(), this);
     RecoveryOffer::OfferLeftTexts(*this, *recovery_);
     RecoveryOffer::OfferKeptCopies(*this);
     StartTrace::Mark("recovery offers");

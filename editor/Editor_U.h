@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TabChoice.h"
+#include "TabsFrame.h"
 #include "TeXLog.h"
 
 #include <QDeadlineTimer>
@@ -44,7 +45,7 @@ class TTeX;
 // and a tool bar and over a status bar. In front-end mode it is the single first
 // instance that later starts hand their command lines to (the receiving is
 // HandOffReceiver's; the window shows the files it is asked to show).
-class TEditor_F : public QMainWindow {
+class TEditor_F final : public QMainWindow, public TabsFrame {
     Q_OBJECT
 public:
     // Runs the creation steps. parameters is the command line without the program.
@@ -52,30 +53,30 @@ public:
     ~TEditor_F() override;
 
     // --- Tabs and their documents.
-    TabDocuments& Documents() const { return *documents_; }
-    Document* CurrentDocument() const;
-    TSynEdit* CurrentEditor() const;
+    TabDocuments& Documents() const override { return *documents_; }
+    Document* CurrentDocument() const override;
+    TSynEdit* CurrentEditor() const override;
     // The recorded file of the active tab, or "ERROR ON FILENAMELIST stinglist" while
     // some tab has none recorded yet (the viewer's first tab before a file is opened).
-    QString CurrentFileName() const;
+    QString CurrentFileName() const override;
     // Records the active tab's file; a tab without a record yet gets an empty one.
-    void SetTabFileName(const QString& Name);
+    void SetTabFileName(const QString& Name) override;
     // The recorded files of the tabs, in tab order.
     QStringList FileNameList() const;
-    void NewTab();
+    void NewTab() override;
     void CloseCurrentTab();
-    QTabWidget* PageControl() const { return PageControl_Editor; }
+    QTabWidget* PageControl() const override { return PageControl_Editor; }
     // Shows a tab, as a command of the program (not a user's click).
-    void ActivateTab(int index);
+    void ActivateTab(int index) override;
 
     // --- Opening (EditorFiles.cpp).
-    void OpenFile(const QString& FileName, bool EucKrMode, bool AskUser);
+    void OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) override;
     // PlaceFile, then the caret on line (and column) when above 0.
     Document* ShowFile(const QString& file, TabChoice::Purpose purpose, int line = 0,
                        int column = 0);
     // Says once when the current tab's file was changed or removed by another program
     // (a tab without unsaved text reloads on its own); run on activation and tab change.
-    void CheckFileOnDisk();
+    void CheckFileOnDisk() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

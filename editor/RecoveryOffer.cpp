@@ -2,7 +2,6 @@
 
 #include "CommonDialogs.h"
 #include "Document.h"
-#include "Editor_U.h"
 #include "FileStamp.h"
 #include "KeptCopy.h"
 #include "MessageBoxes.h"
@@ -10,11 +9,13 @@
 #include "SafeWrite.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
+#include "TabsFrame.h"
 #include "TextCodec.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTabWidget>
 
 namespace RecoveryOffer {
 namespace {
@@ -48,7 +49,7 @@ QString Preview(const QString& kept, const QString& onDisk) {
     return shown.join(QStringLiteral("\r\n"));
 }
 
-void OfferLeftTexts(TEditor_F& window, RecoveryKeeper& keeper) {
+void OfferLeftTexts(TabsFrame& window, RecoveryKeeper& keeper) {
     for (const RecoveryRecord& record : keeper.Store().ClaimOrphans()) {
         const QString text = QString::fromUtf8(record.text);
         // The file as it is now, read as a tab would read it.
@@ -66,10 +67,11 @@ void OfferLeftTexts(TEditor_F& window, RecoveryKeeper& keeper) {
         const QString name =
             record.fileName.isEmpty() ? QStringLiteral("(a tab without a name)") : record.fileName;
         const auto answer = CommonDialogs::AskRecover(
-            &window, QStringLiteral("Unsaved text of %1 was kept when PelRavolt ended unexpectedly "
-                                    "(%2).\r\n\r\n%3\r\n\r\nRecover it into a tab? The file itself "
-                                    "is not changed until you save.")
-                         .arg(name, record.time.toString(Qt::ISODate), preview));
+            window.PageControl()->window(),
+            QStringLiteral("Unsaved text of %1 was kept when PelRavolt ended unexpectedly "
+                           "(%2).\r\n\r\n%3\r\n\r\nRecover it into a tab? The file itself "
+                           "is not changed until you save.")
+                .arg(name, record.time.toString(Qt::ISODate), preview));
         if (answer == CommonDialogs::RecoverAnswer::Later)
             continue;
         if (answer == CommonDialogs::RecoverAnswer::Recover) {
@@ -141,12 +143,12 @@ void tellOfNotices(const KeptCopy::Findings& found) {
 
 } // namespace
 
-void OfferKeptCopies(TEditor_F& window) {
+void OfferKeptCopies(TabsFrame& window) {
     const KeptCopy::Findings found = KeptCopy::Find();
     tellOfNotices(found);
     for (const KeptCopy::Offer& offer : found.offers) {
         const auto answer = CommonDialogs::AskRecover(
-            &window,
+            window.PageControl()->window(),
             QStringLiteral("A save of %1 was interrupted on %2 and left the file broken: it now "
                            "holds %3, partly the new text and partly the old (last changed %4).\r\n"
                            "\r\nThe text it held before that save (%5) was kept. Recover writes "

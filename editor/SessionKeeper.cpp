@@ -1,16 +1,16 @@
 #include "SessionKeeper.h"
 
 #include "Document.h"
-#include "Editor_U.h"
 #include "TabDocuments.h"
+#include "TabsFrame.h"
 #include "WindowSession.h"
 
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
-SessionKeeper::SessionKeeper(TEditor_F& window, QString iniFile)
-    : QObject(&window), window_(window), iniFile_(std::move(iniFile)), timer_(new QTimer(this)) {
+SessionKeeper::SessionKeeper(TabsFrame& window, QString iniFile, QObject* parent)
+    : QObject(parent), window_(window), iniFile_(std::move(iniFile)), timer_(new QTimer(this)) {
     timer_->setSingleShot(true);
     timer_->setInterval(1000);
     connect(timer_, &QTimer::timeout, this, &SessionKeeper::WriteNow);

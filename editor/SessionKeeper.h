@@ -4,7 +4,7 @@
 #include <QString>
 
 class QTimer;
-class TEditor_F;
+class TabsFrame;
 
 // Keeps the window's session (WindowSession) in the settings file as the tabs change:
 // a file opened, renamed or closed, another tab shown. A window that is killed comes
@@ -13,13 +13,13 @@ class TEditor_F;
 class SessionKeeper : public QObject {
     Q_OBJECT
 public:
-    SessionKeeper(TEditor_F& window, QString iniFile);
+    SessionKeeper(TabsFrame& window, QString iniFile, QObject* parent);
 
     // Writes the session now (the window closes).
     void WriteNow();
 
 private:
-    TEditor_F& window_;
+    TabsFrame& window_;
     QString iniFile_;
     QTimer* timer_;
 };

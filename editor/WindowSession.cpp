@@ -1,11 +1,11 @@
 #include "WindowSession.h"
 
 #include "Document.h"
-#include "Editor_U.h"
 #include "Folding.h"
 #include "IniFile.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
+#include "TabsFrame.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,7 +66,7 @@ bool Write(const QString& iniFile, const State& state) {
     return IniFile(iniFile).WriteStrings(Section, keys);
 }
 
-State Capture(TEditor_F& window) {
+State Capture(TabsFrame& window) {
     State state;
     const Document* current = window.CurrentDocument();
     for (const Document* document : window.Documents().All()) {
@@ -87,7 +87,7 @@ State Capture(TEditor_F& window) {
     return state;
 }
 
-int Restore(TEditor_F& window, const State& state, QStringList& gone) {
+int Restore(TabsFrame& window, const State& state, QStringList& gone) {
     int first = -1;
     int active = -1;
     for (int i = 0; i < state.tabs.size(); ++i) {

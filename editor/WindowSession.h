@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-class TEditor_F;
+class TabsFrame;
 
 // The tabs of the front end's window as a later start without a file brings them
 // back: their files in order, each file's encoding, caret and first line shown, and
@@ -27,9 +27,9 @@ State Read(const QString& iniFile);
 bool Write(const QString& iniFile, const State& state);
 
 // The window's tabs that hold a file.
-State Capture(TEditor_F& window);
+State Capture(TabsFrame& window);
 // Opens the tabs of state in the window, the first in its first tab; files that are
 // gone are skipped and listed in gone. Returns the index of the tab to make active.
-int Restore(TEditor_F& window, const State& state, QStringList& gone);
+int Restore(TabsFrame& window, const State& state, QStringList& gone);
 
 } // namespace WindowSession
