@@ -17,7 +17,6 @@
 #include "TabDocuments.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QPointer>
 
 void TEditor_F::MenuRavoltDoClick(QAction* Sender) {
@@ -78,7 +77,7 @@ void TEditor_F::MenuRavoltDoClick(QAction* Sender) {
 bool TEditor_F::SaveProjectForBuild() {
     Document* current = CurrentDocument();
     // An untitled text is given a name first; a cancelled dialog builds nothing.
-    if (current->Modified() && !(current->Named() && QFileInfo(current->FileName()).isAbsolute()))
+    if (current->Modified() && !current->HasFileName())
         return SaveCurrentFile(true);
     // Every changed tab of the project, the one shown included: the build reads the
     // files the main file reads, and those that name it as their main file.
@@ -87,7 +86,7 @@ bool TEditor_F::SaveProjectForBuild() {
         Project_->Rebuild();
     const QStringList read = Project_->Files();
     for (Document* document : Documents().All()) {
-        if (!document->Modified() || !document->Named() || document->FileName().isEmpty())
+        if (!document->Modified() || !document->HasFileName())
             continue;
         if (document != current && document->ProjectMainFile() != main &&
             !read.contains(document->FileName()))

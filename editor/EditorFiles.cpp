@@ -14,7 +14,6 @@
 #include "TabDocuments.h"
 #include "TextCodec.h"
 
-#include <QFileInfo>
 #include <QTabWidget>
 
 #include <stdexcept>
@@ -92,7 +91,7 @@ bool TEditor_F::SaveCurrentFile(bool Utf8) {
 
 bool TEditor_F::SaveCommand() {
     Document* document = CurrentDocument();
-    if (SaveWithoutAsking() && document->Named() && QFileInfo(document->FileName()).isAbsolute())
+    if (SaveWithoutAsking() && document->HasFileName())
         return files_->SaveInItsEncoding(*document);
     return SaveCurrentFile(true);
 }

@@ -200,6 +200,13 @@ Decoded LoadUtf8(const QByteArray& bytes) {
 }
 
 namespace {
+// Plain ASCII reads the same in every encoding offered; text added to it is written as
+// UTF-8, which TeX reads.
+bool isPlainAscii(const QByteArray& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Which load a file gets, without the EUC-KR open.
 bool loadsAsUtf8(const QByteArray& bytes) {
     return IsUtf8(bytes) || IsMostlyUtf8(bytes);
@@ -234,11 +241,7 @@ Exact decodeGeneral(const QByteArray& bytes) {
 } // namespace
 
 Exact DecodeExact(const QByteArray& bytes) {
-    // Plain ASCII reads the same in every encoding offered; text added to it is written
-    // as UTF-8, which TeX reads.
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii && !loadsAsUtf8(bytes))
+    if (!isPlainAscii(bytes) && !loadsAsUtf8(bytes))
         return decodeGeneral(bytes);
     Exact out;
     out.mark = bytes.startsWith("\xEF\xBB\xBF");
@@ -267,9 +270,7 @@ Decoded LoadGeneral(const QByteArray& bytes) {
     out.lossless = exact.lossless;
     out.encoding = exact.encoding;
     out.mark = exact.mark;
-    if (out.encoding == u"CP949" && std::all_of(bytes.begin(), bytes.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x80;
-        }))
+    if (out.encoding == u"CP949" && isPlainAscii(bytes))
         out.encoding = QStringLiteral("UTF-8");
     return out;
 }

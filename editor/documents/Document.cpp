@@ -57,6 +57,10 @@ qint64 Document::ChangeClockMs() {
     return clock.elapsed();
 }
 
+bool Document::HasFileName() const {
+    return named_ && QFileInfo(fileName_).isAbsolute();
+}
+
 void Document::SetFileName(const QString& name) {
     const bool changed = !named_ || name != fileName_;
     named_ = true;

@@ -38,6 +38,9 @@ public:
     // its first two lines, unsaved text included) names when that exists, else its own
     // file; empty for a tab without one.
     QString ProjectMainFile() const;
+    // Whether the tab has a file's full name (the file need not exist yet): it can be
+    // written without asking for one.
+    bool HasFileName() const;
     // Whether this is the tab of file (a non-empty full path).
     bool IsFile(const QString& name) const { return !name.isEmpty() && fileName_ == name; }
 

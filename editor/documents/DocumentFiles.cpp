@@ -24,8 +24,8 @@ bool DocumentFiles::SaveWithDialog(Document& document, bool utf8) {
     const QString current = document.FileName();
     // A tab named for a file that does not exist yet proposes that name too.
     const QString initial =
-        FileExists(current) || (document.Named() && QFileInfo(current).isAbsolute() &&
-                                QFileInfo(QFileInfo(current).absolutePath()).isDir())
+        FileExists(current) ||
+                (document.HasFileName() && QFileInfo(QFileInfo(current).absolutePath()).isDir())
             ? current
             : QString();
     const QString name = CommonDialogs::GetSaveFileName(
