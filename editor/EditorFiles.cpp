@@ -1,22 +1,98 @@
-// Opening and saving the files of the tabs.
+// The tabs and their documents: which tab shows a file, new and closed tabs, and the
+// open and save commands, which hand the reading and writing to DocumentFiles.
 #include "CommonDialogs.h"
 #include "Document.h"
 #include "DocumentFiles.h"
 #include "Editor_U.h"
-#include "FileStamp.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
-#include "RecentFiles.h"
-#include "SafeWrite.h"
+#include "SpellingFeature.h"
 #include "TSynEdit.h"
-#include "TTeX_U.h"
 #include "TabChoice.h"
 #include "TabDocuments.h"
-#include "TextCodec.h"
 
+#include <QAction>
 #include <QTabWidget>
 
-#include <stdexcept>
+namespace {
+
+const QString ListOutOfStep = QStringLiteral("ERROR ON FILENAMELIST stinglist");
+
+} // namespace
+
+TSynEdit* TEditor_F::CurrentEditor() const {
+    return qobject_cast<TSynEdit*>(PageControl_Editor->currentWidget());
+}
+
+Document* TEditor_F::CurrentDocument() const {
+    return documents_->Current();
+}
+
+QString TEditor_F::CurrentFileName() const {
+    return documents_->InStep() ? CurrentDocument()->FileName() : ListOutOfStep;
+}
+
+QStringList TEditor_F::FileNameList() const {
+    return documents_->FileNames();
+}
+
+Document& TEditor_F::NewDocument() {
+    auto* editor = new TSynEdit;
+    editor->CopySettingsFrom(*SynEditFile);
+    Document* document = documents_->Adopt(editor);
+    tabChangeFromCode_ = true;
+    PageControl_Editor->addTab(editor, QString());
+    tabChangeFromCode_ = false;
+    document->SetFileName(QString());
+    return *document;
+}
+
+void TEditor_F::ShowDocument(const Document& document) {
+    const int index = documents_->IndexOf(&document);
+    if (index < 0 || index == PageControl_Editor->currentIndex())
+        return;
+    tabChangeFromCode_ = true;
+    PageControl_Editor->setCurrentIndex(index);
+    tabChangeFromCode_ = false;
+    // The spellers and the context menu go with the tab shown.
+    if (spelling_)
+        spelling_->FollowTab();
+}
+
+void TEditor_F::NewTab() {
+    ShowDocument(NewDocument());
+    PageControl_EditorChange();
+}
+
+void TEditor_F::CloseCurrentTab() {
+    const int index = PageControl_Editor->currentIndex();
+    if (index == 0) {
+        MessageBoxes::Information(QStringLiteral("Cannot close 1st tabsheet"));
+        return;
+    }
+    if (!files_->MaySaveFirst(*CurrentDocument()))
+        return;
+    QWidget* editor = PageControl_Editor->widget(index);
+    const int next = index + 1 < PageControl_Editor->count() ? index : 0;
+    tabChangeFromCode_ = true;
+    PageControl_Editor->removeTab(index);
+    PageControl_Editor->setCurrentIndex(next);
+    tabChangeFromCode_ = false;
+    delete editor;
+}
+
+void TEditor_F::ReadFile(Document& document, const QString& file, bool eucKr) {
+    files_->Read(document, file, eucKr);
+}
+
+void TEditor_F::CheckOnDisk(Document& document) {
+    files_->CheckOnDisk(document);
+}
+
+void TEditor_F::CheckFileOnDisk() {
+    if (Document* document = CurrentDocument())
+        CheckOnDisk(*document);
+}
 
 void TEditor_F::OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) {
     if (AskUser) {
@@ -28,115 +104,77 @@ void TEditor_F::OpenFile(const QString& FileName, bool EucKrMode, bool AskUser) 
         return;
     }
     const QString Name = ExpandFileName(FileName);
-
-    if (FileNameList().isEmpty())
-        ActivateTab(0);
-    else if (const Document* open = Documents().Find(Name))
-        ActivateTab(Documents().IndexOf(open));
-    const bool reads = FileExists(Name);
-    // Reading replaces the tab's text: unsaved text is asked about first.
-    if (reads && !MaybeSaveCurrent())
-        return;
-    if (!reads) {
-        TakeNameOfNewFile(Name);
+    // Its own tab; else the first tab while no tab holds a file; else the shown one.
+    Document* document = documents_->Find(Name);
+    if (!document)
+        document = FileNameList().isEmpty() ? documents_->At(0) : CurrentDocument();
+    ShowDocument(*document);
+    if (!FileExists(Name)) {
+        files_->TakeName(*document, Name);
         return;
     }
-
-    ReadIntoCurrentTab(Name, EucKrMode, 0);
-}
-
-void TEditor_F::TakeNameOfNewFile(const QString& Name) {
-    // The tab keeps its text and its modified state; there is no file yet, so nothing
-    // on disk can have changed behind it, and the first save creates the file.
-    SetTabFileName(Name);
-    CurrentDocument()->SetDiskStamp(FileStamp{}, {});
-}
-
-void TEditor_F::ReadIntoCurrentTab(const QString& Name, bool EucKrMode, int settleMs) {
-    // The file is read and decoded before the tab takes its name: a file that cannot
-    // be read leaves the tab's name and text as they were, so the next save does not
-    // write that text over the file.
-    const SettledRead read = ReadFileSettled(Name, settleMs);
-    if (!read.ok)
-        throw std::runtime_error(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(Name, read.error).toStdString());
-    TextCodec::Decoded decoded;
-    try {
-        decoded = TextCodec::Load(read.bytes, EucKrMode);
-    } catch (const std::exception& e) {
-        throw std::runtime_error(
-            (Name + QStringLiteral(":\r\n") + QString::fromUtf8(e.what())).toStdString());
-    }
-    SetTabFileName(Name);
-    Document* document = CurrentDocument();
-    document->Load(decoded);
-    document->SetDiskStamp(read.stamp, read.bytes);
-    if (recentFiles_)
-        recentFiles_->Add(Name);
-    // Any unsaved text was saved or given up when asked: the tab now holds the file.
-    document->SetModified(false);
-    if (!decoded.lossless)
-        MessageBoxes::Warning(
-            Name +
-            QStringLiteral(" holds bytes that are not valid in its encoding. They are shown "
-                           "as \uFFFD, and saving the file will replace them.") +
-            (decoded.firstBadLine > 0
-                 ? QStringLiteral("\r\nThe first stands on line %1.").arg(decoded.firstBadLine)
-                 : QString()));
-}
-
-bool TEditor_F::SaveCurrentFile(bool Utf8) {
-    return files_->SaveWithDialog(*CurrentDocument(), Utf8);
-}
-
-bool TEditor_F::SaveCommand() {
-    Document* document = CurrentDocument();
-    if (SaveWithoutAsking() && document->HasFileName())
-        return files_->SaveInItsEncoding(*document);
-    return SaveCurrentFile(true);
+    // Reading replaces the text: unsaved text is asked about first.
+    if (files_->MaySaveFirst(*document))
+        files_->Read(*document, Name, EucKrMode);
 }
 
 Document* TEditor_F::PlaceFile(const QString& file, TabChoice::Purpose purpose, bool eucKr) {
     const QString name = ExpandFileName(file);
-    Document* open = Documents().Find(name);
+    Document* open = documents_->Find(name);
     if (open && eucKr) {
         // Asked to read its tab's file as EUC-KR: read again there (unsaved text asked
         // about first).
-        ActivateTab(Documents().IndexOf(open));
-        OpenFile(name, true, false);
-        return CurrentDocument()->IsFile(name) ? CurrentDocument() : nullptr;
+        ShowDocument(*open);
+        if (!files_->MaySaveFirst(*open))
+            return nullptr;
+        files_->Read(*open, name, true);
+        return open;
     }
     // Navigation goes to files that are there; only a file the user opens may be new.
-    if (!open && purpose == TabChoice::Purpose::Navigation && !FileExists(name))
+    const bool exists = FileExists(name);
+    if (!open && purpose == TabChoice::Purpose::Navigation && !exists)
         return nullptr;
-    const Document* active = CurrentDocument();
+    Document* active = CurrentDocument();
     TabChoice::Tabs tabs;
     tabs.fileInATab = open != nullptr;
     tabs.activeModified = active->Modified();
     tabs.activeUntouched = PageControl_Editor->currentIndex() == 0 &&
                            active->FileName().isEmpty() && !active->Modified() &&
                            active->Editor()->length() == 0;
-    switch (TabChoice::Choose(purpose, tabs, OpenFilesInNewTabs())) {
+    // The file read into a document, or named there while it does not exist yet.
+    const auto fill = [&](Document& document) {
+        if (exists)
+            files_->Read(document, name, eucKr);
+        else
+            files_->TakeName(document, name);
+    };
+    Document* shown = nullptr;
+    switch (TabChoice::Choose(purpose, tabs, switches_.openInNewTabs->isChecked())) {
     case TabChoice::Where::ItsTab:
         // Shown as it is, unsaved text included; a change on disk is offered when
         // the window is next activated.
-        ActivateTab(Documents().IndexOf(open));
+        shown = open;
         break;
     case TabChoice::Where::ActiveTab:
-        OpenFile(name, eucKr, false);
+        if (exists && !files_->MaySaveFirst(*active))
+            return nullptr;
+        fill(*active);
+        shown = active;
         break;
-    case TabChoice::Where::NewTab:
-        NewTab();
+    case TabChoice::Where::NewTab: {
+        Document& fresh = NewDocument();
         try {
-            OpenFile(name, eucKr, false);
+            fill(fresh);
         } catch (...) {
-            CloseCurrentTab(); // unmodified: closes without a question
+            delete fresh.Editor(); // the tab made for it goes again
             throw;
         }
+        shown = &fresh;
         break;
     }
-    Document* shown = CurrentDocument();
-    return shown->IsFile(name) ? shown : nullptr;
+    }
+    ShowDocument(*shown);
+    return shown;
 }
 
 Document* TEditor_F::ShowFile(const QString& file, TabChoice::Purpose purpose, int line,
@@ -153,21 +191,13 @@ Document* TEditor_F::ShowFile(const QString& file, TabChoice::Purpose purpose, i
     return shown;
 }
 
-bool TEditor_F::OpenFilesInNewTabs() const {
-    return items_.openInNewTabs->isChecked();
+bool TEditor_F::SaveCurrentFile(bool Utf8) {
+    return files_->SaveWithDialog(*CurrentDocument(), Utf8);
 }
 
-void TEditor_F::StartRecentFiles() {
-    recentFiles_ = new RecentFiles(driver_->IniFileName(), recentMenu_, this);
-    files_->SetRecentFiles(recentFiles_);
-    connect(recentFiles_, &RecentFiles::Chosen, this, [this](const QString& file) {
-        Guarded([&] {
-            if (!FileExists(file)) {
-                MessageBoxes::Warning(file + QStringLiteral(" no longer exists."));
-                recentFiles_->Remove(file);
-                return;
-            }
-            PlaceFile(file, TabChoice::Purpose::HandOff, false);
-        });
-    });
+bool TEditor_F::SaveCommand() {
+    Document* document = CurrentDocument();
+    if (switches_.saveWithoutAsking->isChecked() && document->HasFileName())
+        return files_->SaveInItsEncoding(*document);
+    return SaveCurrentFile(true);
 }

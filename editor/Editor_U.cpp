@@ -1,48 +1,55 @@
 #include "Editor_U.h"
 
-#include "BuildSessions.h"
+#include "BuildFeature.h"
 #include "CommandChannel.h"
 #include "CommandLine.h"
 #include "CommonDialogs.h"
 #include "ConsoleDock.h"
+#include "DiskWatch.h"
 #include "Document.h"
 #include "DocumentFiles.h"
 #include "EditorFont.h"
 #include "EditorIcons.h"
-#include "Folding.h"
+#include "EditorPrinting.h"
+#include "FindCommands.h"
+#include "FoldingCommands.h"
+#include "FrameCommands.h"
 #include "IniFile.h"
+#include "LiveFeature.h"
 #include "MessageBoxes.h"
+#include "OptionItems.h"
 #include "PathText.h"
 #include "PdfPane.h"
+#include "PdfPaneFeature.h"
+#include "Preferences.h"
+#include "PreferencesDialog.h"
 #include "ProcessLife.h"
 #include "ProgramIdentity.h"
+#include "ProjectFeature.h"
 #include "ProjectOutline.h"
+#include "RecentFiles.h"
 #include "RecoveryKeeper.h"
 #include "RecoveryOffer.h"
-#include "SearchEngines.h"
 #include "SessionKeeper.h"
+#include "SpellingFeature.h"
 #include "StartTrace.h"
 #include "TSynEdit.h"
-#include "TSynSpellCheck.h"
 #include "TTeX_U.h"
 #include "TabDocuments.h"
 #include "TabKeys.h"
-#include "TeXCompletion.h"
 #include "WindowSession.h"
-#include "WordCountReport.h"
-
-#include <Qsci/qsciprinter.h>
+#include "WindowSnapper.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -56,6 +63,7 @@ namespace {
 const QString FrontEndCaption = CommandChannel::FrontEndCaption();
 const QString ViewerCaption = CommandChannel::ViewerCaption();
 // The settings of this program's own, beside the shared ones.
+const QString Section = QStringLiteral("PelRavolt");
 const QString ListOutOfStep = QStringLiteral("ERROR ON FILENAMELIST stinglist");
 
 const char* const TemplateLines[] = {
@@ -108,11 +116,9 @@ TEditor_F::TEditor_F(ProcessLife& life, const QStringList& parameters, QWidget* 
 
 TEditor_F::~TEditor_F() {
     // The spellers go before the editors they paint on.
-    delete SpellerkoKR;
-    delete SpellerenUS;
+    delete spelling_;
     // The driver outlives the window.
     driver_->Console = nullptr;
-    driver_->HasPane = false;
     driver_->disconnect(this);
 }
 
@@ -125,6 +131,8 @@ void TEditor_F::CreateComponents() {
     QFont windowFont(QStringLiteral("굴림"));
     windowFont.setPixelSize(11);
     setFont(windowFont);
+    driver_ = GuardObject(new TTeX, life_.DriverGuard);
+    options_ = new OptionItems(driver_->IniFileName(), this);
 
     PageControl_Editor = new QTabWidget(this);
     PageControl_Editor->setObjectName(QStringLiteral("PageControl_Editor"));
@@ -141,14 +149,18 @@ void TEditor_F::CreateComponents() {
         if (!tabChangeFromCode_)
             PageControl_EditorChange();
     });
+    // A tab shows its document's file name.
+    connect(documents_, &TabDocuments::FileNameChanged, this, [this](Document* document) {
+        const QString name = document->FileName();
+        PageControl_Editor->setTabText(documents_->IndexOf(document),
+                                       name.isEmpty() ? QString() : QFileInfo(name).fileName());
+    });
+    files_ = std::make_unique<DocumentFiles>(this, *documents_);
 
-    CreateSearch();
+    find_ = new FindCommands(*this, this, *SynEditFile);
     CreateMenus();
     CreateToolBar();
     StartTrace::Mark("search, menus, tool bar");
-    PopupMenuOnEdit = new QMenu(this);
-    PopupMenuOnEdit->setObjectName(QStringLiteral("PopupMenuOnEdit"));
-    SynEditFile->SetPopupMenu(PopupMenuOnEdit, [this] { PopupMenuOnEditPopup(); });
 
     auto* StatusBarMain = statusBar();
     StatusBarMain->setObjectName(QStringLiteral("StatusBarMain"));
@@ -160,12 +172,13 @@ void TEditor_F::CreateComponents() {
         StatusBarMain->addWidget(statusPanels_[i]);
     }
 
-    Console = new ConsoleDock(this);
-    addDockWidget(Qt::BottomDockWidgetArea, Console);
-    sessions_ = new BuildSessions(Console, *documents_, this);
-    CreateBuildResults();
+    // The features add their items to the menus and their docks to the window.
+    spelling_ = new SpellingFeature(*this, *SynEditFile);
+    AddFoldingCommands(Menu(MenuName::Edit), *this);
+    project_ = new ProjectFeature(*this, *SynEditFile);
+    builds_ = new BuildFeature(*this, *switches_.saveBeforeBuild, project_->Project(), *files_);
     new TabKeys(this, PageControl_Editor);
-    CreateOutline();
+    new WindowSnapper(this);
 
     TimerMain = new QTimer(this);
     TimerMain->setObjectName(QStringLiteral("TimerMain"));
@@ -192,9 +205,8 @@ void TEditor_F::CreateMenus() {
                     *item.slot = separator;
                 continue;
             }
-            QAction* action = menu->addAction(QString::fromUtf8(item.caption));
-            action->setObjectName(QString::fromUtf8(item.name));
-            action->setShortcut(item.keys);
+            QAction* action = AddCommand(menu, item.name, QString::fromUtf8(item.caption),
+                                         item.keys, item.command);
             if (item.image >= 0) {
                 action->setIcon(EditorIcon(item.image));
                 action->setProperty("imageIndex", item.image);
@@ -202,17 +214,15 @@ void TEditor_F::CreateMenus() {
             }
             if (item.slot)
                 *item.slot = action;
-            if (item.command)
-                connect(action, &QAction::triggered, this,
-                        [this, command = item.command] { Guarded(command); });
-            else
+            if (!item.command)
                 action->setEnabled(false);
         }
     };
-    const auto addMenu = [this, &append](const char* name, const char* caption,
+    const auto addMenu = [this, &append](MenuName which, const char* name, const char* caption,
                                          std::initializer_list<Item> items) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(caption));
         menu->setObjectName(QString::fromUtf8(name));
+        menus_[int(which)] = menu;
         append(menu, items);
         return menu;
     };
@@ -220,24 +230,20 @@ void TEditor_F::CreateMenus() {
     QAction* beforeEucKr = nullptr; // Recent files goes above the EUC-KR commands
     // A switch kept in the settings file does its work through its toggled signal.
     const std::function<void()> setting = [] {};
-    const auto build = [this](QAction* const* item) {
-        return [this, item] { MenuRavoltDoClick(*item); };
+    const auto build = [this](BuildFeature::Command command) {
+        return [this, command] { builds_->MenuRavoltDoClick(command); };
     };
 
-    QMenu* fileMenu = addMenu("pdmenuFileNew", "&File",
+    QMenu* fileMenu = addMenu(MenuName::File, "pdmenuFileNew", "&File",
                               {
                                   {"menuNewFile", "New File", QKeySequence(Qt::CTRL | Qt::Key_N), 0,
                                    [this] { NewTab(); }},
                               });
     QMenu* newAs = fileMenu->addMenu(QStringLiteral("New as"));
     newAs->setObjectName(QStringLiteral("New"));
-    QAction* xvelmont = newAs->addAction(QStringLiteral("xvelmont"));
-    xvelmont->setObjectName(QStringLiteral("menuXvelmont"));
-    connect(xvelmont, &QAction::triggered, this,
-            [this] { Guarded([this] { menuXvelmontClick(); }); });
-    QAction* beamer = newAs->addAction(QStringLiteral("Beamer"));
-    beamer->setObjectName(QStringLiteral("menuBeamer"));
-    beamer->setEnabled(false);
+    AddCommand(newAs, "menuXvelmont", QStringLiteral("xvelmont"), {},
+               [this] { menuXvelmontClick(); });
+    AddCommand(newAs, "menuBeamer", QStringLiteral("Beamer"), {}, none)->setEnabled(false);
     newAs->addAction(QStringLiteral("New File at New Tab"))
         ->setObjectName(QStringLiteral("NewFileatNewTab1"));
     append(fileMenu,
@@ -259,115 +265,96 @@ void TEditor_F::CreateMenus() {
                {"menuSaveEucKR", " Save (EUC-KR)", {}, -1, [this] { SaveCurrentFile(false); }},
                {"N4", "-", {}, -1, none},
                {"MenuPrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), 3,
-                [this] { PrintCurrentFile(); }},
+                [this] { PrintEditorText(this, *CurrentEditor()); }},
                {"N1", "-", {}, -1, none},
                {"MenuExit", "e&Xit", {}, -1, [this] { close(); }},
            });
     recentMenu_ = new QMenu(QStringLiteral("Recent files"), fileMenu);
     recentMenu_->setObjectName(QStringLiteral("menuRecentFiles"));
     fileMenu->insertMenu(beforeEucKr, recentMenu_);
-    addMenu(
-        "Edit1", "&Edit",
-        {
-            {"menuCut", "Cu&t", QKeySequence(QKeySequence::Cut), -1,
-             [this] { CurrentEditor()->cut(); }},
-            {"menuCopy", "&Copy", {}, 4, [this] { CurrentEditor()->copy(); }},
-            {"menuPaste", "&Paste", {}, 5, [this] { CurrentEditor()->paste(); }},
-            {"menuSelectAll", "Select &all", QKeySequence(QKeySequence::SelectAll), -1,
-             [this] { CurrentEditor()->selectAll(); }},
-            {"menuToggleComment", "Comment / uncomment lines",
-             QKeySequence(Qt::CTRL | Qt::Key_Slash), -1,
-             [this] { CurrentEditor()->ToggleComment(); }},
-            {"menuUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), 6,
-             [this] { CurrentEditor()->undo(); }},
-            {"menuRedo", "Redo", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z), 7,
-             [this] { CurrentEditor()->redo(); }},
-            {"N6", "-", {}, -1, none},
-            {"menFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), 8,
-             [this] { menFindClick(items_.find); }, &items_.find},
-            {"menSearchAgain", "&Search again", QKeySequence(Qt::Key_F3), -1,
-             [this] { menFindClick(items_.searchAgain); }, &items_.searchAgain},
-            {"menSearchandRepalce", "&Replace", QKeySequence(Qt::CTRL | Qt::Key_R), 9,
-             [this] { menSearchandRepalceClick(); }},
-            {"menuGoToLine", "&Go to line...", QKeySequence(Qt::CTRL | Qt::Key_G), -1,
-             [this] { menuGoToLineClick(); }, &items_.goToLine},
-            {"N7", "-", {}, -1, none},
-            {"menRegex", "Regular expression", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), -1,
-             [this] { menRegexClick(); }},
-            {"N10", "-", {}, -1, none},
-            {"menuFoldHere", "Fold here", QKeySequence(QStringLiteral("Ctrl+Shift+[")), -1,
-             [this] { Folding::AtCaret(*CurrentEditor(), true); }},
-            {"menuUnfoldHere", "Unfold here", QKeySequence(QStringLiteral("Ctrl+Shift+]")), -1,
-             [this] { Folding::AtCaret(*CurrentEditor(), false); }},
-            {"menuFoldLevel1", "Fold to chapters", QKeySequence(QStringLiteral("Ctrl+Alt+1")), -1,
-             [this] { Folding::ToLevel(*CurrentEditor(), 2); }},
-            {"menuFoldSections", "Fold all sections", QKeySequence(QStringLiteral("Ctrl+Alt+2")),
-             -1, [this] { Folding::AllSections(*CurrentEditor()); }},
-            {"menuFoldLevel3", "Fold to subsections", QKeySequence(QStringLiteral("Ctrl+Alt+3")),
-             -1, [this] { Folding::ToLevel(*CurrentEditor(), 4); }},
-            {"menuFoldLevel4", "Fold to subsubsections", QKeySequence(QStringLiteral("Ctrl+Alt+4")),
-             -1, [this] { Folding::ToLevel(*CurrentEditor(), 5); }},
-            {"menuUnfoldAll", "Unfold all", QKeySequence(QStringLiteral("Ctrl+Shift+0")), -1,
-             [this] { Folding::UnfoldAll(*CurrentEditor()); }},
-            {"N11", "-", {}, -1, none},
-            {"menuWordCount", "&Word count", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), -1,
-             [this] { WordCountReport::Show(*CurrentEditor(), *Project_, Documents()); }},
-        });
-    optionsMenu_ = addMenu(
-        "Options1", "&Options",
-        {
-            {"MenuSpellerkoKR",
-             "Speller ko_KR",
-             {},
-             -1,
-             [this] { MenuSpeller(items_.spellerKo); },
-             &items_.spellerKo},
-            {"MenuSpellerenUS",
-             "Speller en_US",
-             {},
-             -1,
-             [this] { MenuSpeller(items_.spellerEn); },
-             &items_.spellerEn},
-            {"N8", "-", {}, -1, none},
-            {"menuFont", "&Font", {}, -1, [this] { menuFontClick(); }},
-            {"N9", "-", {}, -1, none},
-            {"menuOpenInNewTabs", "Open files in new tabs", {}, -1, setting, &items_.openInNewTabs},
-            {"menuSaveBeforeBuild",
-             "Save before building",
-             {},
-             -1,
-             setting,
-             &items_.saveBeforeBuild},
-            {"menuSaveWithoutAsking",
-             "Save without asking for a name",
-             {},
-             -1,
-             setting,
-             &items_.saveWithoutAsking},
-            {"N12", "-", {}, -1, none},
-            {"menuPreferences", "&Preferences…", QKeySequence(Qt::CTRL | Qt::Key_Comma), -1,
-             [this] { menuPreferencesClick(); }},
-        });
-    for (QAction* checkable : {items_.spellerKo, items_.spellerEn, items_.openInNewTabs,
-                               items_.saveBeforeBuild, items_.saveWithoutAsking})
-        checkable->setCheckable(true);
-    addMenu("View1", "Ravolt",
+    addMenu(MenuName::Edit, "Edit1", "&Edit",
             {
-                {"MenuRavoltQuickView", "&Quick view", QKeySequence(Qt::Key_F5), 10,
-                 build(&items_.quickView), &items_.quickView},
-                {"MenuRavoltCompileOnce", "Compile Once", QKeySequence(Qt::Key_F6), 11,
-                 build(&items_.compileOnce), &items_.compileOnce},
-                {"MenuRavoltViewPDF", "view PDF", QKeySequence(Qt::Key_F7), 12,
-                 build(&items_.viewPdf), &items_.viewPdf},
-                {"menuRavoltFin", "Finalize", QKeySequence(Qt::Key_F8), 13, build(&items_.finalize),
-                 &items_.finalize},
-                {"N5", "-", {}, -1, none},
-                {"MenuRavoltFontcache", "font caching", {}, -1, none},
+                {"menuCut", "Cu&t", QKeySequence(QKeySequence::Cut), -1,
+                 [this] { CurrentEditor()->cut(); }},
+                {"menuCopy", "&Copy", {}, 4, [this] { CurrentEditor()->copy(); }},
+                {"menuPaste", "&Paste", {}, 5, [this] { CurrentEditor()->paste(); }},
+                {"menuSelectAll", "Select &all", QKeySequence(QKeySequence::SelectAll), -1,
+                 [this] { CurrentEditor()->selectAll(); }},
+                {"menuToggleComment", "Comment / uncomment lines",
+                 QKeySequence(Qt::CTRL | Qt::Key_Slash), -1,
+                 [this] { CurrentEditor()->ToggleComment(); }},
+                {"menuUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), 6,
+                 [this] { CurrentEditor()->undo(); }},
+                {"menuRedo", "Redo", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z), 7,
+                 [this] { CurrentEditor()->redo(); }},
+                {"N6", "-", {}, -1, none},
+                {"menFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), 8,
+                 [this] { find_->menFindClick(false); }},
+                {"menSearchAgain", "&Search again", QKeySequence(Qt::Key_F3), -1,
+                 [this] { find_->menFindClick(true); }},
+                {"menSearchandRepalce", "&Replace", QKeySequence(Qt::CTRL | Qt::Key_R), 9,
+                 [this] { find_->menSearchandRepalceClick(); }},
+                {"menuGoToLine", "&Go to line...", QKeySequence(Qt::CTRL | Qt::Key_G), -1,
+                 [this] { find_->menuGoToLineClick(); }},
+                {"N7", "-", {}, -1, none},
+                {"menRegex", "Regular expression", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F),
+                 -1, [this] { find_->menRegexClick(); }},
             });
-    addMenu("Help1", "&Help",
+    addMenu(MenuName::Options, "Options1", "&Options",
+            {
+                {"menuFont", "&Font", {}, -1, [this] { menuFontClick(); }},
+                {"N9", "-", {}, -1, none},
+                {"menuOpenInNewTabs",
+                 "Open files in new tabs",
+                 {},
+                 -1,
+                 setting,
+                 &switches_.openInNewTabs},
+                {"menuSaveBeforeBuild",
+                 "Save before building",
+                 {},
+                 -1,
+                 setting,
+                 &switches_.saveBeforeBuild},
+                {"menuSaveWithoutAsking",
+                 "Save without asking for a name",
+                 {},
+                 -1,
+                 setting,
+                 &switches_.saveWithoutAsking},
+                {"N12", "-", {}, -1, none},
+                {"menuPreferences", "&Preferences…", QKeySequence(Qt::CTRL | Qt::Key_Comma), -1,
+                 [this] { menuPreferencesClick(); }},
+            });
+    options_->Bind(switches_.openInNewTabs, Section, QStringLiteral("OpenFilesInNewTabs"), false);
+    options_->Bind(switches_.saveBeforeBuild, Section, QStringLiteral("SaveBeforeBuild"), false);
+    options_->Bind(switches_.saveWithoutAsking, Section, QStringLiteral("SaveWithoutAsking"),
+                   false);
+    using Build = BuildFeature::Command;
+    addMenu(
+        MenuName::Build, "View1", "Ravolt",
+        {
+            {"MenuRavoltQuickView", "&Quick view", QKeySequence(Qt::Key_F5), 10,
+             build(Build::QuickView)},
+            {"MenuRavoltCompileOnce", "Compile Once", QKeySequence(Qt::Key_F6), 11,
+             build(Build::CompileOnce)},
+            {"MenuRavoltViewPDF", "view PDF", QKeySequence(Qt::Key_F7), 12, build(Build::ViewPdf)},
+            {"menuRavoltFin", "Finalize", QKeySequence(Qt::Key_F8), 13, build(Build::Finalize)},
+            {"N5", "-", {}, -1, none},
+            {"MenuRavoltFontcache", "font caching", {}, -1, none},
+        });
+    addMenu(MenuName::Help, "Help1", "&Help",
             {
                 {"menuAbout", "About", {}, -1, [this] { menuAboutClick(); }},
             });
+}
+
+QMenu* TEditor_F::Menu(MenuName menu) const {
+    return menus_[int(menu)];
+}
+
+void TEditor_F::AddDock(QDockWidget* dock, Qt::DockWidgetArea area) {
+    addDockWidget(area, dock);
 }
 
 void TEditor_F::CreateToolBar() {
@@ -410,25 +397,34 @@ void TEditor_F::CreateToolBar() {
 // --- Creation ----------------------------------------------------------------------
 
 void TEditor_F::FormCreate(const QStringList& parameters) {
-    driver_ = GuardObject(new TTeX, life_.DriverGuard);
     life_.Driver = driver_;
-    driver_->Console = Console;
+    driver_->Console = builds_->Console();
     connect(driver_, &TTeX::BringToFront, this, [this] {
         raise();
         activateWindow();
     });
-    BindOptions();
-    StartPdfPane();
+    pdf_ = new PdfPaneFeature(*this);
     StartTrace::Mark("driver, PDF pane");
-    files_ = std::make_unique<DocumentFiles>(this, [this](Document& document, const QString& name) {
-        if (&document == CurrentDocument())
-            SetTabFileName(name);
-        else if (document.FileName() != name)
-            document.SetFileName(name);
-    });
     // Before any file is opened: the first file too is watched and remembered.
-    StartDiskWatch();
-    StartRecentFiles();
+    diskWatch_ = new DiskWatch(Documents(), this);
+    // A change seen while the window is in front and the tab shown is said at once;
+    // others when the window is activated or the tab shown.
+    connect(diskWatch_, &DiskWatch::ChangedOnDisk, this, [this](Document* document) {
+        if (isActiveWindow() && document == CurrentDocument())
+            CheckOnDisk(*document);
+    });
+    recentFiles_ = new RecentFiles(driver_->IniFileName(), recentMenu_, this);
+    files_->SetRecentFiles(recentFiles_);
+    connect(recentFiles_, &RecentFiles::Chosen, this, [this](const QString& file) {
+        Guarded([&] {
+            if (!FileExists(file)) {
+                MessageBoxes::Warning(file + QStringLiteral(" no longer exists."));
+                recentFiles_->Remove(file);
+                return;
+            }
+            PlaceFile(file, TabChoice::Purpose::HandOff, false);
+        });
+    });
 
     if (life_.FrontEndMode()) {
         setWindowTitle(FrontEndCaption);
@@ -441,29 +437,25 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
         // A first file that cannot be read is said, and the window is still made
         // whole: status bar, speller items, font and hints.
         StartTrace::Mark("disk watch, recent files");
-        try {
-            FirstInstanceStart(parameters);
-        } catch (const std::exception& e) {
-            MessageBoxes::Error(QString::fromUtf8(e.what()));
-        }
+        Guarded([&] { FirstInstanceStart(parameters); });
     }
 
     StartTrace::Mark("first file");
-    EnableSpellerItems();
-    StartKeptSpellers();
-    ActivateTab(startTab_);
+    spelling_->EnableSpellerItems();
+    spelling_->StartKeptSpellers();
+    ShowDocument(*documents_->At(startTab_));
     if (startTab_ != 0)
         PageControl_EditorChange(); // the spellers and the menu go with the tab shown
     Guarded([this] { ApplyEditorFont(); });
-    if (reopenPane_) {
-        Pdf_->show();
-        PaneFollowsTab();
-    }
+    if (reopenPane_)
+        pdf_->Reopen();
     SetToolbarHints();
     StartTrace::Mark("speller items, font, hints");
     recovery_ = new RecoveryKeeper(Documents(), this);
-    StartLivePreview();
-    Project_->Schedule();
+    live_ = new LiveFeature(*this, *pdf_->Pane(), *builds_->Results());
+    builds_->SetLive(live_->Live());
+    pdf_->SetLive(live_->Live());
+    project_->Project().Schedule();
     TimerMain->start();
     StartTrace::Mark("recovery, live preview, outline, timer");
     if (life_.FrontEndMode() && life_.FirstInstance())
@@ -504,20 +496,6 @@ void TEditor_F::FirstInstanceStart(const QStringList& parameters) {
     }
 }
 
-void TEditor_F::EnableSpellerItems() {
-    const QString folder = driver_->DictionaryFolder();
-    for (const auto& [action, dictionary] :
-         {std::pair{items_.spellerKo, "/ko.dic"}, std::pair{items_.spellerEn, "/en_US.dic"}}) {
-        action->setEnabled(FileExists(folder + QString::fromUtf8(dictionary)));
-        // Without its dictionary a speller is shown off; the kept choice stays for a
-        // start that has it.
-        if (!action->isEnabled()) {
-            const QSignalBlocker quiet(action);
-            action->setChecked(false);
-        }
-    }
-}
-
 void TEditor_F::ApplyEditorFont() {
     const IniFile ini(driver_->IniFileName());
     const QString name =
@@ -541,147 +519,20 @@ void TEditor_F::SetToolbarHints() {
     }
 }
 
-void TEditor_F::Guarded(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const std::exception& e) {
-        MessageBoxes::Error(QString::fromUtf8(e.what()));
-    }
-}
-
-// --- Tabs --------------------------------------------------------------------------
-
-TSynEdit* TEditor_F::CurrentEditor() const {
-    return qobject_cast<TSynEdit*>(PageControl_Editor->currentWidget());
-}
-
-Document* TEditor_F::CurrentDocument() const {
-    return documents_->Current();
-}
-
-QString TEditor_F::CurrentFileName() const {
-    return documents_->InStep() ? CurrentDocument()->FileName() : ListOutOfStep;
-}
-
-QStringList TEditor_F::FileNameList() const {
-    return documents_->FileNames();
-}
-
-void TEditor_F::SetTabFileName(const QString& Name) {
-    // A tab without a record takes an empty one, as the record of a tab made before
-    // the first file was opened.
-    for (Document* document : documents_->All())
-        if (!document->Named())
-            document->SetFileName(QString());
-    CurrentDocument()->SetFileName(Name);
-    PageControl_Editor->setTabText(PageControl_Editor->currentIndex(),
-                                   Name.isEmpty() ? QString() : QFileInfo(Name).fileName());
-}
-
-void TEditor_F::ActivateTab(int index) {
-    tabChangeFromCode_ = true;
-    PageControl_Editor->setCurrentIndex(index);
-    tabChangeFromCode_ = false;
-}
-
-void TEditor_F::NewTab() {
-    auto* editor = new TSynEdit;
-    editor->CopySettingsFrom(*SynEditFile);
-    documents_->Adopt(editor);
-    Completion_->Attach(editor);
-    tabChangeFromCode_ = true;
-    PageControl_Editor->setCurrentIndex(PageControl_Editor->addTab(editor, QString()));
-    tabChangeFromCode_ = false;
-    CurrentDocument()->SetFileName(QString());
-    PageControl_EditorChange();
-}
-
-void TEditor_F::CloseCurrentTab() {
-    const int index = PageControl_Editor->currentIndex();
-    if (index == 0) {
-        MessageBoxes::Information(QStringLiteral("Cannot close 1st tabsheet"));
-        return;
-    }
-    if (!MaybeSaveCurrent())
-        return;
-    QWidget* editor = PageControl_Editor->widget(index);
-    const int next = index + 1 < PageControl_Editor->count() ? index : 0;
-    tabChangeFromCode_ = true;
-    PageControl_Editor->removeTab(index);
-    PageControl_Editor->setCurrentIndex(next);
-    tabChangeFromCode_ = false;
-    delete editor;
-}
-
-void TEditor_F::PageControl_EditorChange() {
-    for (TSynSpellCheck* speller : {SpellerenUS, SpellerkoKR})
-        if (speller)
-            speller->SetEditor(CurrentEditor());
-    CurrentEditor()->SetPopupMenu(PopupMenuOnEdit, [this] { PopupMenuOnEditPopup(); });
-    CheckFileOnDisk();
-}
-
-bool TEditor_F::SaveBeforeBuild() const {
-    return items_.saveBeforeBuild->isChecked();
-}
-
-bool TEditor_F::SaveWithoutAsking() const {
-    return items_.saveWithoutAsking->isChecked();
-}
-
-bool TEditor_F::MaybeSaveCurrent() {
-    TSynEdit* editor = CurrentEditor();
-    if (!editor || !editor->Modified())
-        return true;
-    const QString name = CurrentFileName();
-    const QString shown = name.isEmpty() || name == ListOutOfStep ? QStringLiteral("This text")
-                                                                  : QFileInfo(name).fileName();
-    switch (CommonDialogs::AskSaveChanges(
-        this, shown + QStringLiteral(" has unsaved changes. Save them?"))) {
-    case CommonDialogs::SaveAnswer::Save:
-        return SaveCurrentFile(true);
-    case CommonDialogs::SaveAnswer::Discard:
-        return true;
-    case CommonDialogs::SaveAnswer::Cancel:
-        return false;
-    }
-    return false;
-}
-
 // --- Commands ----------------------------------------------------------------------
 
 void TEditor_F::menuXvelmontClick() {
-    if (!MaybeSaveCurrent())
+    Document* document = CurrentDocument();
+    if (!files_->MaySaveFirst(*document))
         return;
-    TSynEdit* editor = CurrentEditor();
-    CurrentDocument()->Clear();
+    TSynEdit* editor = document->Editor();
+    document->Clear();
     editor->SetModified(true);
     QStringList lines;
     for (const char* line : TemplateLines)
         lines << QString::fromUtf8(line);
     const QByteArray text = lines.join(u'\n').toUtf8();
     editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, text.size(), text.constData());
-}
-
-void TEditor_F::PrintCurrentFile() {
-    TSynEdit* editor = CurrentEditor();
-    QsciPrinter printer(QPrinter::HighResolution);
-    if (!CommonDialogs::GetPrinter(this, printer, editor->HasSelection()))
-        return;
-    printer.setPageMargins(QMarginsF(25, 25, 15, 25), QPageLayout::Millimeter);
-    printer.setColorMode(QPrinter::Color);
-    printer.setMagnification(-1); // one point smaller than the editor's font
-    printer.setWrapMode(QsciScintilla::WrapWord);
-    int from = -1;
-    int to = -1;
-    if (static_cast<QPrinter&>(printer).printRange() == QPrinter::Selection &&
-        editor->HasSelection()) {
-        int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
-        editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
-        from = lineFrom;
-        to = lineTo;
-    }
-    printer.printRange(editor, from, to);
 }
 
 void TEditor_F::menuFontClick() {
@@ -709,6 +560,21 @@ void TEditor_F::menuAboutClick() {
     MessageBoxes::Information(AboutText());
 }
 
+void TEditor_F::menuPreferencesClick() {
+    auto* dialog = new PreferencesDialog(Preferences::Read(driver_->IniFileName()), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        if (!Preferences::WriteChanged(driver_->IniFileName(), dialog->Values()))
+            MessageBoxes::Error(
+                QStringLiteral("Unable to write to %1").arg(driver_->IniFileName()));
+        // The settings written take effect: switches, font, spellers.
+        spelling_->EnableSpellerItems();
+        options_->Reread();
+        Guarded([this] { ApplyEditorFont(); });
+    });
+    dialog->open();
+}
+
 // --- Window events -----------------------------------------------------------------
 
 void TEditor_F::TimerMainTimer() {
@@ -729,11 +595,15 @@ void TEditor_F::TimerMainTimer() {
             statusPanels_[2]->setText(font.family() + QStringLiteral(" %1").arg(font.pointSize()));
         }
         statusPanels_[3]->setText(QString());
-        ShowSpellerStatus(SpellerkoKR);
-        ShowSpellerStatus(SpellerenUS);
+        spelling_->ShowStatus();
     } catch (...) {
         // The next tick starts afresh.
     }
+}
+
+void TEditor_F::PageControl_EditorChange() {
+    spelling_->FollowTab();
+    CheckFileOnDisk();
 }
 
 void TEditor_F::changeEvent(QEvent* event) {
@@ -745,13 +615,13 @@ void TEditor_F::changeEvent(QEvent* event) {
 }
 
 void TEditor_F::closeEvent(QCloseEvent* event) {
-    // Every tab with unsaved text is asked about first; Cancel keeps the window.
-    for (int i = 0; i < PageControl_Editor->count(); ++i) {
-        auto* editor = qobject_cast<TSynEdit*>(PageControl_Editor->widget(i));
-        if (!editor || !editor->Modified())
+    // Every tab with unsaved text is shown and asked about first; Cancel keeps the
+    // window.
+    for (Document* document : documents_->All()) {
+        if (!document->Modified())
             continue;
-        ActivateTab(i);
-        if (!MaybeSaveCurrent()) {
+        ShowDocument(*document);
+        if (!files_->MaySaveFirst(*document)) {
             event->ignore();
             return;
         }
@@ -760,6 +630,6 @@ void TEditor_F::closeEvent(QCloseEvent* event) {
     if (session_)
         session_->WriteNow();
     if (life_.FrontEndMode() && life_.FirstInstance())
-        Pdf_->KeepChoices(driver_->IniFileName());
+        pdf_->KeepChoices();
     QMainWindow::closeEvent(event);
 }

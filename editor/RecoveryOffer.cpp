@@ -77,12 +77,13 @@ void OfferLeftTexts(TabsFrame& window, RecoveryKeeper& keeper) {
         if (answer == CommonDialogs::RecoverAnswer::Recover) {
             // Into the file's own tab when it is open (the session brought it back), in
             // place of the text read from disk: one file, one tab.
-            if (Document* open = window.Documents().Find(record.fileName))
-                window.ActivateTab(window.Documents().IndexOf(open));
-            else if (!window.CurrentFileName().isEmpty() || window.CurrentDocument()->Modified() ||
-                     window.CurrentEditor()->length() > 0)
-                window.NewTab();
-            Document* document = window.CurrentDocument();
+            Document* document = window.Documents().Find(record.fileName);
+            if (!document) {
+                document = window.CurrentDocument();
+                if (!window.CurrentFileName().isEmpty() || document->Modified() ||
+                    document->Editor()->length() > 0)
+                    document = &window.NewDocument();
+            }
             TextCodec::Decoded decoded;
             decoded.text = text;
             decoded.lineBreak = record.lineBreak;
@@ -90,10 +91,11 @@ void OfferLeftTexts(TabsFrame& window, RecoveryKeeper& keeper) {
                 record.encoding.isEmpty() ? QStringLiteral("UTF-8") : record.encoding;
             decoded.mark = record.mark;
             document->Load(decoded);
-            window.SetTabFileName(record.fileName);
+            window.Documents().Name(*document, record.fileName);
             document->SetModified(true);
             document->Editor()->SetCaretY(record.caretLine);
             document->Editor()->SetCaretX(record.caretColumn);
+            window.ShowDocument(*document);
             // On disk as this window's own before the claimed file goes.
             keeper.WriteNow(document);
         }
@@ -173,8 +175,8 @@ void OfferKeptCopies(TabsFrame& window) {
             continue;
         }
         KeptCopy::Discard(offer);
-        if (const Document* open = window.Documents().Find(offer.target); open && !open->Modified())
-            window.CheckFileOnDisk();
+        if (Document* open = window.Documents().Find(offer.target); open && !open->Modified())
+            window.CheckOnDisk(*open);
     }
 }
 

@@ -88,33 +88,35 @@ State Capture(TabsFrame& window) {
 }
 
 int Restore(TabsFrame& window, const State& state, QStringList& gone) {
-    int first = -1;
-    int active = -1;
+    // The first file goes into the tab shown, the others into new tabs; none is shown
+    // here (the caller shows the active one).
+    Document* first = nullptr;
+    const Document* active = nullptr;
     for (int i = 0; i < state.tabs.size(); ++i) {
         const Tab& tab = state.tabs[i];
         if (!QFileInfo(tab.file).isFile()) {
             gone << tab.file;
             continue;
         }
-        if (first >= 0)
-            window.NewTab();
+        Document& document = first ? window.NewDocument() : *window.CurrentDocument();
         try {
-            window.OpenFile(tab.file, tab.encoding == u"CP949", false);
+            window.ReadFile(document, tab.file, tab.encoding == u"CP949");
         } catch (const std::exception&) {
             gone << tab.file;
             continue;
         }
-        if (first < 0)
-            first = window.PageControl()->currentIndex();
-        TSynEdit* editor = window.CurrentEditor();
+        if (!first)
+            first = &document;
+        TSynEdit* editor = document.Editor();
         editor->SetCaretY(tab.caretLine);
         editor->SetCaretX(tab.caretColumn);
         Folding::Fold(*editor, tab.folds); // after the caret, which would unfold its line
         editor->SetTopLine(tab.firstLine);
         if (i == state.active)
-            active = window.PageControl()->currentIndex();
+            active = &document;
     }
-    return active >= 0 ? active : window.PageControl()->currentIndex();
+    const Document* shown = active ? active : first ? first : window.CurrentDocument();
+    return window.Documents().IndexOf(shown);
 }
 
 } // namespace WindowSession

@@ -1,7 +1,14 @@
 #pragma once
 
+#include "BuildFeature.h"
 #include "Editor_U.h"
+#include "FindCommands.h"
+#include "LiveFeature.h"
+#include "PdfPaneFeature.h"
+#include "ProjectFeature.h"
+#include "SpellingFeature.h"
 
+#include <QAction>
 #include <QMenuBar>
 
 // What tests and benchmarks look at inside the window: its parts and the state of its
@@ -12,37 +19,37 @@ struct EditorTestAccess {
     // A menu item or tool-bar command by its component name ("menuOpen", ...).
     QAction* Action(const QString& name) const { return w.menuBar()->findChild<QAction*>(name); }
     TTeX& Driver() const { return w.Driver(); }
-    BuildResultsDock* BuildResults() const { return w.BuildResults(); }
-    BuildSessions& Sessions() const { return w.Sessions(); }
-    QString BuildSummary() const { return w.BuildSummary(); }
-    ConsoleDock* ConsolePages() const { return w.ConsolePages(); }
-    PdfPane* Pdf() const { return w.Pdf(); }
-    LivePreview* Live() const { return w.Live(); }
-    ProjectOutline* Project() const { return w.Project(); }
-    OutlineDock* Outline() const { return w.Outline(); }
-    TeXCompletion* Completion() const { return w.Completion(); }
-    RecoveryKeeper* Recovery() const { return w.Recovery(); }
-    RecentFiles* Recent() const { return w.Recent(); }
+    BuildResultsDock* BuildResults() const { return w.builds_->Results(); }
+    BuildSessions& Sessions() const { return w.builds_->Sessions(); }
+    QString BuildSummary() const { return w.builds_->Summary(); }
+    ConsoleDock* ConsolePages() const { return w.builds_->Console(); }
+    PdfPane* Pdf() const { return w.pdf_->Pane(); }
+    LivePreview* Live() const { return w.live_->Live(); }
+    ProjectOutline* Project() const { return &w.project_->Project(); }
+    OutlineDock* Outline() const { return w.project_->Outline(); }
+    TeXCompletion* Completion() const { return w.project_->Completion(); }
+    RecoveryKeeper* Recovery() const { return w.recovery_; }
+    RecentFiles* Recent() const { return w.recentFiles_; }
     QLabel* StatusPanel(int index) const { return w.StatusPanel(index); }
     QToolBar* ToolBar() const { return w.ToolBar(); }
     QString AboutText() const { return w.AboutText(); }
-    bool OpenFilesInNewTabs() const { return w.OpenFilesInNewTabs(); }
-    bool SaveBeforeBuild() const { return w.SaveBeforeBuild(); }
-    bool SaveWithoutAsking() const { return w.SaveWithoutAsking(); }
+    bool OpenFilesInNewTabs() const { return w.switches_.openInNewTabs->isChecked(); }
+    bool SaveBeforeBuild() const { return w.switches_.saveBeforeBuild->isChecked(); }
+    bool SaveWithoutAsking() const { return w.switches_.saveWithoutAsking->isChecked(); }
 
-    void MenuSpeller(QAction* item) const { w.MenuSpeller(item); }
-    void PopupMenuOnEditPopup() const { w.PopupMenuOnEditPopup(); }
-    void SuggestionItemClick(QAction* item) const { w.SuggestionItemClick(item); }
-    TSynSpellCheck*& SpellerkoKR() const { return w.SpellerkoKR; }
-    TSynSpellCheck*& SpellerenUS() const { return w.SpellerenUS; }
-    QMenu* PopupMenuOnEdit() const { return w.PopupMenuOnEdit; }
+    void MenuSpeller(QAction* item) const { w.spelling_->MenuSpeller(item); }
+    void PopupMenuOnEditPopup() const { w.spelling_->PopupMenuOnEditPopup(); }
+    void SuggestionItemClick(QAction* item) const { w.spelling_->SuggestionItemClick(item); }
+    TSynSpellCheck*& SpellerkoKR() const { return w.spelling_->SpellerkoKR(); }
+    TSynSpellCheck*& SpellerenUS() const { return w.spelling_->SpellerenUS(); }
+    QMenu* PopupMenuOnEdit() const { return w.spelling_->PopupMenuOnEdit(); }
 
-    TFindDialog* FindDialog() const { return w.FindDialog; }
-    TFindDialog* ReplaceDialog() const { return w.ReplaceDialog; }
-    TFindDialog* RegExDialog() const { return w.RegExDialog; }
-    std::unique_ptr<SynEditSearch>& SynEditSearch_() const { return w.SynEditSearch_; }
+    TFindDialog* FindDialog() const { return w.find_->FindDialog; }
+    TFindDialog* ReplaceDialog() const { return w.find_->ReplaceDialog; }
+    TFindDialog* RegExDialog() const { return w.find_->RegExDialog; }
+    std::unique_ptr<SynEditSearch>& SynEditSearch_() const { return w.find_->SynEditSearch_; }
     std::unique_ptr<SynEditRegexSearch>& SynEditRegexSearch_() const {
-        return w.SynEditRegexSearch_;
+        return w.find_->SynEditRegexSearch_;
     }
 };
 

@@ -19,8 +19,9 @@ declare -A allowed=(
   [editor/pdfpane]="editor/pdfpane editor/documents editor/text $below_editor"
   [editor/project]="editor/project editor/documents editor/text $below_editor"
   [editor/builds]="editor/builds editor/pdfpane editor/documents editor/text $below_editor"
-  [editor]="editor editor/builds editor/project editor/pdfpane editor/documents editor/text $below_editor"
-  [app]="app editor editor/builds editor/project editor/pdfpane editor/documents editor/text $below_editor"
+  [editor/features]="editor/features editor/builds editor/project editor/pdfpane editor/documents editor/text $below_editor"
+  [editor]="editor editor/features editor/builds editor/project editor/pdfpane editor/documents editor/text $below_editor"
+  [app]="app editor editor/features editor/builds editor/project editor/pdfpane editor/documents editor/text $below_editor"
   [dist]="dist platform rules"
 )
 # A folder's own files, without those of the folders inside it that are listed.

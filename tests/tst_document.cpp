@@ -98,6 +98,11 @@ private slots:
         QCOMPARE(target.FileName, fileName);
         QCOMPARE(target.BaseName, baseName);
         QCOMPARE(target.EditedFileName, edited);
+        // An open document names its main file from its text: the same target.
+        const BuildTarget known = BuildTarget::For(name, fileName);
+        QCOMPARE(known.FileName, fileName);
+        QCOMPARE(known.EditedFileName, edited);
+        QCOMPARE(known.PdfFileName, target.PdfFileName);
     }
 
     void noUsableFileKeepsPdfAndFolder() {

@@ -1,11 +1,15 @@
 // A tab's document and the tabs' documents, on their own: one change signal per burst
 // of edits, names, the file's own form, and what counts as a change on disk.
+#include "BuildSession.h"
+#include "ConsoleDock.h"
 #include "Document.h"
 #include "FileStamp.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -35,7 +39,6 @@ private slots:
     void oneSignalPerBurstOfEdits() {
         TSynEdit editor;
         auto* document = new Document(&editor);
-        QCOMPARE(Document::Of(&editor), document);
         QSignalSpy changed(document, &Document::TextChanged);
         const quint64 before = document->ChangeCount();
         editor.setText(s("a"));
@@ -111,6 +114,7 @@ private slots:
         TabDocuments documents(&tabs);
         QSignalSpy changed(&documents, &TabDocuments::TextChanged);
         QSignalSpy closed(&documents, &TabDocuments::Closed);
+        QSignalSpy adopted(&documents, &TabDocuments::Adopted);
         QList<Document*> made;
         for (const char* name : {"/p/a.tex", "/p/b.tex", "/p/c.tex"}) {
             auto* editor = new TSynEdit;
@@ -120,6 +124,9 @@ private slots:
             made << document;
         }
         QCOMPARE(documents.All(), made);
+        QCOMPARE(adopted.count(), 3);
+        QCOMPARE(documents.Of(tabs.widget(1)), made[1]);
+        QVERIFY(!documents.Of(&tabs));
         QCOMPARE(documents.FileNames(), (QStringList{s("/p/a.tex"), s("/p/b.tex"), s("/p/c.tex")}));
         QVERIFY(documents.InStep());
         QCOMPARE(documents.Find(s("/p/b.tex")), made[1]);
@@ -140,6 +147,60 @@ private slots:
         QCOMPARE(closed.first().first().value<quint64>(), id);
         QCOMPARE(documents.All().size(), 2);
         QCOMPARE(documents.Find(s("/p/b.tex")), made[1]);
+        QCOMPARE(documents.At(0), made[1]);
+    }
+
+    // A build session runs one build at a time: a second start ends the run under way
+    // (as "x" typed at TeX's prompt) and starts once it has ended; only the newest
+    // run's continuation follows; the cross-references of the last run that ended well
+    // are put back before the next; a program that is not there ends at once.
+    void aBuildSessionRunsOneAtATime() {
+        ConsoleDock console;
+        const QString main = tmp.filePath(s("session/main.tex"));
+        QVERIFY(QDir().mkpath(QFileInfo(main).path()));
+        const QString folder = QFileInfo(main).path();
+        BuildSession session(main, &console, nullptr);
+        QSignalSpy started(&session, &BuildSession::RunStarted);
+        QSignalSpy finished(&session, &BuildSession::RunFinished);
+        const auto run = [&](const QString& program, const QString& script) {
+            ProgramStart start;
+            start.commandLine = program + s(" ") + script;
+            start.arguments = QStringList{s("-c"), script};
+            start.workDir = folder;
+            return start;
+        };
+        int thens[3] = {};
+        const auto readFile = [&](const char* name) {
+            QFile file(folder + u'/' + QString::fromUtf8(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+        };
+
+        session.Start(run(s("sh"), s("echo good > main.aux")), [&] { ++thens[0]; });
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(thens[0], 1);
+        QCOMPARE(readFile("main.aux"), QByteArray("good"));
+        QCOMPARE(session.LogFile(), folder + s("/main.log"));
+
+        // TeX stopped at an error, its .aux cut short, waiting for an answer.
+        session.Start(run(s("sh"), s("printf '' > main.aux; read answer; echo \"$answer\" > "
+                                     "answered; exit 1")),
+                      [&] { ++thens[1]; });
+        QCOMPARE(started.count(), 2);
+        QVERIFY(session.Running());
+        session.Start(run(s("sh"), s("cat main.aux > seen")), [&] { ++thens[2]; });
+        QVERIFY(session.Running());
+        QTRY_COMPARE(finished.count(), 3);
+        QCOMPARE(started.count(), 3);
+        QCOMPARE(thens[1], 0);
+        QCOMPARE(thens[2], 1);
+        QCOMPARE(readFile("answered"), QByteArray("x"));
+        QCOMPARE(readFile("seen"), QByteArray("good"));
+        QVERIFY(!session.Running());
+
+        bool followed = false;
+        session.Start(run(s("no-such-program-here"), s("x")), [&] { followed = true; });
+        QVERIFY(followed);
+        QVERIFY(!session.Running());
     }
 };
 

@@ -881,7 +881,7 @@ private slots:
         trigger("menuOpen");
         QCOMPARE(window->PageControl()->currentIndex(), 0);
         QCOMPARE(editor()->text(), s("typed"));
-        window->ActivateTab(1);
+        window->ShowDocument(*window->Documents().At(1));
         Peek(*window).Recent()->Chosen(first);
         QCOMPARE(window->PageControl()->currentIndex(), 0);
         QCOMPARE(window->PageControl()->count(), 2);
@@ -1062,6 +1062,42 @@ private slots:
         trigger("menuSaveUTF8");
         QCOMPARE(readAll(missing), QByteArray("\xEF\xBB\xBFone\n"));
         QVERIFY(boxes.isEmpty());
+    }
+
+    // Reading and checking act on the document given, whichever tab is shown: a file
+    // read into a tab behind, and changed on disk there, is read again there while the
+    // shown tab stays; a file that cannot be read leaves the document as it was.
+    void documentsOwnTheirFiles() {
+        const QString a = tmp.filePath(s("own-a.tex"));
+        const QString b = tmp.filePath(s("own-b.tex"));
+        const QString c = tmp.filePath(s("own-c.tex"));
+        writeFile(a, "a\n");
+        writeFile(b, "b\n");
+        writeFile(c, "c\n");
+        window->OpenFile(a, false, false);
+        trigger("menuNewFile");
+        window->OpenFile(b, false, false);
+        QCOMPARE(window->PageControl()->currentIndex(), 1);
+        Document* behind = window->Documents().At(0);
+        window->ReadFile(*behind, c, false);
+        QCOMPARE(window->PageControl()->currentIndex(), 1);
+        QCOMPARE(behind->FileName(), c);
+        QCOMPARE(behind->Editor()->text(), s("c\n"));
+        QCOMPARE(window->PageControl()->tabText(0), s("own-c.tex"));
+        QCOMPARE(window->Documents().Find(c), behind);
+
+        writeFile(c, "c, changed by another program\n");
+        window->CheckOnDisk(*behind);
+        QCOMPARE(behind->Editor()->text(), s("c, changed by another program\n"));
+        QVERIFY(!behind->Modified());
+        QCOMPARE(window->PageControl()->currentIndex(), 1);
+        QCOMPARE(window->CurrentFileName(), b);
+        QVERIFY(boxes.isEmpty());
+
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 window->ReadFile(*behind, tmp.filePath(s("none.tex")), false));
+        QCOMPARE(behind->FileName(), c);
+        QCOMPARE(behind->Editor()->text(), s("c, changed by another program\n"));
     }
 
     void printsToPdf() {

@@ -7,11 +7,7 @@
 #include <QFileInfo>
 
 BuildTarget BuildTarget::For(const QString& name) {
-    BuildTarget target;
     const QString handed = ExpandFileName(name);
-    if (!FileExists(handed))
-        return target;
-    target.EditedFileName = QuotePath(handed);
     QString main = handed;
     QFile file(handed);
     if (file.open(QIODevice::ReadOnly)) {
@@ -20,6 +16,15 @@ BuildTarget BuildTarget::For(const QString& name) {
         if (FileExists(named))
             main = named;
     }
+    return For(handed, main);
+}
+
+BuildTarget BuildTarget::For(const QString& name, const QString& main) {
+    BuildTarget target;
+    const QString handed = ExpandFileName(name);
+    if (!FileExists(handed) || !FileExists(main))
+        return target;
+    target.EditedFileName = QuotePath(handed);
     if (ExtractFileExt(main).toUpper() == u".PDF") {
         target.PdfToShow = main;
         return target;

@@ -25,4 +25,7 @@ struct BuildTarget {
     // the main-project marker in its first lines on disk. A file that does not exist
     // gives no document.
     static BuildTarget For(const QString& name);
+    // The same with the main project file already known (an open document says it
+    // from its text, unsaved lines included).
+    static BuildTarget For(const QString& name, const QString& main);
 };

@@ -27,12 +27,6 @@ Document::Document(TSynEdit* editor) : QObject(editor), editor_(editor), id_(nex
             });
 }
 
-Document* Document::Of(const QObject* editor) {
-    return editor ? editor->findChild<Document*>(QStringLiteral("document"),
-                                                 Qt::FindDirectChildrenOnly)
-                  : nullptr;
-}
-
 void Document::noteChange() {
     ++changes_;
     lastChangeMs_ = ChangeClockMs();

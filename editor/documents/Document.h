@@ -22,9 +22,6 @@ class Document : public QObject {
 public:
     explicit Document(TSynEdit* editor);
 
-    // The document of a tab's editor, or nullptr for any other widget.
-    static Document* Of(const QObject* editor);
-
     TSynEdit* Editor() const { return editor_; }
     // A number no other document of this process had.
     quint64 Id() const { return id_; }

@@ -14,27 +14,36 @@ TabDocuments::TabDocuments(QTabWidget* tabs) : QObject(tabs), tabs_(tabs) {}
 
 Document* TabDocuments::Adopt(TSynEdit* editor) {
     auto* document = new Document(editor);
+    byEditor_.insert(editor, document);
     connect(document, &Document::TextChanged, this, &TabDocuments::TextChanged);
     connect(document, &Document::FileNameChanged, this, &TabDocuments::FileNameChanged);
     connect(document, &Document::DiskStampChanged, this, &TabDocuments::DiskStampChanged);
-    connect(document, &QObject::destroyed, this, [this, id = document->Id()] { emit Closed(id); });
+    connect(document, &QObject::destroyed, this, [this, editor, id = document->Id()] {
+        byEditor_.remove(editor);
+        emit Closed(id);
+    });
+    emit Adopted(document);
     return document;
 }
 
 QList<Document*> TabDocuments::All() const {
     QList<Document*> all;
     for (int i = 0; i < tabs_->count(); ++i)
-        if (Document* document = Document::Of(tabs_->widget(i)))
+        if (Document* document = Of(tabs_->widget(i)))
             all.append(document);
     return all;
 }
 
 Document* TabDocuments::Current() const {
-    return Document::Of(tabs_->currentWidget());
+    return Of(tabs_->currentWidget());
 }
 
 Document* TabDocuments::At(int index) const {
-    return Document::Of(tabs_->widget(index));
+    return Of(tabs_->widget(index));
+}
+
+Document* TabDocuments::Of(const QWidget* page) const {
+    return byEditor_.value(page);
 }
 
 int TabDocuments::IndexOf(const Document* document) const {
@@ -77,4 +86,11 @@ bool TabDocuments::InStep() const {
     const QList<Document*> all = All();
     return all.size() == tabs_->count() &&
            std::all_of(all.begin(), all.end(), [](const Document* d) { return d->Named(); });
+}
+
+void TabDocuments::Name(Document& document, const QString& file) {
+    for (Document* other : All())
+        if (!other->Named())
+            other->SetFileName(QString());
+    document.SetFileName(file);
 }

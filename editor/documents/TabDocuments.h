@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
 
 class Document;
 class QTabWidget;
+class QWidget;
 class TSynEdit;
 
 // The documents of the window's tabs, in tab order: the one place where a tab's file
@@ -17,6 +19,8 @@ public:
 
     // Makes editor's document (the editor is, or is about to be, a tab's page).
     Document* Adopt(TSynEdit* editor);
+    // The document of a tab's page, or nullptr.
+    Document* Of(const QWidget* page) const;
 
     QList<Document*> All() const;
     Document* Current() const;
@@ -36,8 +40,13 @@ public:
     // with the tabs when every tab has one.
     QStringList FileNames() const;
     bool InStep() const;
+    // Names document; every tab without a record yet takes an empty one (the first
+    // tab before any file was opened), so that the names are in step again.
+    void Name(Document& document, const QString& file);
 
 signals:
+    // A document was made for a new tab's editor.
+    void Adopted(Document* document);
     // Any document's text or file name changed.
     void TextChanged(Document* document);
     void FileNameChanged(Document* document);
@@ -47,4 +56,5 @@ signals:
 
 private:
     QTabWidget* tabs_;
+    QHash<const QWidget*, Document*> byEditor_;
 };

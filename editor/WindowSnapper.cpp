@@ -1,14 +1,13 @@
-// Window placement: on X11 the window manager moves the window, so the snapping rule
-// is applied when a move has ended (no move for a moment): the grab is taken at the
-// first move of a drag, the work area is the primary screen's at that moment.
-#include "Editor_U.h"
+#include "WindowSnapper.h"
+
 #include "WindowSnap.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
-#include <QMoveEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -24,36 +23,39 @@ SnapRect toSnap(const QRect& r) {
 
 } // namespace
 
-void TEditor_F::moveEvent(QMoveEvent* event) {
-    QMainWindow::moveEvent(event);
-    if (!windowManagerMovesWindows() || movingBySnap_ || !isVisible())
-        return;
-    if (!moveEnd_) {
-        moveEnd_ = new QTimer(this);
-        moveEnd_->setSingleShot(true);
-        moveEnd_->setInterval(MoveEndMs);
-        connect(moveEnd_, &QTimer::timeout, this, &TEditor_F::MoveEnded);
-    }
+WindowSnapper::WindowSnapper(QWidget* window) : QObject(window), window_(window) {
+    moveEnd_ = new QTimer(this);
+    moveEnd_->setSingleShot(true);
+    moveEnd_->setInterval(MoveEndMs);
+    connect(moveEnd_, &QTimer::timeout, this, &WindowSnapper::MoveEnded);
+    window->installEventFilter(this);
+}
+
+bool WindowSnapper::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_ || event->type() != QEvent::Move || !windowManagerMovesWindows() ||
+        movingBySnap_ || !window_->isVisible())
+        return false;
     if (!moveEnd_->isActive()) {
         // The window manager moves the window with the cursor, so the cursor's offset
         // from the window's corner is the one of the press on the title bar.
         grabCursor_ = QCursor::pos();
-        grabTopLeft_ = frameGeometry().topLeft();
+        grabTopLeft_ = window_->frameGeometry().topLeft();
     }
     moveEnd_->start();
+    return false;
 }
 
-void TEditor_F::MoveEnded() {
+void WindowSnapper::MoveEnded() {
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     const SnapGrab grab = GrabAt({grabCursor_.x(), grabCursor_.y()},
                                  {grabTopLeft_.x(), grabTopLeft_.y()}, toSnap(work));
-    const QRect frame = frameGeometry();
+    const QRect frame = window_->frameGeometry();
     const QPoint cursor = QCursor::pos();
     const SnapRect snapped =
         SnapMove(toSnap(frame), grab, {cursor.x(), cursor.y()}, frame.width(), frame.height());
     if (snapped.left == frame.left() && snapped.top == frame.top())
         return;
     movingBySnap_ = true;
-    move(snapped.left, snapped.top);
+    window_->move(snapped.left, snapped.top);
     movingBySnap_ = false;
 }

@@ -1,13 +1,13 @@
-// Find, find again, replace and regular-expression find in the active tab.
+#include "FindCommands.h"
+
 #include "CommonDialogs.h"
 #include "EditorSearch.h"
-#include "Editor_U.h"
+#include "FrameCommands.h"
 #include "SearchEngines.h"
 #include "TFindDialog.h"
 #include "TSynEdit.h"
+#include "TabsFrame.h"
 #include "WordRules.h"
-
-#include <QAction>
 
 namespace {
 
@@ -30,15 +30,15 @@ SearchOptions fromDialog(TFindDialog::Options options) {
 
 } // namespace
 
-void TEditor_F::CreateSearch() {
-    SynEditSearch_ = std::make_unique<SynEditSearch>();
-    SynEditRegexSearch_ = std::make_unique<SynEditRegexSearch>();
-    SynEditFile->SearchEngine = SynEditSearch_.get();
-    FindDialog = new TFindDialog(false, QStringLiteral("Find"), this);
+FindCommands::FindCommands(TabsFrame& tabs, QWidget* window, TSynEdit& firstEditor)
+    : QObject(window), SynEditSearch_(std::make_unique<SynEditSearch>()),
+      SynEditRegexSearch_(std::make_unique<SynEditRegexSearch>()), tabs_(tabs), window_(window) {
+    firstEditor.SearchEngine = SynEditSearch_.get();
+    FindDialog = new TFindDialog(false, QStringLiteral("Find"), window);
     FindDialog->setObjectName(QStringLiteral("FindDialog"));
-    ReplaceDialog = new TFindDialog(true, QStringLiteral("Replace"), this);
+    ReplaceDialog = new TFindDialog(true, QStringLiteral("Replace"), window);
     ReplaceDialog->setObjectName(QStringLiteral("ReplaceDialog"));
-    RegExDialog = new TFindDialog(false, QStringLiteral("Regular expression"), this);
+    RegExDialog = new TFindDialog(false, QStringLiteral("Regular expression"), window);
     RegExDialog->setObjectName(QStringLiteral("RegExDialog"));
     connect(FindDialog, &TFindDialog::OnFind, this,
             [this] { Guarded([this] { FindDialogFind(); }); });
@@ -50,9 +50,11 @@ void TEditor_F::CreateSearch() {
             [this] { Guarded([this] { RegExDialogFind(); }); });
 }
 
-void TEditor_F::menFindClick(QAction* Sender) {
-    if (Sender == items_.find) {
-        TSynEdit* editor = CurrentEditor();
+FindCommands::~FindCommands() = default;
+
+void FindCommands::menFindClick(bool againOnly) {
+    if (!againOnly) {
+        TSynEdit* editor = tabs_.CurrentEditor();
         if (editor->HasSelection() &&
             editor->SelectionStart().line == editor->SelectionEnd().line) {
             FindDialog->SetFindText(editor->selectedText());
@@ -64,8 +66,8 @@ void TEditor_F::menFindClick(QAction* Sender) {
     FindDialog->Execute();
 }
 
-void TEditor_F::FindDialogFind() {
-    TSynEdit* editor = CurrentEditor();
+void FindCommands::FindDialogFind() {
+    TSynEdit* editor = tabs_.CurrentEditor();
     editor->SearchEngine = SynEditSearch_.get();
     const SearchOptions options = fromDialog(FindDialog->GetOptions());
     if (EditorSearch(*editor, *editor->SearchEngine, FindDialog->FindText(), QString(), options) ==
@@ -73,12 +75,12 @@ void TEditor_F::FindDialogFind() {
         collapseSelection(*editor, options.backwards);
 }
 
-void TEditor_F::menSearchandRepalceClick() {
+void FindCommands::menSearchandRepalceClick() {
     ReplaceDialog->Execute();
 }
 
-void TEditor_F::ReplaceDialogReplace() {
-    TSynEdit* editor = CurrentEditor();
+void FindCommands::ReplaceDialogReplace() {
+    TSynEdit* editor = tabs_.CurrentEditor();
     editor->SearchEngine = SynEditSearch_.get();
     const TFindDialog::Options pressed = ReplaceDialog->GetOptions();
     SearchOptions options = fromDialog(pressed);
@@ -93,23 +95,23 @@ void TEditor_F::ReplaceDialogReplace() {
         collapseSelection(*editor, options.backwards);
 }
 
-void TEditor_F::menRegexClick() {
+void FindCommands::menRegexClick() {
     RegExDialog->SetOptions(TFindDialog::frDown | TFindDialog::frHideMatchCase |
                             TFindDialog::frHideWholeWord);
     RegExDialog->Execute();
 }
 
-void TEditor_F::RegExDialogFind() {
-    TSynEdit* editor = CurrentEditor();
+void FindCommands::RegExDialogFind() {
+    TSynEdit* editor = tabs_.CurrentEditor();
     editor->SearchEngine = SynEditRegexSearch_.get();
     SearchOptions options;
     options.backwards = !(RegExDialog->GetOptions() & TFindDialog::frDown);
     EditorSearch(*editor, *editor->SearchEngine, RegExDialog->FindText(), QString(), options);
 }
 
-void TEditor_F::menuGoToLineClick() {
-    TSynEdit* editor = CurrentEditor();
-    const int line = CommonDialogs::GetLineNumber(this, editor->CaretY(), editor->LineCount());
+void FindCommands::menuGoToLineClick() {
+    TSynEdit* editor = tabs_.CurrentEditor();
+    const int line = CommonDialogs::GetLineNumber(window_, editor->CaretY(), editor->LineCount());
     if (line <= 0)
         return;
     editor->SetCaretX(1); // the line's start (columns count from 1)

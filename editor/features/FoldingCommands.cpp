@@ -1,0 +1,31 @@
+#include "FoldingCommands.h"
+
+#include "Folding.h"
+#include "FrameCommands.h"
+#include "TSynEdit.h"
+#include "TabsFrame.h"
+
+#include <QAction>
+#include <QMenu>
+
+void AddFoldingCommands(QMenu* edit, TabsFrame& tabs) {
+    const auto add = [&](const char* name, const char* caption, const char* keys,
+                         void (*fold)(TSynEdit&)) {
+        AddCommand(edit, name, QString::fromUtf8(caption), QKeySequence(QString::fromLatin1(keys)),
+                   [&tabs, fold] { fold(*tabs.CurrentEditor()); });
+    };
+    edit->addSeparator()->setObjectName(QStringLiteral("N10"));
+    add("menuFoldHere", "Fold here", "Ctrl+Shift+[",
+        [](TSynEdit& e) { Folding::AtCaret(e, true); });
+    add("menuUnfoldHere", "Unfold here", "Ctrl+Shift+]",
+        [](TSynEdit& e) { Folding::AtCaret(e, false); });
+    add("menuFoldLevel1", "Fold to chapters", "Ctrl+Alt+1",
+        [](TSynEdit& e) { Folding::ToLevel(e, 2); });
+    add("menuFoldSections", "Fold all sections", "Ctrl+Alt+2",
+        [](TSynEdit& e) { Folding::AllSections(e); });
+    add("menuFoldLevel3", "Fold to subsections", "Ctrl+Alt+3",
+        [](TSynEdit& e) { Folding::ToLevel(e, 4); });
+    add("menuFoldLevel4", "Fold to subsubsections", "Ctrl+Alt+4",
+        [](TSynEdit& e) { Folding::ToLevel(e, 5); });
+    add("menuUnfoldAll", "Unfold all", "Ctrl+Shift+0", [](TSynEdit& e) { Folding::UnfoldAll(e); });
+}

@@ -1,0 +1,28 @@
+#include "FrameCommands.h"
+
+#include "MessageBoxes.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <stdexcept>
+
+void Guarded(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        MessageBoxes::Error(QString::fromUtf8(e.what()));
+    }
+}
+
+QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys,
+                    std::function<void()> command, QAction* before) {
+    auto* action = new QAction(caption, menu);
+    action->setObjectName(QString::fromUtf8(name));
+    action->setShortcut(keys);
+    menu->insertAction(before, action);
+    if (command)
+        QObject::connect(action, &QAction::triggered, action,
+                         [command = std::move(command)] { Guarded(command); });
+    return action;
+}

@@ -1,0 +1,27 @@
+#include "LiveFeature.h"
+
+#include "FrameCommands.h"
+#include "LivePreview.h"
+#include "OptionItems.h"
+#include "WindowFrame.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QToolBar>
+
+LiveFeature::LiveFeature(WindowFrame& frame, PdfPane& pane, BuildResultsDock& results)
+    : QObject(&frame.Window()) {
+    live_ = new LivePreview(frame.Documents(), pane, results, frame.Driver(), this);
+    QAction* item = AddCommand(frame.Menu(WindowFrame::MenuName::Options), "menuLivePreview",
+                               QStringLiteral("Live preview"), {}, {});
+    item->setCheckable(true);
+    item->setToolTip(QStringLiteral("Live preview: the PDF follows the typing, without a save"));
+    item->setIconText(QStringLiteral("Live"));
+    QToolBar* toolBar = frame.ToolBar();
+    toolBar->addSeparator()->setObjectName(QStringLiteral("ToolButtonLiveSeparator"));
+    toolBar->addAction(item);
+    toolBar->widgetForAction(item)->setObjectName(QStringLiteral("ToolButtonLive"));
+    connect(item, &QAction::toggled, live_, [this](bool on) { live_->SetOn(on); });
+    frame.Options().Bind(item, QStringLiteral("PelRavolt"), QStringLiteral("LivePreview"), false);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "TabChoice.h"
+#include "TabsFrame.h"
+
+#include <Qt>
+
+class Document;
+class QDockWidget;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QToolBar;
+class OptionItems;
+class TTeX;
+
+// What the window offers the features that plug into it (spelling, the project's
+// outline and search, folding, builds and their results, the PDF pane, live preview):
+// its tabs and documents, its menus to add their items to, the tool bar, docks and the
+// status bar, the settings switches, the driver, and showing a file at a line. A
+// feature takes this, never the window itself.
+class WindowFrame : public TabsFrame {
+public:
+    // The menus of the menu bar.
+    enum class MenuName { File, Edit, Options, Build, Help };
+    virtual QMenu* Menu(MenuName menu) const = 0;
+    virtual QToolBar* ToolBar() const = 0;
+    // The window as the parent of dialogs and docks, and for laying docks out.
+    virtual QMainWindow& Window() = 0;
+    virtual void AddDock(QDockWidget* dock, Qt::DockWidgetArea area) = 0;
+    // The status bar's panel 0 to 3 (file, caret, font, spellers).
+    virtual QLabel* StatusPanel(int index) const = 0;
+    virtual OptionItems& Options() const = 0;
+    virtual TTeX& Driver() const = 0;
+    // Shows file in a tab chosen for purpose, the caret on line and column when above
+    // 0; nullptr when it is not shown.
+    virtual Document* ShowFile(const QString& file, TabChoice::Purpose purpose, int line = 0,
+                               int column = 0) = 0;
+
+protected:
+    ~WindowFrame() = default;
+};
