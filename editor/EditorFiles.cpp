@@ -194,10 +194,3 @@ Document* TEditor_F::ShowFile(const QString& file, TabChoice::Purpose purpose, i
 bool TEditor_F::SaveCurrentFile(bool Utf8) {
     return files_->SaveWithDialog(*CurrentDocument(), Utf8);
 }
-
-bool TEditor_F::SaveCommand() {
-    Document* document = CurrentDocument();
-    if (switches_.saveWithoutAsking->isChecked() && document->HasFileName())
-        return files_->SaveInItsEncoding(*document);
-    return SaveCurrentFile(true);
-}

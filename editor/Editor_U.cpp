@@ -1,5 +1,6 @@
 #include "Editor_U.h"
 
+#include "About.h"
 #include "BuildFeature.h"
 #include "CommandChannel.h"
 #include "CommandLine.h"
@@ -252,7 +253,14 @@ void TEditor_F::CreateMenus() {
                {"menuOpen", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), 1,
                 [this] { OpenFile(QString(), false, true); }},
                {"menuSaveUTF8", "&Save (UTF-8)", QKeySequence(Qt::CTRL | Qt::Key_S), 2,
-                [this] { SaveCommand(); }},
+                [this] {
+                    // With "Save without asking for a name", a named file in its own form.
+                    Document* document = CurrentDocument();
+                    if (switches_.saveWithoutAsking->isChecked() && document->HasFileName())
+                        files_->SaveInItsEncoding(*document);
+                    else
+                        SaveCurrentFile(true);
+                }},
                {"menuSaveAs", "Save &as…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), -1,
                 [this] { SaveCurrentFile(true); }},
                {"MenuCloseFile", "Close File", {}, -1, [this] { CloseCurrentTab(); }},
@@ -391,6 +399,8 @@ void TEditor_F::CreateToolBar() {
         button->setObjectName(QString::fromUtf8(b.name));
         button->setFixedSize(32, 30);
         static_cast<QToolButton*>(button)->setAutoRaise(true);
+        // The hint is the item's caption.
+        button->setToolTip(withoutFirstAmpersand(action->text()));
     }
 }
 
@@ -449,7 +459,6 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     Guarded([this] { ApplyEditorFont(); });
     if (reopenPane_)
         pdf_->Reopen();
-    SetToolbarHints();
     StartTrace::Mark("speller items, font, hints");
     recovery_ = new RecoveryKeeper(Documents(), this);
     live_ = new LiveFeature(*this, *pdf_->Pane(), *builds_->Results());
@@ -511,14 +520,6 @@ void TEditor_F::ApplyEditorFont() {
     EditorFont::ShowBackslashesInTeXText(font.family());
 }
 
-void TEditor_F::SetToolbarHints() {
-    for (QAction* action : ToolBarMain->actions()) {
-        if (action->isSeparator())
-            continue;
-        ToolBarMain->widgetForAction(action)->setToolTip(withoutFirstAmpersand(action->text()));
-    }
-}
-
 // --- Commands ----------------------------------------------------------------------
 
 void TEditor_F::menuXvelmontClick() {
@@ -539,21 +540,6 @@ void TEditor_F::menuFontClick() {
     if (!CommonDialogs::GetFont(this, fontDialogFont_))
         return;
     CurrentEditor()->SetEditorFont(fontDialogFont_);
-}
-
-QString TEditor_F::AboutText() const {
-    return QStringLiteral(
-        "PelRavolt for Corvex\n"
-        "A LaTeX editor and XeLaTeX front end for the Corvane distribution.\n\n"
-        "Written by the PelRavolt developers; free software under the GNU General Public "
-        "License, version 3.\n"
-        "Released: 0.1 on 15 December 2026.\n\n"
-        "With thanks to the makers of the components it is built from:\n"
-        "  Qt 6, the application framework and Unicode controls (GNU LGPL 3),\n"
-        "  QScintilla, the editor component (GNU GPL 3),\n"
-        "  Hunspell, the spell-checking library (MPL 1.1 / GPL 2 / LGPL 2.1),\n"
-        "  the Tango icon set of the tool bar (public domain),\n"
-        "  and TeX Live with XeLaTeX and latexmk, which do the typesetting.");
 }
 
 void TEditor_F::menuAboutClick() {

@@ -102,14 +102,10 @@ private:
     // The Save dialog, then the text written in UTF-8 (with its mark) or in EUC-KR.
     // False when nothing was saved (cancelled or failed).
     bool SaveCurrentFile(bool Utf8);
-    // Ctrl+S: the Save dialog, or with "Save without asking for a name" a named file
-    // written in its own encoding.
-    bool SaveCommand();
 
     void menuXvelmontClick();
     void menuFontClick();
     void menuAboutClick();
-    QString AboutText() const;
     // Options → Preferences…: the dialog; its OK writes the settings that changed and
     // applies them to the window (switches, font, spellers).
     void menuPreferencesClick();
@@ -121,7 +117,6 @@ private:
     void FormCreate(const QStringList& parameters);
     void FirstInstanceStart(const QStringList& parameters);
     void ApplyEditorFont();
-    void SetToolbarHints();
     void TimerMainTimer();
     void PageControl_EditorChange();
 

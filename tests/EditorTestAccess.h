@@ -32,7 +32,6 @@ struct EditorTestAccess {
     RecentFiles* Recent() const { return w.recentFiles_; }
     QLabel* StatusPanel(int index) const { return w.StatusPanel(index); }
     QToolBar* ToolBar() const { return w.ToolBar(); }
-    QString AboutText() const { return w.AboutText(); }
     bool OpenFilesInNewTabs() const { return w.switches_.openInNewTabs->isChecked(); }
     bool SaveBeforeBuild() const { return w.switches_.saveBeforeBuild->isChecked(); }
     bool SaveWithoutAsking() const { return w.switches_.saveWithoutAsking->isChecked(); }

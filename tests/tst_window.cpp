@@ -1,4 +1,5 @@
 // The main window driven offscreen through its menus, keys and dialogs.
+#include "About.h"
 #include "BuildResultsDock.h"
 #include "CommonDialogs.h"
 #include "Document.h"
@@ -1248,7 +1249,7 @@ private slots:
         QCOMPARE(editor()->EditorFont().family(), s("DejaVu Sans Mono"));
         QCOMPARE(editor()->EditorFont().pointSize(), 13);
         QFile::remove(tmp.filePath(s("config/Ravolt/Ravolt.ini")));
-        QVERIFY(Peek(*window).AboutText().contains(s("QScintilla")));
+        QVERIFY(AboutText().contains(s("QScintilla")));
     }
 
     // Options → Preferences…: through the dialog as a user sets it. A value that would

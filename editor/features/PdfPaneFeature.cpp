@@ -72,6 +72,7 @@ PdfPaneFeature::PdfPaneFeature(WindowFrame& frame) : QObject(&frame.Window()), f
     // In the Options menu: the pane or the desktop's viewer, kept where the viewer is
     // always named, the settings file.
     QMenu* options = frame.Menu(WindowFrame::MenuName::Options);
+    options->addSeparator()->setObjectName(QStringLiteral("N14"));
     QAction* item =
         AddCommand(options, "menuPdfPane", QStringLiteral("PDF beside the text"), {}, {});
     item->setCheckable(true);
