@@ -20,6 +20,7 @@ struct EditorTestAccess {
     QAction* Action(const QString& name) const { return w.menuBar()->findChild<QAction*>(name); }
     TTeX& Driver() const { return w.Driver(); }
     BuildResultsDock* BuildResults() const { return w.builds_->Results(); }
+    BuildErrorMarks* Marks() const { return w.builds_->Marks(); }
     BuildSessions& Sessions() const { return w.builds_->Sessions(); }
     QString BuildSummary() const { return w.builds_->Summary(); }
     ConsoleDock* ConsolePages() const { return w.builds_->Console(); }

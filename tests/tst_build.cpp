@@ -101,8 +101,8 @@ private slots:
                         "\\end{document}\n");
         writeFile(chapter, "\\XeTeXinputencoding \"cp949\"\r\n% \xC7\xD1\xB1\xDB\r\nChapter\r\n");
         Peek(*window).Action(s("menuSaveBeforeBuild"))->setChecked(true);
-        const auto off =
-            qScopeGuard([this] { Peek(*window).Action(s("menuSaveBeforeBuild"))->setChecked(false); });
+        const auto off = qScopeGuard(
+            [this] { Peek(*window).Action(s("menuSaveBeforeBuild"))->setChecked(false); });
         window->NewTab();
         window->OpenFile(chapter, false, false);
         QCOMPARE(window->CurrentDocument()->Encoding(), s("CP949"));
@@ -274,7 +274,9 @@ private slots:
         emit list->itemActivated(list->topLevelItem(0), 0);
         QCOMPARE(window->CurrentFileName(), article);
         QCOMPARE(window->CurrentEditor()->CaretY(), 4);
-        QVERIFY(BuildMarkers::Of(window->CurrentEditor())
+        QVERIFY(Peek(*window)
+                    .Marks()
+                    ->Of(*window->CurrentDocument())
                     ->MessageAt(4)
                     .contains(s("Undefined control sequence")));
 
@@ -297,7 +299,7 @@ private slots:
         built();
         QCOMPARE(Peek(*window).BuildSummary(), s("Built: 2 warnings"));
         QCOMPARE(list->topLevelItem(0)->text(0), s("Warning"));
-        QCOMPARE(BuildMarkers::Of(window->CurrentEditor())->Count(), 0);
+        QCOMPARE(Peek(*window).Marks()->Of(*window->CurrentDocument())->Count(), 0);
         QVERIFY(panel->Note()->text().contains(s("Finalize (F8)")));
         QCOMPARE(Peek(*window).ConsolePages()->Pages()->count(), pagesBefore + 1);
 

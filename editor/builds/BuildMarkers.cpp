@@ -14,7 +14,6 @@ constexpr int DwellMs = 400;
 } // namespace
 
 BuildMarkers::BuildMarkers(TSynEdit* editor) : QObject(editor), editor_(editor) {
-    setObjectName(QStringLiteral("BuildMarkers"));
     editor->markerDefine(QsciScintilla::RightTriangle, ErrorMarker);
     editor->setMarkerBackgroundColor(QColor(0xcc, 0x00, 0x00), ErrorMarker);
     editor->setMarkerForegroundColor(QColor(0xcc, 0x00, 0x00), ErrorMarker);
@@ -23,25 +22,6 @@ BuildMarkers::BuildMarkers(TSynEdit* editor) : QObject(editor), editor_(editor) 
     editor->SendScintilla(QsciScintilla::SCI_SETMOUSEDWELLTIME, DwellMs);
     connect(editor, &QsciScintilla::SCN_DWELLSTART, this, &BuildMarkers::dwell);
     connect(editor, &QsciScintilla::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
-}
-
-BuildMarkers* BuildMarkers::Of(TSynEdit* editor) {
-    if (auto* existing = editor->findChild<BuildMarkers*>(QStringLiteral("BuildMarkers"),
-                                                          Qt::FindDirectChildrenOnly))
-        return existing;
-    return new BuildMarkers(editor);
-}
-
-void BuildMarkers::MarkErrors(const TabDocuments& documents, const QList<TeXLog::Entry>& entries) {
-    for (Document* document : documents.All()) {
-        QList<std::pair<int, QString>> lines;
-        for (const TeXLog::Entry& entry : entries)
-            if (entry.kind == TeXLog::Kind::Error && entry.line > 0 && document->IsFile(entry.file))
-                lines.append({entry.line, entry.message});
-        TSynEdit* editor = document->Editor();
-        if (!lines.isEmpty() || editor->findChild<BuildMarkers*>())
-            Of(editor)->Mark(lines);
-    }
 }
 
 void BuildMarkers::Mark(const QList<std::pair<int, QString>>& lines) {
@@ -81,4 +61,29 @@ void BuildMarkers::dwell(int position, int x, int y) {
     const QString message = MessageAt(line + 1);
     if (!message.isEmpty())
         QToolTip::showText(editor_->viewport()->mapToGlobal(QPoint(x, y)), message, editor_);
+}
+
+BuildErrorMarks::BuildErrorMarks(TabDocuments& documents, QObject* parent)
+    : QObject(parent), documents_(documents) {
+    // The markers go with their editor.
+    connect(&documents, &TabDocuments::Closed, this, [this](quint64 id) { markers_.remove(id); });
+}
+
+void BuildErrorMarks::MarkErrors(const QList<TeXLog::Entry>& entries) {
+    for (Document* document : documents_.All()) {
+        QList<std::pair<int, QString>> lines;
+        for (const TeXLog::Entry& entry : entries)
+            if (entry.kind == TeXLog::Kind::Error && entry.line > 0 && document->IsFile(entry.file))
+                lines.append({entry.line, entry.message});
+        BuildMarkers* markers = markers_.value(document->Id());
+        if (lines.isEmpty() && !markers)
+            continue;
+        if (!markers)
+            markers = markers_[document->Id()] = new BuildMarkers(document->Editor());
+        markers->Mark(lines);
+    }
+}
+
+BuildMarkers* BuildErrorMarks::Of(const Document& document) const {
+    return markers_.value(document.Id());
 }

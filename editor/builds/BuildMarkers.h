@@ -2,12 +2,14 @@
 
 #include "TeXLog.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <utility>
 
+class Document;
 class TSynEdit;
 class TabDocuments;
 
@@ -26,14 +28,26 @@ public:
     QString MessageAt(int line) const;
     int Count() const { return int(lines_.size()); }
 
-    // The markers of an editor, made on first use.
-    static BuildMarkers* Of(TSynEdit* editor);
-    // Marks the errors of a build in the tabs of their files (and clears the others).
-    static void MarkErrors(const TabDocuments& documents, const QList<TeXLog::Entry>& entries);
-
 private:
     void dwell(int position, int x, int y);
 
     TSynEdit* editor_;
     QList<std::pair<int, QString>> lines_;
+};
+
+// The error marks of the tabs: the markers of each document that has had marks, kept
+// until its tab closes.
+class BuildErrorMarks : public QObject {
+    Q_OBJECT
+public:
+    BuildErrorMarks(TabDocuments& documents, QObject* parent);
+
+    // Marks the errors of a build in the tabs of their files (and clears the others).
+    void MarkErrors(const QList<TeXLog::Entry>& entries);
+    // The markers of a document, or nullptr while it has never had marks.
+    BuildMarkers* Of(const Document& document) const;
+
+private:
+    TabDocuments& documents_;
+    QHash<quint64, BuildMarkers*> markers_;
 };

@@ -38,15 +38,12 @@ BuildFeature::BuildFeature(WindowFrame& frame, const QAction& saveBeforeBuild,
     summary_->setObjectName(QStringLiteral("buildSummary"));
     window.statusBar()->addPermanentWidget(summary_);
 
-    TabDocuments& documents = frame.Documents();
-    connect(results_, &BuildResultsDock::RunStarting, this, [this, &documents] {
+    marks_ = new BuildErrorMarks(frame.Documents(), this);
+    connect(results_, &BuildResultsDock::RunStarting, this, [this] {
         summary_->setText(QStringLiteral("Building..."));
-        BuildMarkers::MarkErrors(documents, {});
+        marks_->MarkErrors({});
     });
-    connect(results_, &BuildResultsDock::ResultsChanged, this,
-            [&documents](const QList<TeXLog::Entry>& entries) {
-                BuildMarkers::MarkErrors(documents, entries);
-            });
+    connect(results_, &BuildResultsDock::ResultsChanged, marks_, &BuildErrorMarks::MarkErrors);
     connect(results_, &BuildResultsDock::RunEnded, summary_, &QLabel::setText);
     connect(results_, &BuildResultsDock::ErrorWhileRunning, console_, &QWidget::show);
     connect(

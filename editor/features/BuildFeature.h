@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class BuildErrorMarks;
 class BuildResultsDock;
 class BuildSessions;
 class ConsoleDock;
@@ -36,6 +37,7 @@ public:
     ConsoleDock* Console() const { return console_; }
     BuildSessions& Sessions() const { return *sessions_; }
     BuildResultsDock* Results() const { return results_; }
+    BuildErrorMarks* Marks() const { return marks_; }
     // What the status bar says of the last build.
     QString Summary() const;
 
@@ -54,4 +56,5 @@ private:
     BuildSessions* sessions_ = nullptr;
     BuildResultsDock* results_ = nullptr;
     QLabel* summary_ = nullptr;
+    BuildErrorMarks* marks_ = nullptr;
 };

@@ -65,18 +65,17 @@ PdfPane::PdfPane(QWidget* parent)
         button(QStringLiteral("zoomOut"), QStringLiteral("−"), QStringLiteral("Zoom out (Ctrl+-)"));
     QToolButton* zoomIn =
         button(QStringLiteral("zoomIn"), QStringLiteral("+"), QStringLiteral("Zoom in (Ctrl++)"));
-    QToolButton* dark =
-        button(QStringLiteral("dark"), QStringLiteral("◐"), QStringLiteral("Dark pages"));
-    dark->setCheckable(true);
+    dark_ = button(QStringLiteral("dark"), QStringLiteral("◐"), QStringLiteral("Dark pages"));
+    dark_->setCheckable(true);
     connect(fitWidth, &QToolButton::clicked, this, [this] { view_->SetFit(PdfView::Fit::Width); });
     connect(fitPage, &QToolButton::clicked, this, [this] { view_->SetFit(PdfView::Fit::Page); });
     connect(zoomIn, &QToolButton::clicked, this, [this] { view_->SetZoom(view_->Zoom() * 1.2); });
     connect(zoomOut, &QToolButton::clicked, this, [this] { view_->SetZoom(view_->Zoom() / 1.2); });
-    connect(dark, &QToolButton::toggled, view_, &PdfView::SetDarkMode);
+    connect(dark_, &QToolButton::toggled, view_, &PdfView::SetDarkMode);
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 0, 4, 0);
-    for (QToolButton* b : {fitWidth, fitPage, zoomOut, zoomIn, dark})
+    for (QToolButton* b : {fitWidth, fitPage, zoomOut, zoomIn, dark_})
         bar->addWidget(b);
     bar->addStretch(1);
     bar->addWidget(pageNumber_);
@@ -172,8 +171,7 @@ const QString WidthKey = QStringLiteral("PdfWidth");
 
 void PdfPane::ReadChoices(const QString& iniFile) {
     const IniFile ini(iniFile);
-    findChild<QToolButton*>(QStringLiteral("dark"))
-        ->setChecked(ini.ReadBool(ChoicesSection, DarkKey, false));
+    dark_->setChecked(ini.ReadBool(ChoicesSection, DarkKey, false));
     const auto fit =
         PdfView::Fit(ini.ReadInteger(ChoicesSection, FitKey, int(PdfView::Fit::Width)));
     const double zoom = ini.ReadString(ChoicesSection, ZoomKey, QString()).toDouble();
@@ -184,7 +182,7 @@ void PdfPane::ReadChoices(const QString& iniFile) {
 }
 
 void PdfPane::KeepChoices(const QString& iniFile) const {
-    const bool dark = findChild<QToolButton*>(QStringLiteral("dark"))->isChecked();
+    const bool dark = dark_->isChecked();
     IniFile(iniFile).WriteStrings(ChoicesSection,
                                   {{DarkKey, dark ? QStringLiteral("1") : QStringLiteral("0")},
                                    {FitKey, QString::number(int(view_->CurrentFit()))},

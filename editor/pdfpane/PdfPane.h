@@ -24,6 +24,8 @@ class SyncTeXData;
 // its source line (InverseSearch). Reading and parsing never happen on the window's
 // thread: Show returns at once, and its forward search is made when the PDF and its
 // SyncTeX data are read.
+class QToolButton;
+
 class PdfPane : public QDockWidget {
     Q_OBJECT
 public:
@@ -63,6 +65,7 @@ signals:
     void InverseSearch(const QString& file, int line);
 
 private:
+    QToolButton* dark_ = nullptr;
     // Reads the PDF (off the window's thread); loaded follows.
     void load();
     void loaded(bool ok, const QString& error);
