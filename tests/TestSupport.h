@@ -9,6 +9,10 @@
 #include <QString>
 #include <QTest>
 
+// "한글" in code page 949; 0x5C stays the backslash. "똠" exists only in the UHC part.
+inline const QByteArray Hangul949("\xC7\xD1\xB1\xDB");
+inline const QByteArray Ttom949("\x8C\x63");
+
 inline QString s(const char* text) {
     return QString::fromUtf8(text);
 }

@@ -1,5 +1,4 @@
 // The encodings of text files: the UTF-8 test, the loads, line breaks and the saves.
-#include "ProjectReplace.h"
 #include "TestSupport.h"
 #include "TextCodec.h"
 
@@ -9,12 +8,6 @@
 
 using TextCodec::LineBreak;
 Q_DECLARE_METATYPE(TextCodec::LineBreak)
-
-namespace {
-// "한글" in code page 949; 0x5C stays the backslash. "똠" exists only in the UHC part.
-const QByteArray Hangul949("\xC7\xD1\xB1\xDB");
-const QByteArray Ttom949("\x8C\x63");
-} // namespace
 
 class TestCodec : public QObject {
     Q_OBJECT
@@ -134,65 +127,6 @@ private slots:
         QCOMPARE(TextCodec::EncodeCp949(s("a😀b€"), &bad), QByteArray("a?b\xA2\xE6"));
         QCOMPARE(bad, 1);
         QCOMPARE(TextCodec::EncodeUtf8WithMark(s("x")), QByteArray("\xEF\xBB\xBFx"));
-    }
-
-    // A file in no tab changed in some lines: every other byte stays, its encoding, mark
-    // and each line's own break included; a file that cannot be written back faithfully
-    // is left as it was, with the reason.
-    void changesLinesOfAFileInPlace_data() {
-        QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QString>("after"); // the new second line
-        QTest::addColumn<QByteArray>("expected");
-        QTest::addColumn<QString>("error");
-        const auto utf16 = [](const char* marker, QStringEncoder::Encoding e, const QString& t) {
-            QStringEncoder encoder(e);
-            return QByteArray(marker, 2) + QByteArray(encoder(t));
-        };
-        QTest::newRow("ASCII gets UTF-8")
-            << QByteArray("a\r\nold\r\n") << s("새") << s("a\r\n새\r\n").toUtf8() << QString();
-        QTest::newRow("UTF-8, mixed breaks, blanks at line ends")
-            << s("가  \r\nold\nc \r").toUtf8() << s("새") << s("가  \r\n새\nc \r").toUtf8()
-            << QString();
-        QTest::newRow("UTF-8 with its mark, no final break") << QByteArray("\xEF\xBB\xBF"
-                                                                           "a\nold")
-                                                             << s("새")
-                                                             << QByteArray("\xEF\xBB\xBF"
-                                                                           "a\n") +
-                                                                    s("새").toUtf8()
-                                                             << QString();
-        QTest::newRow("UTF-16 LE")
-            << utf16("\xFF\xFE", QStringEncoder::Utf16LE, s("가\r\nold\r\n")) << s("새")
-            << utf16("\xFF\xFE", QStringEncoder::Utf16LE, s("가\r\n새\r\n")) << QString();
-        QTest::newRow("UTF-16 BE, U+2028")
-            << utf16("\xFE\xFF", QStringEncoder::Utf16BE, s("가\u2028old")) << s("😀")
-            << utf16("\xFE\xFF", QStringEncoder::Utf16BE, s("가\u2028😀")) << QString();
-        QTest::newRow("code page 949")
-            << QByteArray(Hangul949 + "\r\nold\r\n") << s("똠")
-            << QByteArray(Hangul949 + "\r\n" + Ttom949 + "\r\n") << QString();
-        QTest::newRow("code page 949 cannot hold the new text")
-            << QByteArray(Hangul949 + "\nold\n") << s("😀") << QByteArray(Hangul949 + "\nold\n")
-            << s("1 character(s) of the new text cannot be written in EUC-KR");
-        QTest::newRow("a byte UTF-8 cannot read")
-            << QByteArray("\xEA\xB0\x80\xEA\xB0\x80\xEA\xB0\x80\xEA\xB0\x80\xFF\nold") << s("x")
-            << QByteArray("\xEA\xB0\x80\xEA\xB0\x80\xEA\xB0\x80\xEA\xB0\x80\xFF\nold")
-            << s("it holds bytes that are not valid in its encoding (UTF-8)");
-        QTest::newRow("the line changed meanwhile")
-            << QByteArray("a\nolder\n") << s("x") << QByteArray("a\nolder\n")
-            << s("line 2 has changed since the preview");
-        QTest::newRow("the file lost the line") << QByteArray("a") << s("x") << QByteArray("a")
-                                                << s("line 2 has changed since the preview");
-    }
-    void changesLinesOfAFileInPlace() {
-        QFETCH(QByteArray, file);
-        QFETCH(QString, after);
-        QFETCH(QByteArray, expected);
-        QFETCH(QString, error);
-        QTemporaryDir dir;
-        const QString name = dir.filePath(s("f.tex"));
-        writeFile(name, file);
-        const ProjectReplace::FileChange change{name, {{2, s("old"), after}}, 1};
-        QCOMPARE(ProjectReplace::ApplyToFile(change), error);
-        QCOMPARE(readAll(name), expected);
     }
 };
 
