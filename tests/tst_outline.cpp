@@ -30,8 +30,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTabWidget>
 #include <QStringEncoder>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -409,17 +409,17 @@ private slots:
         settle();
         QCOMPARE(Peek(*window).Project()->MainFile(), mainFile);
         QCOMPARE(Peek(*window).Outline()->Texts(), (QStringList{
-                                                 s("서론"),
-                                                 s("  label: ch:intro"),
-                                                 s("  [chap/method]"),
-                                                 s("    연구 방법"),
-                                                 s("      자료 수집"),
-                                                 s("        label: sec:data"),
-                                                 s("        caption: 실험 장치"),
-                                                 s("        label: fig:setup"),
-                                                 s("결론"),
-                                                 s("  label: ch:end"),
-                                             }));
+                                                       s("서론"),
+                                                       s("  label: ch:intro"),
+                                                       s("  [chap/method]"),
+                                                       s("    연구 방법"),
+                                                       s("      자료 수집"),
+                                                       s("        label: sec:data"),
+                                                       s("        caption: 실험 장치"),
+                                                       s("        label: fig:setup"),
+                                                       s("결론"),
+                                                       s("  label: ch:end"),
+                                                   }));
         // Entries lead to their line, in the tab of their file.
         clickEntry(s("결론"));
         QCOMPARE(window->CurrentFileName(), mainFile);
