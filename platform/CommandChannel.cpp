@@ -2,6 +2,7 @@
 
 #include "RuntimeFolder.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLocalSocket>
@@ -61,14 +62,6 @@ bool connectTo(QLocalSocket& socket, const QString& path) {
 } // namespace
 
 namespace CommandChannel {
-
-QString FrontEndCaption() {
-    return QStringLiteral("PelRavolt for Corvex");
-}
-
-QString ViewerCaption() {
-    return QStringLiteral("Text viewer for Ravolt");
-}
 
 QString SocketPath(const QString& caption) {
     const QString folder = RuntimeFolder();

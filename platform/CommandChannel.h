@@ -7,25 +7,34 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QAbstractNativeEventFilter;
 class QLocalSocket;
 class QSocketNotifier;
 class QTimer;
 
-// Stand-in for finding a top-level window by its caption and sending it messages:
-// every main window listens on a per-user local socket whose name is derived from
-// its caption (see CommandFrame.h for what travels on it).
+// Finding a top-level window by its caption and sending it messages. On Windows these
+// are the system's own: FindWindowA, WM_COPYDATA, ShowWindow, SetForegroundWindow.
+// On Linux every main window listens on a per-user local socket whose name is derived
+// from its caption (see CommandFrame.h for what travels on it). A window's address is
+// its socket's path (Linux) or its caption (Windows).
 namespace CommandChannel {
 
-// The captions of the two kinds of main window, after which their sockets are named:
-// the front end's, which later starts hand their command lines to, and the viewer's.
-QString FrontEndCaption();
-QString ViewerCaption();
+// The captions of the two kinds of main window: the front end's, which later starts
+// hand their command lines to, and the viewer's.
+inline QString FrontEndCaption() {
+    return QStringLiteral("PelRavolt for Corvex");
+}
+inline QString ViewerCaption() {
+    return QStringLiteral("Text viewer for Ravolt");
+}
 
-// The socket of the window with this caption, in the per-user runtime folder.
+// The address of the window with this caption (Linux: its socket in the per-user
+// runtime folder).
 QString SocketPath(const QString& caption);
 
-// FindWindow: the socket of a live window bearing caption, or empty. Keeps trying
+// FindWindow: the address of a live window bearing caption, or empty. Keeps trying
 // until deadline (a window may hold its lock but not listen yet).
 QString FindWindow(const QString& caption, QDeadlineTimer deadline = QDeadlineTimer(0));
 
@@ -40,13 +49,14 @@ Sent Send(const QString& window, const QByteArray& frame, int replyMs = -1);
 
 } // namespace CommandChannel
 
-// The receiving end, owned by a main window. Requests are handled on the thread of
-// the event loop, one at a time per connection; a slow or silent client never
-// blocks it, and connections of another user are refused. At most MaxServed()
-// connections are served at once; further ones wait in the kernel's backlog, as they
-// do while the process has no descriptor left (the listening socket is never given
-// up for that). A client that does not read its replies is no longer read from once
-// they pass ReplyPauseBytes, and is closed when they stay there.
+// The receiving end, owned by a main window. On Windows it takes the WM_COPYDATA
+// messages sent to the top-level window bearing its caption. On Linux requests are
+// handled on the thread of the event loop, one at a time per connection; a slow or silent client
+// never blocks it, and connections of another user are refused. At most MaxServed() connections are
+// served at once; further ones wait in the kernel's backlog, as they do while the process has no
+// descriptor left (the listening socket is never given up for that). A client that does not read
+// its replies is no longer read from once they pass ReplyPauseBytes, and is closed when they stay
+// there.
 class CommandServer : public QObject {
     Q_OBJECT
 public:
@@ -84,4 +94,6 @@ private:
     QTimer* check_;
     int served_ = 0;
     const int maxServed_ = MaxServed();
+    // Windows: the filter that takes the window's WM_COPYDATA messages.
+    std::unique_ptr<QAbstractNativeEventFilter> messages_;
 };

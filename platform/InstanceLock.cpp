@@ -57,5 +57,5 @@ bool InstanceLock::IsHeld(const QString& name) {
 }
 
 InstanceLock::~InstanceLock() {
-    ::close(fd_);
+    ::close(int(handle_));
 }

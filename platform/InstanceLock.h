@@ -2,10 +2,12 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
-// Stand-in for the named mutex that keeps one first instance per name: an advisory
-// lock on <runtime folder>/<name>.lock. The kernel drops it when the process ends,
+// The named mutex that keeps one first instance per name. On Windows it is the named
+// mutex itself (CreateMutexA); on Linux its stand-in, an advisory lock on
+// <runtime folder>/<name>.lock. The system drops either when the process ends,
 // however it ends, so a crash leaves no stale lock.
 class InstanceLock {
 public:
@@ -24,9 +26,11 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
+    // The lock file (Linux); empty on Windows, where the mutex has no file.
     static QString FilePath(const QString& name);
 
 private:
-    explicit InstanceLock(int fd) : fd_(fd) {}
-    int fd_;
+    explicit InstanceLock(std::intptr_t handle) : handle_(handle) {}
+    // The lock file's descriptor, or the mutex's handle.
+    std::intptr_t handle_;
 };
