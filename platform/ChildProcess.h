@@ -6,7 +6,8 @@ class QProcess;
 namespace ChildProcess {
 
 // The process that process starts ends when this program ends, however it ends (a kill
-// included): a helper that waits for what will never come is not left behind.
+// included): a helper that waits for what will never come is not left behind. (Linux:
+// a parent-death signal; Windows: a job object that kills what it holds.)
 void EndsWithThisProgram(QProcess& process);
 
 } // namespace ChildProcess

@@ -1,0 +1,42 @@
+// Windows: every process this program starts goes into one job object that kills what
+// it holds when its last handle closes, which the system does when this program ends,
+// however it ends.
+#include "ChildProcess.h"
+
+#include <QObject>
+#include <QProcess>
+
+#include <windows.h>
+
+namespace ChildProcess {
+namespace {
+
+HANDLE programJob() {
+    static const HANDLE job = [] {
+        HANDLE made = CreateJobObjectW(nullptr, nullptr);
+        if (made) {
+            JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+            limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+            SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits,
+                                    sizeof limits);
+        }
+        return made;
+    }();
+    return job;
+}
+
+} // namespace
+
+void EndsWithThisProgram(QProcess& process) {
+    QObject::connect(&process, &QProcess::started, &process, [&process] {
+        HANDLE job = programJob();
+        HANDLE child =
+            OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(process.processId()));
+        if (job && child)
+            AssignProcessToJobObject(job, child);
+        if (child)
+            CloseHandle(child);
+    });
+}
+
+} // namespace ChildProcess

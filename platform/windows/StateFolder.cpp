@@ -1,0 +1,16 @@
+// Windows: the program's state under %LOCALAPPDATA%\Ravolt\<name>. The user's local
+// application data is the user's alone (its access list gives nobody else a way in).
+#include "StateFolder.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+QString StateFolder(const QString& name) {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return {};
+    const QString folder = QDir::cleanPath(base + QStringLiteral("/Ravolt/") + name);
+    if (!QDir().mkpath(folder))
+        return {};
+    return folder;
+}
