@@ -1,99 +1,60 @@
 #include "FileStamp.h"
 
+#include "FileAccess.h"
+
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
 
-#include <cerrno>
-#include <cstring>
-#include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
-
-FileStamp fromStat(const struct stat& st) {
-    FileStamp stamp;
-    stamp.exists = true;
-    stamp.device = quint64(st.st_dev);
-    stamp.inode = quint64(st.st_ino);
-    stamp.size = qint64(st.st_size);
-    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return stamp;
-}
-
-qint64 nowNs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 constexpr int BoundMs = 2000;
 
 } // namespace
 
-FileStamp FileStamp::Of(const QString& path) {
-    struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return fromStat(st);
-}
-
-FileStamp FileStamp::OfDescriptor(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return {};
-    return fromStat(st);
-}
-
 SettledRead ReadFileSettled(const QString& path, int settleMs, qint64 limit) {
+    using namespace FileAccess;
     SettledRead result;
-    const QByteArray name = QFile::encodeName(path);
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        // Never waits for a writer of a FIFO or reads a device without end.
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) {
+        QString error;
+        const Handle file = OpenForReading(path, error);
+        if (!file.IsOpen()) {
             result.ok = false;
-            result.error = QString::fromLocal8Bit(std::strerror(errno));
+            result.error = error;
             return result;
         }
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
+        bool regular = false;
+        const FileStamp before = StampOf(file, regular);
+        if (!before.exists || !regular) {
+            Close(file);
             result.ok = false;
             result.error = QStringLiteral("It is not a regular file.");
             return result;
         }
-        if (limit >= 0 && qint64(st.st_size) > limit) {
-            ::close(fd);
+        if (limit >= 0 && before.size > limit) {
+            Close(file);
             result.ok = false;
             result.tooLarge = true;
             result.error = QStringLiteral("It is larger than %1 MB.").arg(limit / (1024 * 1024));
             return result;
         }
-        const FileStamp before = fromStat(st);
         QByteArray bytes;
         bytes.reserve(before.size > 0 ? qsizetype(before.size) : 0);
         char piece[65536];
-        int error = 0;
+        bool failed = false;
         for (;;) {
-            const ssize_t got = ::read(fd, piece, sizeof piece);
-            if (got < 0 && errno == EINTR)
-                continue;
+            const qint64 got = Read(file, piece, sizeof piece, error);
             if (got < 0) {
-                error = errno;
+                failed = true;
                 break;
             }
             if (got == 0)
                 break;
-            bytes.append(piece, got);
+            bytes.append(piece, qsizetype(got));
             if (limit >= 0 && bytes.size() > limit) {
                 // Grew while it was read.
-                ::close(fd);
+                Close(file);
                 result.ok = false;
                 result.tooLarge = true;
                 result.error =
@@ -101,16 +62,16 @@ SettledRead ReadFileSettled(const QString& path, int settleMs, qint64 limit) {
                 return result;
             }
         }
-        const FileStamp after = FileStamp::OfDescriptor(fd);
-        ::close(fd);
-        if (error != 0) {
+        const FileStamp after = StampOf(file, regular);
+        Close(file);
+        if (failed) {
             result.ok = false;
-            result.error = QString::fromLocal8Bit(std::strerror(error));
+            result.error = error;
             return result;
         }
-        const FileStamp named = FileStamp::Of(path);
+        const FileStamp named = StampOfPath(path);
         const bool still = before == after && after == named;
-        const qint64 sinceChangeMs = (nowNs() - after.changedNs) / 1000000;
+        const qint64 sinceChangeMs = (NowNs() - after.changedNs) / 1000000;
         const bool fresh = settleMs > 0 && sinceChangeMs < settleMs;
         result.ok = true;
         result.bytes = bytes;

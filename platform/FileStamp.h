@@ -3,8 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-// What a file on disk is and what state it is in: which file (device and inode), its
-// size, and its modification and change times in nanoseconds. Tools that keep the
+// What a file on disk is and what state it is in: which file (device and inode; on
+// Windows the volume's serial number and the file index), its size, and its
+// modification and change times in nanoseconds since 1970. Tools that keep the
 // modification time (cp -p, rsync -t, tar x, touch -r) cannot set the change time back,
 // so a rewrite by any of them changes the stamp.
 struct FileStamp {
@@ -23,6 +24,7 @@ struct FileStamp {
 
     // Links followed; a missing file gives a stamp that does not exist.
     static FileStamp Of(const QString& path);
+    // The open file of a C runtime descriptor.
     static FileStamp OfDescriptor(int fd);
 };
 
