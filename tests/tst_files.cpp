@@ -1,0 +1,68 @@
+// A file's stamp and a settled read, on the system's own calls: what identifies a file,
+// what changes its stamp, and what is refused unread.
+#include "FileStamp.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestFiles : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+
+private slots:
+    void readsWholeFileWithItsStamp() {
+        const QString file = tmp.filePath(s("a.tex"));
+        const QByteArray bytes = QByteArray("\\section{한글}\r\n").repeated(5000);
+        writeFile(file, bytes);
+        const SettledRead read = ReadFileSettled(file);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(read.bytes, bytes);
+        QVERIFY(read.stamp.exists);
+        QCOMPARE(read.stamp, FileStamp::Of(file));
+        QCOMPARE(read.stamp.size, qint64(bytes.size()));
+    }
+
+    // Renaming keeps a file's identity; a file put in its place by a rename has another;
+    // new bytes change the stamp.
+    void identityAndChange() {
+        const QString file = tmp.filePath(s("b.tex"));
+        const QString moved = tmp.filePath(s("b moved.tex"));
+        writeFile(file, "one");
+        const FileStamp first = FileStamp::Of(file);
+        QVERIFY(QFile::rename(file, moved));
+        const FileStamp renamed = FileStamp::Of(moved);
+        QCOMPARE(renamed.inode, first.inode);
+        QCOMPARE(renamed.device, first.device);
+        QVERIFY(!FileStamp::Of(file).exists);
+
+        writeFile(tmp.filePath(s("new.tex")), "one");
+        QVERIFY(QFile::rename(tmp.filePath(s("new.tex")), file));
+        QVERIFY(FileStamp::Of(file).inode != first.inode);
+
+        writeFile(moved, "one, longer");
+        QVERIFY(FileStamp::Of(moved) != renamed);
+    }
+
+    void refusesWhatIsNotAFileItMayRead() {
+        const SettledRead folder = ReadFileSettled(tmp.path());
+        QVERIFY(!folder.ok);
+        QCOMPARE(folder.error, s("It is not a regular file."));
+
+        const SettledRead missing = ReadFileSettled(tmp.filePath(s("none.tex")));
+        QVERIFY(!missing.ok);
+        QVERIFY(!missing.error.isEmpty());
+
+        const QString large = tmp.filePath(s("large.pdf"));
+        writeFile(large, QByteArray(3 * 1024 * 1024, 'x'));
+        const SettledRead refused = ReadFileSettled(large, 0, 2 * 1024 * 1024);
+        QVERIFY(!refused.ok);
+        QVERIFY(refused.tooLarge);
+        QVERIFY(refused.bytes.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFiles)
+#include "tst_files.moc"
