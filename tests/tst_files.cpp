@@ -1,10 +1,13 @@
-// A file's stamp and a settled read, on the system's own calls: what identifies a file,
-// what changes its stamp, and what is refused unread.
+// A file's stamp, a settled read and a safe save, on the system's own calls: what
+// identifies a file, what changes its stamp, what is refused unread, what a save
+// leaves.
 #include "FileStamp.h"
+#include "SafeWrite.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +64,28 @@ private slots:
         QVERIFY(!refused.ok);
         QVERIFY(refused.tooLarge);
         QVERIFY(refused.bytes.isEmpty());
+    }
+
+    // A save replaces the text whole or not at all, leaves nothing of its own beside
+    // the file, and says why it failed.
+    void savesSafely() {
+        const QString file = tmp.filePath(s("saved.tex"));
+        for (const QByteArray& text : {QByteArray("first\r\n"), QByteArray("둘째 판\n")}) {
+            const SaveResult saved = SaveFile(file, text);
+            QVERIFY2(saved.saved, qPrintable(saved.error));
+            QCOMPARE(readAll(file), text);
+            QCOMPARE(saved.stamp, FileStamp::Of(file));
+        }
+        const QStringList left = QDir(tmp.path())
+                                     .entryList({s(SafeWriteTempPrefix) + u'*'},
+                                                QDir::Files | QDir::Hidden | QDir::System);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+
+        const QString nowhere = tmp.filePath(s("no folder/x.tex"));
+        const SaveResult failed = SaveFile(nowhere, "x");
+        QVERIFY(!failed.saved);
+        QVERIFY(!failed.error.isEmpty());
+        QVERIFY(!QFileInfo::exists(nowhere));
     }
 };
 
