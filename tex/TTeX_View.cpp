@@ -7,10 +7,9 @@
 #include "TTeX_U.h"
 #include "ToolCommands.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-
-#include <unistd.h>
 
 namespace {
 
@@ -144,7 +143,8 @@ void TTeX::EndProcessesByName(const QString& name) {
     const QString wanted = name.toLower();
     for (const RunningProcess& process : RunningProcesses()) {
         // The program never ends itself.
-        if (process.pid == getpid() || !process.executableName.toLower().contains(wanted))
+        if (process.pid == QCoreApplication::applicationPid() ||
+            !process.executableName.toLower().contains(wanted))
             continue;
         if (!EndProcess(process.pid))
             MessageBoxes::Warning(QStringLiteral("요청하신 실행프로그램 닫기를 할 수 없습니다."));

@@ -1,5 +1,7 @@
 #include "RecoveryStore.h"
 
+#include "FileLock.h"
+
 #include "SafeWrite.h"
 #include "StateFolder.h"
 
@@ -9,9 +11,6 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,17 +40,9 @@ TextCodec::LineBreak lineBreakOf(const QString& name) {
     return TextCodec::LineBreak::CrLf;
 }
 
-// Locks "<pid>.lock" in folder; the open descriptor, or -1 when it is held.
-int lockOf(const QString& folder, const QString& pid) {
-    const QByteArray path = QFile::encodeName(folder + u'/' + pid + QStringLiteral(".lock"));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+// Locks "<pid>.lock" in folder; null when it is held.
+std::unique_ptr<FileLock> lockOf(const QString& folder, const QString& pid) {
+    return FileLock::Take(folder + u'/' + pid + QStringLiteral(".lock"));
 }
 
 } // namespace
@@ -70,14 +61,14 @@ RecoveryStore::RecoveryStore(const QString& folder)
     // 64 random bits: no later process names its files alike, whatever its pid (a pid
     // namespace, a sandbox, a reboot).
     id_ = QString::number(QRandomGenerator::system()->generate64(), 36);
-    lockFd_ = lockOf(folder_, id_);
+    lock_ = lockOf(folder_, id_);
 }
 
 RecoveryStore::~RecoveryStore() {
     Flush();
-    if (lockFd_ >= 0) {
+    if (lock_) {
         QFile::remove(folder_ + u'/' + id_ + QStringLiteral(".lock"));
-        ::close(lockFd_);
+        lock_.reset();
     }
 }
 
@@ -86,14 +77,14 @@ QString RecoveryStore::PathFor(quint64 tab) const {
 }
 
 void RecoveryStore::Write(quint64 tab, const RecoveryRecord& record) {
-    if (lockFd_ < 0)
+    if (!lock_)
         return;
     const QString path = PathFor(tab);
     writer_->start([path, record] { SafeWrite(path, Encode(record)); });
 }
 
 void RecoveryStore::Remove(quint64 tab) {
-    if (lockFd_ < 0)
+    if (!lock_)
         return;
     const QString path = PathFor(tab);
     writer_->start([path] { QFile::remove(path); });
@@ -109,7 +100,7 @@ void RecoveryStore::Flush() {
 
 QList<RecoveryRecord> RecoveryStore::ClaimOrphans() {
     QList<RecoveryRecord> records;
-    if (lockFd_ < 0)
+    if (!lock_)
         return records;
     const QDir dir(folder_);
     const QString& own = id_;
@@ -120,16 +111,15 @@ QList<RecoveryRecord> RecoveryStore::ClaimOrphans() {
             pids << pid;
     }
     for (const QString& pid : pids) {
-        const int fd = lockOf(folder_, pid);
-        if (fd < 0)
+        const std::unique_ptr<FileLock> theirs = lockOf(folder_, pid);
+        if (!theirs)
             continue; // that process lives
         for (const QString& name :
              dir.entryList({pid + QStringLiteral("-*.recovery")}, QDir::Files)) {
             // Renamed to this process: another start cannot take it too, and a crash
             // before the user answered leaves it to be offered again.
             const QString claimed = dir.filePath(own + QStringLiteral("-claimed-") + name);
-            if (::rename(QFile::encodeName(dir.filePath(name)).constData(),
-                         QFile::encodeName(claimed).constData()) != 0)
+            if (!QFile::rename(dir.filePath(name), claimed))
                 continue;
             QFile file(claimed);
             std::optional<RecoveryRecord> record;
@@ -143,7 +133,6 @@ QList<RecoveryRecord> RecoveryStore::ClaimOrphans() {
             records.append(*record);
         }
         QFile::remove(dir.filePath(pid + QStringLiteral(".lock")));
-        ::close(fd);
     }
     std::sort(records.begin(), records.end(),
               [](const RecoveryRecord& a, const RecoveryRecord& b) { return a.time < b.time; });

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class FileLock;
 class QThreadPool;
 
 // The unsaved text of tabs, kept on disk so that a crash, a kill or a power cut costs
@@ -66,6 +67,6 @@ public:
 private:
     QString folder_;
     QString id_;
-    int lockFd_ = -1;
+    std::unique_ptr<FileLock> lock_;
     std::unique_ptr<QThreadPool> writer_;
 };
