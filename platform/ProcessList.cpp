@@ -12,7 +12,7 @@ QList<RunningProcess> RunningProcesses() {
         QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         bool ok = false;
-        const pid_t pid = entry.toInt(&ok);
+        const qint64 pid = entry.toLongLong(&ok);
         if (!ok)
             continue;
         QString name = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/") + entry +
@@ -29,6 +29,6 @@ QList<RunningProcess> RunningProcesses() {
     return all;
 }
 
-bool EndProcess(pid_t pid) {
-    return ::kill(pid, SIGTERM) == 0;
+bool EndProcess(qint64 pid) {
+    return ::kill(pid_t(pid), SIGTERM) == 0;
 }

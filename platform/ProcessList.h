@@ -3,17 +3,16 @@
 #include <QList>
 #include <QString>
 
-#include <sys/types.h>
-
-// The running processes, read from /proc (standing for a process snapshot).
+// The running processes: a process snapshot on Windows, read from /proc on Linux.
 struct RunningProcess {
-    pid_t pid;
-    // The file name of the process's executable (its /proc/PID/exe link), or its
-    // command name when the link cannot be read.
+    qint64 pid;
+    // The file name of the process's executable (Linux: its /proc/PID/exe link, or its
+    // command name when the link cannot be read).
     QString executableName;
 };
 
 QList<RunningProcess> RunningProcesses();
 
-// Asks a process to end (SIGTERM). False when it cannot be signalled.
-bool EndProcess(pid_t pid);
+// Asks a process to end: SIGTERM on Linux; on Windows, where a process cannot be asked,
+// it is terminated. False when that cannot be done.
+bool EndProcess(qint64 pid);
