@@ -10,22 +10,14 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
 QString ResolveProgram(const QString& program, const QProcessEnvironment& environment) {
     if (program.isEmpty())
         return {};
-    if (program.contains(u'/'))
+    // A name with a folder in it is that file; a bare name is looked up on the PATH.
+    if (program.contains(u'/') || program.contains(QDir::separator()))
         return QFileInfo(program).isFile() ? QFileInfo(program).absoluteFilePath() : QString();
     const QStringList path =
-        environment.value(QStringLiteral("PATH")).split(u':', Qt::SkipEmptyParts);
+        environment.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts);
     return QStandardPaths::findExecutable(program, path);
 }
 
@@ -96,90 +88,4 @@ bool RunProgramAndWait(const ProgramStart& start) {
         QThread::msleep(100);
     }
     return true;
-}
-
-CapturedOutput CaptureProgramOutput(const QString& commandLine,
-                                    const QProcessEnvironment& environment, int timeoutMs) {
-    CapturedOutput result;
-    const QStringList args = SplitCommandLine(commandLine);
-    const QString program = args.isEmpty() ? QString() : ResolveProgram(args.first(), environment);
-
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        result.pipeFailed = true;
-        return result;
-    }
-    if (program.isEmpty()) {
-        result.startError = ENOENT;
-        close(fds[0]);
-        close(fds[1]);
-        return result;
-    }
-
-    std::vector<QByteArray> argBytes;
-    for (const QString& a : args)
-        argBytes.push_back(QFile::encodeName(a));
-    argBytes[0] = QFile::encodeName(program);
-    std::vector<char*> argv;
-    for (QByteArray& a : argBytes)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<QByteArray> envBytes;
-    for (const QString& e : environment.toStringList())
-        envBytes.push_back(e.toLocal8Bit());
-    std::vector<char*> envp;
-    for (QByteArray& e : envBytes)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    // A group of its own, so that an overdue program is ended with its children.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(fds[1]);
-    if (error != 0) {
-        result.startError = error;
-        close(fds[0]);
-        return result;
-    }
-
-    QDeadlineTimer deadline(timeoutMs);
-    char piece[512];
-    // No events are handled meanwhile: a command chosen now waits for the short
-    // programs captured here (associate, kpsewhich) instead of running inside.
-    for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = poll(&p, 1, int(qMin<qint64>(deadline.remainingTime(), 1000)));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready == 0) {
-            if (deadline.hasExpired()) {
-                kill(-pid, SIGKILL);
-                break;
-            }
-            continue;
-        }
-        const ssize_t got = read(fds[0], piece, sizeof piece);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        const char* end = static_cast<const char*>(memchr(piece, 0, size_t(got)));
-        result.output.append(piece, end ? end - piece : got);
-    }
-    close(fds[0]);
-    // The program is not waited for beyond the end of its output.
-    if (waitpid(pid, nullptr, WNOHANG) == 0)
-        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-    return result;
 }

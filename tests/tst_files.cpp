@@ -1,11 +1,14 @@
-// A file's stamp, a settled read and a safe save, on the system's own calls: what
-// identifies a file, what changes its stamp, what is refused unread, what a save
-// leaves.
+// A file's stamp, a settled read, a safe save and a command's captured output, on the
+// system's own calls: what identifies a file, what changes its stamp, what is refused
+// unread, what a save leaves, how a command's output is read.
 #include "FileStamp.h"
+#include "Programs.h"
 #include "SafeWrite.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -86,6 +89,30 @@ private slots:
         QVERIFY(!failed.saved);
         QVERIFY(!failed.error.isEmpty());
         QVERIFY(!QFileInfo::exists(nowhere));
+    }
+
+    // A console command's output, read through a pipe: arguments split by the
+    // command-line rules, each piece cut at a zero byte; a program not there says so;
+    // one that keeps its output open past the time given is ended with what it printed.
+    void capturesAProgramsOutput() {
+        const QString program = QCoreApplication::applicationDirPath() + s("/tools/printargs");
+        const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        CapturedOutput printed =
+            CaptureProgramOutput(u'"' + program + s("\" one \"two three\" four"), environment);
+        QCOMPARE(printed.startError, 0);
+        QCOMPARE(printed.output.replace("\r\n", "\n"), QByteArray("one\ntwo three\nfour\n"));
+
+        const CapturedOutput missing =
+            CaptureProgramOutput(s("no-such-program-here x"), environment);
+        QVERIFY(missing.startError != 0);
+        QVERIFY(missing.output.isEmpty());
+
+        QElapsedTimer clock;
+        clock.start();
+        CapturedOutput overdue =
+            CaptureProgramOutput(u'"' + program + s("\" --hang still"), environment, 1000);
+        QVERIFY(clock.elapsed() < 30000);
+        QCOMPARE(overdue.output.replace("\r\n", "\n"), QByteArray("still\n"));
     }
 };
 

@@ -1,0 +1,134 @@
+// Windows: a console command's output captured through a pipe. The program runs
+// without a console window, in a job of its own so that an overdue program is ended
+// with its children.
+#include "Programs.h"
+
+#include "CommandLineText.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <windows.h>
+
+namespace {
+
+// One argument quoted by the rules the C runtime reads a command line with.
+QString quoted(const QString& argument) {
+    if (!argument.isEmpty() && !argument.contains(QRegularExpression(QStringLiteral("[ \t\"]"))))
+        return argument;
+    QString out = QStringLiteral("\"");
+    int slashes = 0;
+    for (const QChar c : argument) {
+        if (c == u'\\') {
+            ++slashes;
+            continue;
+        }
+        out += QString(c == u'"' ? slashes * 2 + 1 : slashes, u'\\');
+        slashes = 0;
+        out += c;
+    }
+    out += QString(slashes * 2, u'\\');
+    return out + u'"';
+}
+
+// The environment as the block CreateProcessW takes: "name=value" texts, each ended
+// by a zero, then one more zero.
+std::wstring environmentBlock(const QProcessEnvironment& environment) {
+    std::wstring block;
+    for (const QString& entry : environment.toStringList()) {
+        block += entry.toStdWString();
+        block += L'\0';
+    }
+    block += L'\0';
+    return block;
+}
+
+} // namespace
+
+CapturedOutput CaptureProgramOutput(const QString& commandLine,
+                                    const QProcessEnvironment& environment, int timeoutMs) {
+    CapturedOutput result;
+    const QStringList args = SplitCommandLine(commandLine);
+    const QString program = args.isEmpty() ? QString() : ResolveProgram(args.first(), environment);
+
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherited, 0)) {
+        result.pipeFailed = true;
+        return result;
+    }
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    if (program.isEmpty()) {
+        result.startError = ERROR_FILE_NOT_FOUND;
+        CloseHandle(readEnd);
+        CloseHandle(writeEnd);
+        return result;
+    }
+    HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inherited, OPEN_EXISTING, 0, nullptr);
+
+    QStringList words{quoted(QDir::toNativeSeparators(program))};
+    for (const QString& argument : args.mid(1))
+        words << quoted(argument);
+    std::wstring line = words.join(u' ').toStdWString();
+    std::wstring block = environmentBlock(environment);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nothing;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION started{};
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    const std::wstring path = QDir::toNativeSeparators(program).toStdWString();
+    const BOOL ok = CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                   CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED,
+                                   block.data(), nullptr, &startup, &started);
+    const DWORD startError = ok ? 0 : GetLastError();
+    CloseHandle(writeEnd);
+    if (nothing != INVALID_HANDLE_VALUE)
+        CloseHandle(nothing);
+    if (!ok) {
+        result.startError = int(startError);
+        CloseHandle(readEnd);
+        if (job)
+            CloseHandle(job);
+        return result;
+    }
+    if (job)
+        AssignProcessToJobObject(job, started.hProcess);
+    ResumeThread(started.hThread);
+
+    QDeadlineTimer deadline(timeoutMs);
+    char piece[512];
+    // No events are handled meanwhile, as on Linux.
+    for (;;) {
+        DWORD waiting = 0;
+        if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr))
+            break; // the program closed its end
+        if (waiting == 0) {
+            if (deadline.hasExpired()) {
+                if (job)
+                    TerminateJobObject(job, 1);
+                break;
+            }
+            QThread::msleep(10);
+            continue;
+        }
+        DWORD got = 0;
+        if (!ReadFile(readEnd, piece, sizeof piece, &got, nullptr) || got == 0)
+            break;
+        const char* end = static_cast<const char*>(memchr(piece, 0, got));
+        result.output.append(piece, end ? qsizetype(end - piece) : qsizetype(got));
+    }
+    CloseHandle(readEnd);
+    // The program is not waited for beyond the end of its output.
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    if (job)
+        CloseHandle(job);
+    return result;
+}
