@@ -5,10 +5,9 @@
 
 #include <memory>
 
-class QLocalSocket;
-
-// A DDE client conversation (standing for the VCL's TDdeClientConv) over a per-user
-// local socket. A DDE server is any program that listens on
+// A DDE client conversation (the VCL's TDdeClientConv). On Windows it is the system's
+// DDE (DDEML: DdeConnect, XTYP_EXECUTE transactions). On Linux it goes over a per-user
+// local socket: a DDE server is any program that listens on
 //
 //     <runtime folder>/dde-<service>-<topic>      (service and topic lower-cased)
 //
@@ -30,6 +29,7 @@ public:
     // The command line of the server program, started when no server answers.
     QString ServiceApplication;
 
+    // Linux: the socket of a service's topic.
     static QString SocketPath(const QString& service, const QString& topic);
 
     // Closes any earlier link and connects. When no server answers, starts
@@ -44,6 +44,10 @@ public:
     static constexpr qsizetype MaxCommandSize = 65536;
 
 private:
-    bool connectOnce(const QString& path);
-    std::unique_ptr<QLocalSocket> socket_;
+    // Lets the window work for a moment when called on its thread; else just sleeps.
+    static void WaitServicingWindow(int ms);
+    // The system's side of a conversation.
+    struct Link;
+    bool connectOnce(const QString& service, const QString& topic);
+    std::unique_ptr<Link> link_;
 };
