@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -13,9 +14,18 @@
 QString ResolveProgram(const QString& program, const QProcessEnvironment& environment) {
     if (program.isEmpty())
         return {};
-    // A name with a folder in it is that file; a bare name is looked up on the PATH.
-    if (program.contains(u'/') || program.contains(QDir::separator()))
-        return QFileInfo(program).isFile() ? QFileInfo(program).absoluteFilePath() : QString();
+    // A name with a folder in it is that file, or (on Windows) that name with one of
+    // the executable suffixes PATHEXT lists; a bare name is looked up on the PATH.
+    if (program.contains(u'/') || program.contains(QDir::separator())) {
+        QStringList candidates{program};
+        for (const QString& suffix :
+             environment.value(QStringLiteral("PATHEXT")).split(u';', Qt::SkipEmptyParts))
+            candidates << program + suffix;
+        for (const QString& candidate : candidates)
+            if (QFileInfo(candidate).isFile())
+                return QFileInfo(candidate).absoluteFilePath();
+        return {};
+    }
     const QStringList path =
         environment.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts);
     return QStandardPaths::findExecutable(program, path);
