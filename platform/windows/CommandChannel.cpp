@@ -9,6 +9,9 @@
 
 #include <windows.h>
 
+// The system's macro would rename this program's own function.
+#undef FindWindow
+
 namespace {
 
 HWND windowOf(const QString& caption) {
