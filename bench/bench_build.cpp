@@ -3,6 +3,7 @@
 #include "BenchData.h"
 #include "MessageBoxes.h"
 #include "PdfViewer.h"
+#include "viewers/ViewerBus.h"
 #include "TTeX_U.h"
 #include "TeXLog.h"
 

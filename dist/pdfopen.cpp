@@ -6,6 +6,7 @@
 // FILE through xdg-open. The editor is the program named by PELRAVOLT_PROGRAM, or the
 // PelRavolt beside this tool's folder.
 #include "PdfViewer.h"
+#include "viewers/ViewerBus.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QDBusMessage>
 #include <QProcessEnvironment>
 #include <QString>
-#include <QVariant>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -38,15 +37,17 @@ public:
 };
 
 // The adapter for a viewer named by a program path, a desktop entry or any text that
-// holds (in upper case) ZATHURA, OKULAR, QPDFVIEW or EVINCE; null for any other.
+// holds (in upper case) ZATHURA, OKULAR, QPDFVIEW or EVINCE; null for any other (and
+// on Windows, where the viewers are the driver's own: SumatraPDF, Adobe Reader, the
+// associated program).
 std::unique_ptr<PdfViewer> SyncTeXViewerFor(const QString& nameOrProgram);
 
 // The adapter for the desktop's default application for PDF files, or null when that
 // is no viewer with SyncTeX support.
 std::unique_ptr<PdfViewer> DesktopSyncTeXViewer();
 
-// Inverse search arriving over D-Bus (Evince's SyncSource signal): file and 1-based
-// line. Set by the front end's window; without a handler nobody listens.
+// Inverse search arriving over D-Bus (Evince's SyncSource signal; Linux): file and
+// 1-based line. Set by the front end's window; without a handler nobody listens.
 using InverseSearchHandler = std::function<void(const QString& file, int line)>;
 void SetInverseSearchHandler(InverseSearchHandler handler);
 
@@ -62,30 +63,6 @@ QString EditorCommand(const QString& program, const QString& filePlaceholder,
 // /dev/null) in the PDF's folder. False when it cannot be found or started.
 bool StartDetached(const QString& program, const QStringList& arguments,
                    const PdfViewRequest& request);
-
-// Waits, processing events, until the D-Bus calls a Show left running have been
-// answered (or timeoutMs passed): for a short-lived program that shows a PDF and ends.
-void WaitForPendingCalls(int timeoutMs);
-// Counts such calls; a viewer adapter calls Begin when it starts one and End when it
-// is answered.
-void BeginPendingCall();
-void EndPendingCall();
-
-// Whether a session bus is there to talk to viewers on.
-bool HaveSessionBus();
-
-// A method call on the session bus; done gets its reply (an error message when none
-// came within timeoutMs) from the event loop. Counted as a pending call meanwhile.
-using ReplyHandler = std::function<void(const QDBusMessage& reply)>;
-void CallAsync(const QString& service, const QString& path, const QString& interface,
-               const QString& method, const QList<QVariant>& arguments, int timeoutMs,
-               ReplyHandler done);
-// A property read through org.freedesktop.DBus.Properties, waiting for it (for tools
-// that may wait); invalid when unanswered.
-QVariant Property(const QString& service, const QString& path, const QString& interface,
-                  const QString& name, int timeoutMs = 1000);
-// The value of a Properties.Get reply, invalid for an error.
-QVariant PropertyValue(const QDBusMessage& reply);
 
 // What a box says when the viewer could not be started.
 QString CannotStart(const QString& viewerName);

@@ -10,6 +10,7 @@
 #include "HandOffReceiver.h"
 #include "MessageBoxes.h"
 #include "PdfViewer.h"
+#include "viewers/ViewerBus.h"
 #include "ProcessLife.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"

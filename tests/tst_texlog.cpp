@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,6 +99,9 @@ private slots:
         QMap<QString, QByteArray> files{{s("main.tex"), main}};
         if (!chapter.isEmpty())
             files.insert(s("chap/a.tex"), chapter);
+        // Logs of real runs need TeX Live (not there on a Windows build machine).
+        if (QStandardPaths::findExecutable(s("xelatex")).isEmpty())
+            QSKIP("xelatex is not on the PATH");
         const QByteArray log = build(folder, files, fileLineError);
         QVERIFY(!log.isEmpty());
         const TeXLog::Result result = TeXLog::Parse(log, folder);

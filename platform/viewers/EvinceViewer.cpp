@@ -3,6 +3,7 @@
 // window to a source line. Evince reloads a changed PDF by itself. Inverse search
 // (Ctrl+click) is the window's SyncSource signal, which any program may listen to.
 #include "ViewerAdapters.h"
+#include "ViewerBus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

@@ -4,6 +4,7 @@
 // (Shift+click in Browse mode) runs --editor-cmd with %f and %l, each inserted as one
 // shell-quoted word.
 #include "ViewerAdapters.h"
+#include "ViewerBus.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 // PDF that changes on disk by itself. Inverse search (Ctrl+click) runs the command given with -x,
 // with %{input} and %{line} replaced after the command is split into words.
 #include "ViewerAdapters.h"
+#include "ViewerBus.h"
 
 #include "MessageBoxes.h"
 
