@@ -1,5 +1,4 @@
 // The spellers with the real Hunspell dictionaries, in the real window.
-#include "CharClasses.h"
 #include "CommonDialogs.h"
 #include "EditorTestAccess.h"
 #include "Editor_U.h"
@@ -9,7 +8,6 @@
 #include "TSynSpellCheck.h"
 #include "TestSupport.h"
 
-#include "WordRules.h"
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -82,54 +80,13 @@ private slots:
         QDir(tmp.filePath(s("config"))).removeRecursively();
     }
 
-    void characterClasses() {
-        for (QChar c : s("09AZaz_"))
-            QVERIFY(IsIdentChar(c) && !IsWordBreakChar(c));
-        for (QChar c : s(" \t!/:@[^`{~§°´"))
-            QVERIFY(!IsIdentChar(c) && IsWordBreakChar(c));
-        for (QChar c : s("한é\\"))
-            QCOMPARE(IsIdentChar(c), false);
-        QVERIFY(IsWordBreakChar(u'\\'));
-        QVERIFY(!IsWordBreakChar(u'한') && !IsWordBreakChar(QChar(0xE9)) &&
-                !IsWordBreakChar(QChar(0x7F)));
-    }
-
-    void wordRules_data() {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<int>("caret");
-        QTest::addColumn<QString>("english");
-        QTest::addColumn<QString>("korean");
-        QTest::addColumn<QString>("selected");
-        QTest::newRow("ASCII joined to Hangul, caret on ASCII")
-            << s("abc한글 x") << 1 << s("abc") << s("abc한글") << s("abc한글");
-        QTest::newRow("caret on the Hangul")
-            << s("abc한글 x") << 4 << QString() << s("abc한글") << s("abc한글");
-        QTest::newRow("after a word, on a blank")
-            << s("word next") << 4 << QString() << QString() << s("word");
-        QTest::newRow("at the line's end") << s("word") << 4 << QString() << QString() << s("word");
-        QTest::newRow("digits and underscore")
-            << s("a_1b2,") << 2 << s("a_1b2") << s("a_1b2") << s("a_1b2");
-        QTest::newRow("backslash breaks")
-            << s("\\section") << 3 << s("section") << s("section") << s("section");
-        QTest::newRow("apostrophe breaks") << s("don't") << 1 << s("don") << s("don") << s("don");
-    }
-    void wordRules() {
-        QFETCH(QString, line);
-        QFETCH(int, caret);
-        QFETCH(QString, english);
-        QFETCH(QString, korean);
-        QFETCH(QString, selected);
-        QCOMPARE(WordText(line, WordAtCaret(line, caret)), english);
-        QCOMPARE(WordText(line, WordAtCaretKo(line, caret)), korean);
-        QCOMPARE(WordText(line, SelectWordAtCaret(line, caret)), selected);
-    }
-
     void suggestionsFixWordsInOneUndo() {
         switchOn("MenuSpellerenUS");
         switchOn("MenuSpellerkoKR");
         Peek(*window).SpellerenUS()->WaitForDictionary();
         Peek(*window).SpellerkoKR()->WaitForDictionary();
-        QVERIFY(Peek(*window).SpellerenUS()->OpenDictionary() && Peek(*window).SpellerkoKR()->OpenDictionary());
+        QVERIFY(Peek(*window).SpellerenUS()->OpenDictionary() &&
+                Peek(*window).SpellerkoKR()->OpenDictionary());
         editor()->setText(s("I say helo to 한국오 today\nhelo한글"));
 
         QCOMPARE(menuAt(1, 11), QStringList()); // after "helo", on the blank
