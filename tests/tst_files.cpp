@@ -3,6 +3,7 @@
 // unread, what a save leaves, how a command's output is read.
 #include "FileStamp.h"
 #include "Programs.h"
+#include "Registry.h"
 #include "SafeWrite.h"
 #include "TestSupport.h"
 
@@ -11,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -113,6 +116,26 @@ private slots:
             CaptureProgramOutput(u'"' + program + s("\" --hang still"), environment, 1000);
         QVERIFY(clock.elapsed() < 30000);
         QCOMPARE(overdue.output.replace("\r\n", "\n"), QByteArray("still\n"));
+    }
+
+    // A text value of the machine's registry (SumatraPDF's folder is read so): a key
+    // or value that is not there gives empty text; where the system has a registry
+    // (its own reg tool is there to write one), a value written is read back.
+    void registryValues() {
+        QVERIFY(ReadMachineRegistryText(s("\\Software\\PelRavolt test, none"), s("Install_Dir"))
+                    .isEmpty());
+        const QString reg = QStandardPaths::findExecutable(s("reg"));
+        if (reg.isEmpty())
+            return;
+        const QString key = s("HKLM\\Software\\PelRavolt test");
+        const QString folder = s("C:\\Program Files\\SumatraPDF 한글");
+        QCOMPARE(QProcess::execute(reg, {s("add"), key, s("/v"), s("Install_Dir"), s("/t"),
+                                         s("REG_SZ"), s("/d"), folder, s("/f")}),
+                 0);
+        QCOMPARE(ReadMachineRegistryText(s("\\Software\\PelRavolt test"), s("Install_Dir")),
+                 folder);
+        QVERIFY(ReadMachineRegistryText(s("\\Software\\PelRavolt test"), s("Other")).isEmpty());
+        QProcess::execute(reg, {s("delete"), key, s("/f")});
     }
 };
 

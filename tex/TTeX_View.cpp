@@ -4,6 +4,7 @@
 #include "PathText.h"
 #include "PdfViewer.h"
 #include "ProcessList.h"
+#include "Registry.h"
 #include "TTeX_U.h"
 #include "ToolCommands.h"
 
@@ -15,9 +16,10 @@ namespace {
 
 const QString Sumatra = QStringLiteral("SUMATRA");
 
-// The registry value "Install_Dir" of SumatraPDF: Linux has no registry.
+// The registry value "Install_Dir" of SumatraPDF.
 QString sumatraInstallFolder() {
-    return {};
+    return ReadMachineRegistryText(QStringLiteral("\\Software\\SumatraPDF"),
+                                   QStringLiteral("Install_Dir"));
 }
 
 } // namespace
