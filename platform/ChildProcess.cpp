@@ -18,4 +18,8 @@ void EndsWithThisProgram(QProcess& process) {
     });
 }
 
+void OnItsOwn(QProcess& process) {
+    process.setChildProcessModifier([] { ::setsid(); });
+}
+
 } // namespace ChildProcess

@@ -10,4 +10,8 @@ namespace ChildProcess {
 // a parent-death signal; Windows: a job object that kills what it holds.)
 void EndsWithThisProgram(QProcess& process);
 
+// The process that process starts lives on its own, apart from this program's session
+// and console (Linux: a session of its own; on Windows a detached start already is).
+void OnItsOwn(QProcess& process);
+
 } // namespace ChildProcess

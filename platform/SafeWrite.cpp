@@ -1,5 +1,7 @@
 #include "SafeWrite.h"
 
+#include "SaveTarget.h"
+
 #include "KeptCopy.h"
 
 #include <QDir>
@@ -20,18 +22,6 @@ namespace {
 
 QString reason(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
-}
-
-// The file a write to fileName really changes: links followed, even when dangling.
-QString targetOf(const QString& fileName) {
-    QString path = QFileInfo(fileName).absoluteFilePath();
-    for (int depth = 0; depth < 40; ++depth) {
-        const QFileInfo info(path);
-        if (!info.isSymLink())
-            return path;
-        path = QDir(info.absolutePath()).absoluteFilePath(info.symLinkTarget());
-    }
-    return path;
 }
 
 struct Fd {
@@ -353,7 +343,7 @@ SaveResult resultOf(const Outcome& out, const QString& targetPath) {
 } // namespace
 
 SaveResult SaveFile(const QString& fileName, const QByteArray& bytes) {
-    const QString targetPath = targetOf(fileName);
+    const QString targetPath = SaveTarget(fileName);
     const QByteArray target = QFile::encodeName(targetPath);
     const QByteArray folder = QFile::encodeName(QFileInfo(targetPath).absolutePath());
     removeStaleTemporaries(folder);

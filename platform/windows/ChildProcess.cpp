@@ -39,4 +39,6 @@ void EndsWithThisProgram(QProcess& process) {
     });
 }
 
+void OnItsOwn(QProcess&) {}
+
 } // namespace ChildProcess

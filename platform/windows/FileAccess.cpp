@@ -3,7 +3,9 @@
 // last change (of data or attributes) of its basic information.
 #include "FileAccess.h"
 
+#include "SystemText.h"
 #include <io.h>
+
 #include <windows.h>
 
 namespace {
@@ -16,16 +18,6 @@ qint64 toUnixNs(LONGLONG ticks) {
 
 LONGLONG ticksOf(const FILETIME& time) {
     return LONGLONG((ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime);
-}
-
-QString systemReason(DWORD code) {
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    QString reason = text ? QString::fromWCharArray(text).trimmed() : QString::number(code);
-    LocalFree(text);
-    return reason;
 }
 
 HANDLE open(const QString& path, DWORD access) {
@@ -73,7 +65,7 @@ namespace FileAccess {
 Handle OpenForReading(const QString& path, QString& error) {
     HANDLE file = open(path, GENERIC_READ);
     if (file == INVALID_HANDLE_VALUE) {
-        error = systemReason(GetLastError());
+        error = SystemErrorText(GetLastError());
         return {};
     }
     return {reinterpret_cast<std::intptr_t>(file)};
@@ -90,7 +82,7 @@ FileStamp StampOf(Handle file, bool& regular) {
 qint64 Read(Handle file, char* into, qint64 size, QString& error) {
     DWORD got = 0;
     if (!ReadFile(reinterpret_cast<HANDLE>(file.value), into, DWORD(size), &got, nullptr)) {
-        error = systemReason(GetLastError());
+        error = SystemErrorText(GetLastError());
         return -1;
     }
     return qint64(got);

@@ -6,38 +6,20 @@
 // removes the new one. A symbolic link is followed to its target.
 #include "SafeWrite.h"
 
+#include "SaveTarget.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include "SystemText.h"
 
 #include <windows.h>
 
 namespace {
 
-QString reason(DWORD code) {
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    QString said = text ? QString::fromWCharArray(text).trimmed() : QString::number(code);
-    LocalFree(text);
-    return said;
-}
-
 const wchar_t* native(const QString& path) {
     return reinterpret_cast<const wchar_t*>(path.utf16());
-}
-
-// The file a write to fileName really changes: links followed, even when dangling.
-QString targetOf(const QString& fileName) {
-    QString path = QFileInfo(fileName).absoluteFilePath();
-    for (int depth = 0; depth < 40; ++depth) {
-        const QFileInfo info(path);
-        if (!info.isSymLink())
-            return path;
-        path = QDir(info.absolutePath()).absoluteFilePath(info.symLinkTarget());
-    }
-    return path;
 }
 
 // Temporary files of ours that no save holds open (a save that was ended) go.
@@ -92,13 +74,14 @@ QString writeNewFile(const QString& folder, const QByteArray& bytes, DWORD& erro
 
 SaveResult SaveFile(const QString& fileName, const QByteArray& bytes) {
     SaveResult result;
-    const QString target = QDir::toNativeSeparators(targetOf(fileName));
-    const QString folder = QFileInfo(targetOf(fileName)).absolutePath();
+    const QString targetPath = SaveTarget(fileName);
+    const QString target = QDir::toNativeSeparators(targetPath);
+    const QString folder = QFileInfo(targetPath).absolutePath();
     removeStaleTemporaries(folder);
     DWORD error = 0;
     const QString written = writeNewFile(folder, bytes, error);
     if (written.isEmpty()) {
-        result.error = reason(error) + QStringLiteral(" The file was not changed.");
+        result.error = SystemErrorText(error) + QStringLiteral(" The file was not changed.");
         return result;
     }
     const bool existed = GetFileAttributesW(native(target)) != INVALID_FILE_ATTRIBUTES;
@@ -113,13 +96,13 @@ SaveResult SaveFile(const QString& fileName, const QByteArray& bytes) {
         if (existed && error == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
             GetFileAttributesW(native(target)) == INVALID_FILE_ATTRIBUTES &&
             !MoveFileExW(native(written), native(target), MOVEFILE_WRITE_THROUGH)) {
-            result.error =
-                reason(GetLastError()) + QStringLiteral(" The new text is in %1.").arg(written);
+            result.error = SystemErrorText(GetLastError()) +
+                           QStringLiteral(" The new text is in %1.").arg(written);
             return result;
         }
         if (GetFileAttributesW(native(written)) != INVALID_FILE_ATTRIBUTES) {
             DeleteFileW(native(written));
-            result.error = reason(error) + QStringLiteral(" The file was not changed.");
+            result.error = SystemErrorText(error) + QStringLiteral(" The file was not changed.");
             return result;
         }
     }
