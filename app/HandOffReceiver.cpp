@@ -23,11 +23,8 @@ HandOffReceiver::HandOffReceiver(TEditor_F& window)
     // Connecting to the session bus waits until the window has shown itself.
     QTimer::singleShot(0, this, [this] {
         SetInverseSearchHandler([this](const QString& file, int line) {
-            try {
-                window_.ShowFile(file, TabChoice::Purpose::Navigation, line);
-            } catch (const std::exception& e) {
-                MessageBoxes::Error(QString::fromUtf8(e.what()));
-            }
+            MessageBoxes::Guarded(
+                [&] { window_.ShowFile(file, TabChoice::Purpose::Navigation, line); });
             window_.show();
             window_.raise();
             window_.activateWindow();

@@ -65,7 +65,6 @@ const QString FrontEndCaption = CommandChannel::FrontEndCaption();
 const QString ViewerCaption = CommandChannel::ViewerCaption();
 // The settings of this program's own, beside the shared ones.
 const QString Section = QStringLiteral("PelRavolt");
-const QString ListOutOfStep = QStringLiteral("ERROR ON FILENAMELIST stinglist");
 
 const char* const TemplateLines[] = {
     "\\documentclass{xvelmont}",

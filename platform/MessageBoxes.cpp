@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include <stdexcept>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QList>
@@ -114,6 +116,14 @@ void SetParentWindow(QWidget* window) {
 
 void SetAnswerer(Answerer a) {
     answerer() = std::move(a);
+}
+
+void Guarded(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        Error(QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace MessageBoxes

@@ -24,6 +24,9 @@ inline void Error(const QString& text) {
     Show(Kind::Error, text);
 }
 
+// Runs a command; an error it raises is said in the standard error box.
+void Guarded(const std::function<void()>& command);
+
 // While one lives, boxes are held back, and shown from the event loop after the last
 // one ended: a command from another program is answered before a box it caused waits
 // for the user.

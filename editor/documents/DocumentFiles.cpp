@@ -184,11 +184,8 @@ void DocumentFiles::CheckOnDisk(Document& document) {
         const int line = editor->CaretY();
         document.SetModified(false);
         // Another program may still be writing it: read once it has been still a moment.
-        try {
-            Read(document, name, document.Encoding() == u"CP949", ReloadSettleMs);
-        } catch (const std::exception& e) {
-            MessageBoxes::Error(QString::fromUtf8(e.what()));
-        }
+        MessageBoxes::Guarded(
+            [&] { Read(document, name, document.Encoding() == u"CP949", ReloadSettleMs); });
         editor->SetCaretY(qMin(line, editor->LineCount()));
     } else {
         document.KeepTextOverDisk();

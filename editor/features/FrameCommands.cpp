@@ -1,19 +1,7 @@
 #include "FrameCommands.h"
 
-#include "MessageBoxes.h"
-
 #include <QAction>
 #include <QMenu>
-
-#include <stdexcept>
-
-void Guarded(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const std::exception& e) {
-        MessageBoxes::Error(QString::fromUtf8(e.what()));
-    }
-}
 
 QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys,
                     std::function<void()> command, QAction* before) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessageBoxes.h"
+
 #include <QKeySequence>
 #include <QString>
 
@@ -8,8 +10,7 @@
 class QAction;
 class QMenu;
 
-// Runs a command; an error it raises is said in the standard error box.
-void Guarded(const std::function<void()>& command);
+using MessageBoxes::Guarded;
 
 // A menu item that runs command (Guarded) when chosen, inserted before `before` or
 // appended (an empty command: the caller connects the item). name is the component
