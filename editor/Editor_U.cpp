@@ -16,12 +16,10 @@
 #include "FoldingCommands.h"
 #include "FrameCommands.h"
 #include "IniFile.h"
-#include "LiveFeature.h"
 #include "MessageBoxes.h"
 #include "OptionItems.h"
 #include "PathText.h"
-#include "PdfPane.h"
-#include "PdfPaneFeature.h"
+#include "PdfBeside.h"
 #include "Preferences.h"
 #include "PreferencesDialog.h"
 #include "ProcessLife.h"
@@ -412,7 +410,7 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
         raise();
         activateWindow();
     });
-    pdf_ = new PdfPaneFeature(*this);
+    pdf_ = std::make_unique<PdfBeside>(*this);
     StartTrace::Mark("driver, PDF pane");
     // Before any file is opened: the first file too is watched and remembered.
     diskWatch_ = new DiskWatch(Documents(), this);
@@ -460,9 +458,7 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
         pdf_->Reopen();
     StartTrace::Mark("speller items, font, hints");
     recovery_ = new RecoveryKeeper(Documents(), this);
-    live_ = new LiveFeature(*this, *pdf_->Pane(), *builds_->Results());
-    builds_->SetLive(live_->Live());
-    pdf_->SetLive(live_->Live());
+    pdf_->AddLive(*this, *builds_);
     project_->Project().Schedule();
     TimerMain->start();
     StartTrace::Mark("recovery, live preview, outline, timer");
@@ -489,7 +485,7 @@ void TEditor_F::FirstInstanceStart(const QStringList& parameters) {
             WindowSession::Restore(*this, WindowSession::Read(driver_->IniFileName()), gone);
         // The pane comes back when it was open at the session's end.
         reopenPane_ = !FileNameList().isEmpty() && !FileNameList().first().isEmpty() &&
-                      PdfPane::KeptWidth(driver_->IniFileName()) > 0;
+                      PdfBeside::WasOpen(driver_->IniFileName());
         if (!gone.isEmpty())
             statusBar()->showMessage(QStringLiteral("Gone since the last session: %1")
                                          .arg(gone.join(QStringLiteral(", "))),

@@ -14,9 +14,8 @@ class DiskWatch;
 class Document;
 class DocumentFiles;
 class FindCommands;
-class LiveFeature;
 class OptionItems;
-class PdfPaneFeature;
+class PdfBeside;
 class ProcessLife;
 class ProjectFeature;
 class QAction;
@@ -158,6 +157,6 @@ private:
     FindCommands* find_ = nullptr;
     ProjectFeature* project_ = nullptr;
     BuildFeature* builds_ = nullptr;
-    PdfPaneFeature* pdf_ = nullptr;
-    LiveFeature* live_ = nullptr;
+    // The PDF beside the text and live preview, where the build has them.
+    std::unique_ptr<PdfBeside> pdf_;
 };

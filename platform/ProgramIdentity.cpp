@@ -1,17 +1,9 @@
 #include "ProgramIdentity.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace ProgramIdentity {
-
-QString ExecutablePath() {
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (!self.isEmpty())
-        return self;
-    return QCoreApplication::applicationFilePath();
-}
 
 QString AsciiUpper(const QString& text) {
     QString out = text;

@@ -5,7 +5,8 @@
 // Who the running program is, read from its own executable file.
 namespace ProgramIdentity {
 
-// Real path of the running program (symbolic links resolved).
+// Real path of the running program (symbolic links resolved). Linux: /proc/self/exe;
+// Windows: the module's file name.
 QString ExecutablePath();
 
 // ASCII-only upper case, as the Windows path tests use it.

@@ -3,8 +3,7 @@
 #include "BuildFeature.h"
 #include "Editor_U.h"
 #include "FindCommands.h"
-#include "LiveFeature.h"
-#include "PdfPaneFeature.h"
+#include "PdfBeside.h"
 #include "ProjectFeature.h"
 #include "SpellingFeature.h"
 
@@ -25,7 +24,7 @@ struct EditorTestAccess {
     QString BuildSummary() const { return w.builds_->Summary(); }
     ConsoleDock* ConsolePages() const { return w.builds_->Console(); }
     PdfPane* Pdf() const { return w.pdf_->Pane(); }
-    LivePreview* Live() const { return w.live_->Live(); }
+    LivePreview* Live() const { return w.pdf_->Live(); }
     ProjectOutline* Project() const { return &w.project_->Project(); }
     OutlineDock* Outline() const { return w.project_->Outline(); }
     TeXCompletion* Completion() const { return w.project_->Completion(); }

@@ -4,10 +4,10 @@
 #include "ProgramIdentity.h"
 #include "TTeX_U.h"
 #include "ToolCommands.h"
+#include "UserSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -25,12 +25,6 @@ QString distributionBin() {
     return {};
 }
 
-// Stands in for "Ravolt.ini at the root of the current drive".
-QString userIniFile() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Ravolt/Ravolt.ini");
-}
-
 } // namespace
 
 QString TTeX::IniFileName() const {
@@ -43,7 +37,7 @@ QString TTeX::IniFileName() const {
         return candidate;
     const QString bin = distributionBin();
     if (bin.isEmpty())
-        return userIniFile();
+        return UserSettings::IniFile();
     return ExpandFileName(bin + QStringLiteral("/Ravolt.ini"));
 }
 
@@ -60,10 +54,7 @@ QString TTeX::DictionaryFolder() const {
     // The ".." parts stay in the answer; as on Windows they are resolved by name.
     if (QFileInfo(QDir::cleanPath(texworks)).isDir())
         return texworks;
-    const QString system = QStringLiteral("/usr/share/hunspell/");
-    if (QFileInfo(system).isDir())
-        return system;
-    return {};
+    return UserSettings::SystemDictionaryFolder();
 }
 
 TTeX::ActionScope::ActionScope(TTeX& driver) : driver_(driver) {
@@ -91,7 +82,7 @@ void TTeX::ReadTeXSystem(TTeXSystem& system) {
     const auto writable = [&] {
         // The user's configuration folder is made on the first write; other places
         // are the installation's.
-        if (fileName == userIniFile())
+        if (fileName == UserSettings::IniFile())
             IniFile::MakeFolderFor(fileName);
     };
 

@@ -9,7 +9,6 @@
 #include "Document.h"
 #include "DocumentFiles.h"
 #include "FrameCommands.h"
-#include "LivePreview.h"
 #include "MessageBoxes.h"
 #include "ProjectOutline.h"
 #include "TSynEdit.h"
@@ -63,8 +62,8 @@ void BuildFeature::MenuRavoltDoClick(Command command) {
     Document* document = frame_.CurrentDocument();
     TSynEdit* editor = document->Editor();
     // In live preview the PDF to view is the live one, unsaved text and all.
-    if (command == Command::ViewPdf && live_ &&
-        live_->ShowPlace(*document, editor->CaretY(), editor->CaretX()))
+    if (command == Command::ViewPdf && livePlace_ &&
+        livePlace_(*document, editor->CaretY(), editor->CaretX()))
         return;
     if (saveBeforeBuild_.isChecked()) {
         if (!SaveProjectForBuild())

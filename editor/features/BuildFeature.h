@@ -2,12 +2,14 @@
 
 #include <QObject>
 
+#include <functional>
+
 class BuildErrorMarks;
 class BuildResultsDock;
 class BuildSessions;
 class ConsoleDock;
+class Document;
 class DocumentFiles;
-class LivePreview;
 class ProjectOutline;
 class QAction;
 class QLabel;
@@ -28,8 +30,10 @@ public:
     // file reads; files saves them.
     BuildFeature(WindowFrame& frame, const QAction& saveBeforeBuild, ProjectOutline& project,
                  DocumentFiles& files);
-    // In live preview, view PDF shows the live PDF.
-    void SetLive(LivePreview* live) { live_ = live; }
+    // In live preview, view PDF shows the live PDF at the caret: livePlace shows it
+    // and says whether it did.
+    using LivePlace = std::function<bool(const Document&, int line, int column)>;
+    void SetLivePlace(LivePlace livePlace) { livePlace_ = std::move(livePlace); }
 
     // The build menu's handler.
     void MenuRavoltDoClick(Command command);
@@ -51,7 +55,7 @@ private:
     const QAction& saveBeforeBuild_;
     ProjectOutline& project_;
     DocumentFiles& files_;
-    LivePreview* live_ = nullptr;
+    LivePlace livePlace_;
     ConsoleDock* console_ = nullptr;
     BuildSessions* sessions_ = nullptr;
     BuildResultsDock* results_ = nullptr;

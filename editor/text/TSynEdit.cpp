@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -217,13 +218,13 @@ void TSynEdit::LoadText(const QString& text) {
     SendScintilla(SCI_ALLOCATE, ulong(bytes.size() + bytes.size() / 6 + 4096));
     const bool readOnly = isReadOnly();
     setReadOnly(false);
-    SendScintilla(SCI_SETTEXT, 0UL, bytes.constData());
+    SendScintilla(SCI_SETTEXT, std::uintptr_t{0}, bytes.constData());
     setReadOnly(readOnly);
     // The gaps of the text and of its styles are at the end: the first key at the
     // caret (1:1) would move the whole text and its styles. They move now, with the
     // load, by an edit that leaves no trace.
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-    SendScintilla(SCI_INSERTTEXT, 0UL, " ");
+    SendScintilla(SCI_INSERTTEXT, std::uintptr_t{0}, " ");
     SendScintilla(SCI_DELETERANGE, 0UL, 1L);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     // Scintilla builds its per-line display data (heights, visibility, folds) for the

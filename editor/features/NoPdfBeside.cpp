@@ -1,0 +1,24 @@
+#include "PdfBeside.h"
+
+// A build without Qt's PDF module: no pane, no live preview; views go to the viewer
+// the driver chooses.
+
+PdfBeside::PdfBeside(WindowFrame&) {}
+
+void PdfBeside::AddLive(WindowFrame&, BuildFeature&) {}
+
+void PdfBeside::Reopen() {}
+
+void PdfBeside::KeepChoices() const {}
+
+bool PdfBeside::WasOpen(const QString&) {
+    return false;
+}
+
+PdfPane* PdfBeside::Pane() const {
+    return nullptr;
+}
+
+LivePreview* PdfBeside::Live() const {
+    return nullptr;
+}

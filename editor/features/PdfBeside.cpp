@@ -1,0 +1,38 @@
+#include "PdfBeside.h"
+
+#include "BuildFeature.h"
+#include "LiveFeature.h"
+#include "LivePreview.h"
+#include "PdfPane.h"
+#include "PdfPaneFeature.h"
+
+PdfBeside::PdfBeside(WindowFrame& frame) : pane_(new PdfPaneFeature(frame)) {}
+
+void PdfBeside::AddLive(WindowFrame& frame, BuildFeature& builds) {
+    live_ = new LiveFeature(frame, *pane_->Pane(), *builds.Results());
+    LivePreview* live = live_->Live();
+    builds.SetLivePlace([live](const Document& document, int line, int column) {
+        return live->ShowPlace(document, line, column);
+    });
+    pane_->SetLive(live);
+}
+
+void PdfBeside::Reopen() {
+    pane_->Reopen();
+}
+
+void PdfBeside::KeepChoices() const {
+    pane_->KeepChoices();
+}
+
+bool PdfBeside::WasOpen(const QString& iniFile) {
+    return PdfPane::KeptWidth(iniFile) > 0;
+}
+
+PdfPane* PdfBeside::Pane() const {
+    return pane_->Pane();
+}
+
+LivePreview* PdfBeside::Live() const {
+    return live_ ? live_->Live() : nullptr;
+}
