@@ -15,6 +15,9 @@
 HandOffReceiver::HandOffReceiver(TEditor_F& window)
     : QObject(&window), window_(window),
       server_(new CommandServer([this](const CommandFrame::Request& r) { Receive(r); }, this)) {
+    // Where other programs find the window by its caption among the system's windows
+    // (Windows), it needs its native window from now on, shown or not.
+    window.winId();
     server_->Listen(window.windowTitle());
     if (window.windowTitle() != CommandChannel::FrontEndCaption())
         return;

@@ -22,4 +22,6 @@ void OnItsOwn(QProcess& process) {
     process.setChildProcessModifier([] { ::setsid(); });
 }
 
+void KeepsArgumentsText(QProcess&, const QString&) {}
+
 } // namespace ChildProcess

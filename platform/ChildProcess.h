@@ -1,6 +1,7 @@
 #pragma once
 
 class QProcess;
+class QString;
 
 // Processes this program starts.
 namespace ChildProcess {
@@ -13,5 +14,10 @@ void EndsWithThisProgram(QProcess& process);
 // The process that process starts lives on its own, apart from this program's session
 // and console (Linux: a session of its own; on Windows a detached start already is).
 void OnItsOwn(QProcess& process);
+
+// The program gets its arguments as argumentsText was written, every blank and quote
+// kept. Windows hands a program one command-line text: it is the program's quoted path,
+// a blank and argumentsText. Linux hands it the words it was given, which stand.
+void KeepsArgumentsText(QProcess& process, const QString& argumentsText);
 
 } // namespace ChildProcess

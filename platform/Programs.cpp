@@ -1,5 +1,6 @@
 #include "Programs.h"
 
+#include "ChildProcess.h"
 #include "CommandLineText.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,8 @@ QProcess* NewProcess(const ProgramStart& start, QObject* parent) {
     auto* process = new QProcess(parent);
     process->setProgram(program);
     process->setArguments(start.arguments ? *start.arguments : words.mid(1));
+    // Where a program gets one text, it gets the one written, blanks and all.
+    ChildProcess::KeepsArgumentsText(*process, ArgumentsText(start.commandLine));
     process->setWorkingDirectory(start.workDir);
     process->setProcessEnvironment(start.environment);
     return process;

@@ -8,18 +8,13 @@ bool isBlank(QChar c) {
 
 } // namespace
 
-QStringList SplitCommandLine(const QString& text) {
-    QStringList args;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && isBlank(text[i]))
-        ++i;
-    if (i >= n)
-        return args;
+namespace {
 
-    // The program.
-    QString program;
-    if (text[i] == u'"') {
+// The program: the first word, from its start to its closing quote or first blank.
+// Returns the index just after it.
+qsizetype readProgram(const QString& text, qsizetype i, QString& program) {
+    const qsizetype n = text.size();
+    if (i < n && text[i] == u'"') {
         ++i;
         while (i < n && text[i] != u'"')
             program += text[i++];
@@ -31,6 +26,26 @@ QStringList SplitCommandLine(const QString& text) {
             program += text[i];
         ++i;
     }
+    return i;
+}
+
+qsizetype skipBlanks(const QString& text, qsizetype i) {
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    return i;
+}
+
+} // namespace
+
+QStringList SplitCommandLine(const QString& text) {
+    QStringList args;
+    qsizetype i = skipBlanks(text, 0);
+    const qsizetype n = text.size();
+    if (i >= n)
+        return args;
+
+    QString program;
+    i = readProgram(text, i, program);
     args.append(program);
 
     // The arguments.
@@ -74,4 +89,11 @@ QStringList SplitCommandLine(const QString& text) {
         args.append(arg);
     }
     return args;
+}
+
+QString ArgumentsText(const QString& commandLine) {
+    QString program;
+    const qsizetype end = readProgram(commandLine, skipBlanks(commandLine, 0), program);
+    // The one blank that separates the program from its arguments.
+    return commandLine.mid(end < commandLine.size() ? end + 1 : end);
 }

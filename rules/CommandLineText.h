@@ -13,3 +13,7 @@
 //    backslashes before anything else stay as they are; inside quotes "" is a quote.
 // An empty quoted pair ("") is an empty argument.
 QStringList SplitCommandLine(const QString& commandLine);
+
+// The arguments as written: what follows the program and the one blank after it, every
+// other blank kept ("xelatex  -a  b" gives " -a  b").
+QString ArgumentsText(const QString& commandLine);

@@ -14,7 +14,8 @@ QString TrimBlanks(const QString& text) {
 }
 
 QString QuotePath(const QString& path) {
-    const QString trimmed = TrimBlanks(path);
+    // The system's own separators: a program of its own reads names that way.
+    const QString trimmed = QDir::toNativeSeparators(TrimBlanks(path));
     // Every character the command-line splitter splits at, not only the blank.
     if (trimmed.contains(u' ') || trimmed.contains(u'\t'))
         return u'"' + trimmed + u'"';

@@ -7,8 +7,9 @@
 // Removes blanks and control characters (codes up to 32) at both ends.
 QString TrimBlanks(const QString& text);
 
-// Trims path; wraps the rest in double quotes when it holds a blank. Quotes already
-// present are not looked for, so a quoted path with a blank gets a second pair.
+// A name for a command line: path trimmed, in the system's separators ("\" on
+// Windows), wrapped in double quotes when it holds a blank. Quotes already present
+// are not looked for, so a quoted path with a blank gets a second pair.
 QString QuotePath(const QString& path);
 
 // Expands name to a full path against folder (the current folder when empty).

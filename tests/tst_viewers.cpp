@@ -157,6 +157,15 @@ private slots:
         QCOMPARE(command.text, text);
         QCOMPARE(command.arguments, arguments);
         QCOMPARE(SplitCommandLine(command.text), QStringList{command.program} + arguments);
+        // What a Windows program is handed after its path: the text as written.
+        QCOMPARE(command.program + u' ' + ArgumentsText(command.text), command.text);
+    }
+    void argumentsTextKeepsEveryBlank() {
+        QCOMPARE(ArgumentsText(s("\"C:/Program Files/Sumatra PDF/SumatraPDF.exe\"  -reuse-instance "
+                                 "\"a b.pdf\"")),
+                 s(" -reuse-instance \"a b.pdf\""));
+        QCOMPARE(ArgumentsText(s("pdfopen --file x.pdf")), s("--file x.pdf"));
+        QCOMPARE(ArgumentsText(s("veskltxmk")), QString());
     }
 
     void texts() {

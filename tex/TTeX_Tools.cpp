@@ -11,10 +11,15 @@ QProcessEnvironment TTeX::ToolEnvironment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!DistFolder.isEmpty()) {
         const QString path = env.value(QStringLiteral("PATH"));
-        env.insert(QStringLiteral("PATH"), DistFolder + (path.isEmpty() ? QString() : u':' + path));
-        // The trailing ":" keeps TeX's own search path after ours.
+        // The system's separator of paths in a list (":" on Linux, ";" on Windows), which
+        // TeX's search paths use too.
+        const QChar separator = QDir::listSeparator();
+        env.insert(QStringLiteral("PATH"),
+                   DistFolder + (path.isEmpty() ? QString() : separator + path));
+        // The trailing separator keeps TeX's own search path after ours.
         const QString texInputs = env.value(QStringLiteral("TEXINPUTS"));
-        env.insert(QStringLiteral("TEXINPUTS"), DistFolder + QStringLiteral("/tex//:") + texInputs);
+        env.insert(QStringLiteral("TEXINPUTS"),
+                   DistFolder + QStringLiteral("/tex//") + separator + texInputs);
     }
     // pdfopen gives a viewer it starts this program as the inverse-search editor.
     if (!ProgramFile.isEmpty())

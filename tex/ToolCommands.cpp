@@ -2,6 +2,7 @@
 
 #include "PathText.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -103,7 +104,8 @@ QString ForwardSearchSourceName(const QString& editedFileName, const QString& pd
 
 QString ForwardSearchCommand(const QString& pdfFileName, const QString& sourceName, int line,
                              int column) {
-    QString pdf = pdfFileName;
+    // The viewer compares the name with the files it shows: in the system's own form.
+    QString pdf = QDir::toNativeSeparators(pdfFileName);
     pdf = u'"' + pdf.remove(u'"').trimmed() + u'"';
     // Names are put in as they are: a name holding "%3" is no placeholder.
     return QStringLiteral("[ForwardSearch(") + pdf + u',' + sourceName.trimmed() + u',' +
@@ -121,8 +123,9 @@ QString InverseSearchOptions(const QString& texEdit) {
 }
 
 QString AdobeCloseCommand(const QString& pdfFileName) {
-    return QStringLiteral("[DocOpen(") + pdfFileName + QStringLiteral(")]") +
-           QStringLiteral("[DocClose(") + pdfFileName + QStringLiteral(")]");
+    const QString pdf = QDir::toNativeSeparators(pdfFileName);
+    return QStringLiteral("[DocOpen(") + pdf + QStringLiteral(")]") + QStringLiteral("[DocClose(") +
+           pdf + QStringLiteral(")]");
 }
 
 bool IsFoxitLike(const QString& name) {

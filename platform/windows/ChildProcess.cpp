@@ -3,10 +3,14 @@
 // however it ends.
 #include "ChildProcess.h"
 
+#include <QDir>
 #include <QObject>
 #include <QProcess>
 
 #include <windows.h>
+
+#include <memory>
+#include <string>
 
 namespace ChildProcess {
 namespace {
@@ -40,5 +44,14 @@ void EndsWithThisProgram(QProcess& process) {
 }
 
 void OnItsOwn(QProcess&) {}
+
+void KeepsArgumentsText(QProcess& process, const QString& argumentsText) {
+    // The text lives with the process's start settings, which CreateProcessW reads.
+    const auto line = std::make_shared<std::wstring>(
+        (u'"' + QDir::toNativeSeparators(process.program()) + QStringLiteral("\" ") + argumentsText)
+            .toStdWString());
+    process.setCreateProcessArgumentsModifier(
+        [line](QProcess::CreateProcessArguments* arguments) { arguments->arguments = line->data(); });
+}
 
 } // namespace ChildProcess
