@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -42,9 +43,43 @@ std::vector<LineMatch> SynEditSearch::Matches(const QString& line, qsizetype fro
 struct SynEditRegexSearch::Compiled {
     pcre2_code* code = nullptr;
     pcre2_match_context* context = nullptr;
+    // Match data not in use: the engine is shared by the workers that search files in
+    // parallel, and a match data (with the frames PCRE2 keeps in it) is costly to make
+    // for every line. Each search takes one and gives it back.
+    std::mutex spareLock;
+    std::vector<pcre2_match_data*> spare;
     ~Compiled() {
+        for (pcre2_match_data* data : spare)
+            pcre2_match_data_free(data);
         pcre2_match_context_free(context);
         pcre2_code_free(code);
+    }
+
+    struct Lease {
+        Lease(Compiled& owner, pcre2_match_data* taken) : from(owner), data(taken) {}
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        Compiled& from;
+        pcre2_match_data* data;
+        ~Lease() {
+            if (!data)
+                return;
+            const std::lock_guard<std::mutex> hold(from.spareLock);
+            from.spare.push_back(data);
+        }
+    };
+    // Only the whole match's start and end are read, so one pair serves every pattern
+    // (with more groups PCRE2 answers 0, "ovector too small", and still sets the pair).
+    Lease Take() {
+        {
+            const std::lock_guard<std::mutex> hold(spareLock);
+            if (!spare.empty()) {
+                pcre2_match_data* data = spare.back();
+                spare.pop_back();
+                return Lease(*this, data);
+            }
+        }
+        return Lease(*this, pcre2_match_data_create(1, nullptr));
     }
 };
 
@@ -79,13 +114,8 @@ std::vector<LineMatch> SynEditRegexSearch::Matches(const QString& line, qsizetyp
     std::vector<LineMatch> found;
     if (!compiled_)
         return found;
-    // Match data of this thread's own: the engine is shared by the workers that search
-    // files in parallel, and only the compiled pattern and its limits are read-only.
-    // Only the whole match's start and end are read, so one pair serves every pattern
-    // (with more groups PCRE2 answers 0, "ovector too small", and still sets the pair).
-    thread_local const std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)>
-        threadData(pcre2_match_data_create(1, nullptr), &pcre2_match_data_free);
-    pcre2_match_data* const data = threadData.get();
+    const Compiled::Lease lease = compiled_->Take();
+    pcre2_match_data* const data = lease.data;
     if (!data)
         throw std::bad_alloc();
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(line.utf16());

@@ -1,6 +1,7 @@
 // The driver's current document: SetCurrentFile with the main-project marker, and
 // the path rules every command line uses.
 #include "BuildTarget.h"
+#include "MessageBoxes.h"
 #include "PathText.h"
 #include "RecoveryOffer.h"
 #include "SafeGuard.h"
@@ -20,6 +21,9 @@ class TestDocument : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
+        // Viewing a PDF asks TeX Live's kpsewhich for the fonts' configuration; where it
+        // is not there (the Windows suite) the box that says so is answered here.
+        MessageBoxes::SetAnswerer([](MessageBoxes::Kind, const QString&) {});
         startFolder = QDir::currentPath();
         const QString d = dir.path() + u'/';
         writeFile(d + s("thesis.tex"), "\\documentclass{article}\n");
@@ -83,12 +87,14 @@ private slots:
         QFETCH(QString, fileName);
         QFETCH(QString, baseName);
         QFETCH(QString, edited);
+        // A name for the viewer's command: in the system's separators.
+        const QString editedName = QDir::toNativeSeparators(edited);
         QDir::setCurrent(dir.path());
         TTeX tex;
         tex.SetCurrentFile(name);
         QCOMPARE(tex.FileName, fileName);
         QCOMPARE(tex.BaseName, baseName);
-        QCOMPARE(tex.EditedFileName, edited);
+        QCOMPARE(tex.EditedFileName, editedName);
         QCOMPARE(tex.WorkDir, QFileInfo(fileName).absolutePath());
         QCOMPARE(tex.PdfFileName, ChangeFileExt(fileName, s(".pdf")));
         // The process's folder never moves: every program gets its working folder.
@@ -97,11 +103,11 @@ private slots:
         const BuildTarget target = BuildTarget::For(name);
         QCOMPARE(target.FileName, fileName);
         QCOMPARE(target.BaseName, baseName);
-        QCOMPARE(target.EditedFileName, edited);
+        QCOMPARE(target.EditedFileName, editedName);
         // An open document names its main file from its text: the same target.
         const BuildTarget known = BuildTarget::For(name, fileName);
         QCOMPARE(known.FileName, fileName);
-        QCOMPARE(known.EditedFileName, edited);
+        QCOMPARE(known.EditedFileName, editedName);
         QCOMPARE(known.PdfFileName, target.PdfFileName);
     }
 
@@ -163,7 +169,8 @@ private slots:
     void quotePath() {
         QFETCH(QString, path);
         QFETCH(QString, quoted);
-        QCOMPARE(QuotePath(path), quoted);
+        // In the system's separators: "\\" on Windows.
+        QCOMPARE(QuotePath(path), QDir::toNativeSeparators(quoted));
     }
 
     void changeFileExt_data() {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,6 +156,8 @@ private slots:
     // run's continuation follows; the cross-references of the last run that ended well
     // are put back before the next; a program that is not there ends at once.
     void aBuildSessionRunsOneAtATime() {
+        if (QStandardPaths::findExecutable(s("sh")).isEmpty())
+            QSKIP("the runs here are sh scripts (a Windows build's runs: tst_windows)");
         ConsoleDock console;
         const QString main = tmp.filePath(s("session/main.tex"));
         QVERIFY(QDir().mkpath(QFileInfo(main).path()));
