@@ -542,7 +542,8 @@ void TEditor_F::menuAboutClick() {
 }
 
 void TEditor_F::menuPreferencesClick() {
-    auto* dialog = new PreferencesDialog(Preferences::Read(driver_->IniFileName()), this);
+    auto* dialog = new PreferencesDialog(Preferences::Read(driver_->IniFileName()),
+                                         PdfBeside::Built(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         if (!Preferences::WriteChanged(driver_->IniFileName(), dialog->Values()))
@@ -564,7 +565,8 @@ void TEditor_F::TimerMainTimer() {
     try {
         if (PageControl_Editor->count() > 0) {
             TSynEdit* editor = CurrentEditor();
-            QString name = CurrentFileName();
+            // The file's name as the system writes names ("\\" on Windows).
+            QString name = QDir::toNativeSeparators(CurrentFileName());
             if (editor->Modified())
                 name += QStringLiteral(" modified");
             statusPanels_[0]->setText(name);

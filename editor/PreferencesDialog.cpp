@@ -54,7 +54,8 @@ QWidget* withBrowse(QLineEdit* edit, bool folder) {
 
 } // namespace
 
-PreferencesDialog::PreferencesDialog(const Preferences::Values& values, QWidget* parent)
+PreferencesDialog::PreferencesDialog(const Preferences::Values& values, bool withPane,
+                                     QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("PreferencesDialog"));
     setWindowTitle(QStringLiteral("Preferences"));
@@ -64,7 +65,8 @@ PreferencesDialog::PreferencesDialog(const Preferences::Values& values, QWidget*
         page->setObjectName(QStringLiteral("page") + group);
         auto* layout = new QVBoxLayout(page);
         for (const Preference& preference : Preferences::All()) {
-            if (preference.group != group)
+            if (preference.group != group ||
+                preference.pane == (withPane ? Preference::Pane::Without : Preference::Pane::With))
                 continue;
             Row row{&preference, nullptr, new QLabel, {}};
             QWidget* field = makeField(preference, values.value(Preferences::Id(preference)), row);
@@ -154,7 +156,9 @@ QWidget* PreferencesDialog::makeField(const Preference& preference, const QStrin
     case Kind::Folder: {
         auto* edit = new QLineEdit(value);
         if (preference.kind == Kind::Program)
-            edit->setPlaceholderText(QStringLiteral("(the pane or the desktop's viewer)"));
+            edit->setPlaceholderText(preference.pane == Preference::Pane::Without
+                                         ? QStringLiteral("(the program PDF files open with)")
+                                         : QStringLiteral("(the pane or the desktop's viewer)"));
         else
             edit->setPlaceholderText(QStringLiteral("(found by itself)"));
         connect(edit, &QLineEdit::textChanged, this, &PreferencesDialog::check);

@@ -17,7 +17,8 @@ class QWidget;
 class PreferencesDialog : public QDialog {
     Q_OBJECT
 public:
-    PreferencesDialog(const Preferences::Values& values, QWidget* parent);
+    // withPane: the window has the PDF beside the text (and live preview).
+    PreferencesDialog(const Preferences::Values& values, bool withPane, QWidget* parent);
 
     Preferences::Values Values() const;
     // The field of a setting (its object name is the key), for keys and tests.

@@ -36,7 +36,8 @@ QList<Preference> make() {
     add("Build", own, "LivePreview", Kind::Switch, "Live preview",
         "The PDF beside the text follows the typing, built in a folder of its own without "
         "saving.",
-        "0");
+        "0")
+        ->pane = Preference::Pane::With;
     add("Build", tex, "PDFCloseWhenMakePDF", Kind::Switch, "Close the PDF before a build",
         "A viewer that locks the PDF (Adobe Reader, Foxit) is asked to let it go before "
         "XeLaTeX writes it again.",
@@ -54,10 +55,20 @@ QList<Preference> make() {
             "that viewer, following the caret. Any other program is started with the PDF.",
             "");
     viewer->choices = {PaneViewerName, QStringLiteral("Ravolt")};
+    viewer->pane = Preference::Pane::With;
+    Preference* program =
+        add("Viewer", tex, "userDefinedPDFViewer", Kind::Program, "PDF viewer",
+            "Empty: the program PDF files open with, through pdfopen. SumatraPDF (its "
+            "path): it follows the caret and jumps back to the text. Any other program is "
+            "started with the PDF.",
+            "");
+    program->choices = {QStringLiteral("Ravolt")};
+    program->pane = Preference::Pane::Without;
     add("Viewer", PaneSection, "PdfPane", Kind::Switch, "Use the PDF pane",
         "With no viewer named, the PDF is shown in the pane beside the text. Off: in the "
         "desktop's viewer.",
-        "1");
+        "1")
+        ->pane = Preference::Pane::With;
     add("Editor", ravolt, "EditorFontName", Kind::Font, "Editor font",
         "The font of every tab. A font for Korean whose backslash is a backslash (not ₩) "
         "suits TeX best.",

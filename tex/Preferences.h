@@ -27,6 +27,9 @@ struct Preference {
     QStringList choices; // Choice: the values; Program: names taken as they are
     int minimum = 0;
     int maximum = 0;
+    // Whether it is shown where the window has the PDF beside the text, where it has
+    // not, or either way.
+    enum class Pane { Either, With, Without } pane = Pane::Either;
 };
 
 namespace Preferences {

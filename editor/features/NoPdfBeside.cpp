@@ -11,6 +11,10 @@ void PdfBeside::Reopen() {}
 
 void PdfBeside::KeepChoices() const {}
 
+bool PdfBeside::Built() {
+    return false;
+}
+
 bool PdfBeside::WasOpen(const QString&) {
     return false;
 }

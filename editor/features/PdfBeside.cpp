@@ -25,6 +25,10 @@ void PdfBeside::KeepChoices() const {
     pane_->KeepChoices();
 }
 
+bool PdfBeside::Built() {
+    return true;
+}
+
 bool PdfBeside::WasOpen(const QString& iniFile) {
     return PdfPane::KeptWidth(iniFile) > 0;
 }

@@ -25,6 +25,8 @@ public:
     void Reopen();
     // The pane's width and choices kept for the next start.
     void KeepChoices() const;
+    // Whether this build has them.
+    static bool Built();
     // Whether the last session ended with the pane open.
     static bool WasOpen(const QString& iniFile);
 
