@@ -17,8 +17,10 @@
 #include "TabDocuments.h"
 #include "TestSupport.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -144,6 +146,27 @@ private slots:
                  s("unsaved line 12"));
         QVERIFY(window.Documents().At(0)->Modified());
         QVERIFY(boxes.isEmpty());
+    }
+
+    // Without the PDF beside the text, its items are absent from the menus, the tool bar
+    // and Preferences, which says what an empty viewer is here.
+    void noPaneItems() {
+        ProcessLife life(s(PELRAVOLT_EXE));
+        TEditor_F window(life, {});
+        for (const char* name : {"menuPdfPane", "menuPdfPaneShown", "menuLivePreview"})
+            QVERIFY2(!Peek(window).Action(s(name)), name);
+        QVERIFY(!window.findChild<QWidget*>(s("ToolButtonPdfPane")));
+        Peek(window).Action(s("menuPreferences"))->trigger();
+        auto* dialog = window.findChild<QDialog*>(s("PreferencesDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!dialog->findChild<QWidget*>(s("LivePreview")));
+        QVERIFY(!dialog->findChild<QWidget*>(s("PdfPane")));
+        QWidget* field = dialog->findChild<QWidget*>(s("userDefinedPDFViewer"));
+        QVERIFY(field);
+        auto* viewer = field->findChild<QLineEdit*>();
+        QVERIFY(viewer);
+        QCOMPARE(viewer->placeholderText(), s("(the program PDF files open with)"));
+        dialog->reject();
     }
 
     // F5 on TeX Live with SumatraPDF as the viewer: xelatex is handed the command line
