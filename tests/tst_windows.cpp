@@ -195,7 +195,13 @@ private slots:
         QCOMPARE(got[0], s("program=xelatex"));
         QCOMPARE(got[1], s("line=\"") + native(tmp.filePath(s("bin/xelatex.exe"))) +
                              s("\"  -shell --shell-escape  -file-line-error  -synctex=-1 a.tex"));
+        // Started by the DDE client, its inverse search set to start this program (here
+        // the suite, whose window it is) at the line.
         QVERIFY2(got[2].startsWith(s("started ")), qPrintable(got[2]));
+        QCOMPARE(got[2].section(u' ', 2),
+                 s("-reuse-instance -inverse-search \"\\\"") +
+                     native(QCoreApplication::applicationFilePath()) +
+                     s("\\\" \\\"%f\\\" -L%l\""));
         QCOMPARE(got[3], s("execute [ForwardSearch(\"") + native(docs + s("/a.pdf")) +
                              s("\",\"a.tex\",2,0,0,1)]"));
         QVERIFY(QFileInfo::exists(docs + s("/a.pdf")));

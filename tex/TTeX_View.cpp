@@ -9,6 +9,7 @@
 #include "ToolCommands.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
@@ -170,8 +171,12 @@ void TTeX::SumatraForwardSearch(const BuildTarget& target, int line, int column)
     const QString command = ForwardSearchCommand(
         target.PdfFileName, ForwardSearchSourceName(target.EditedFileName, target.PdfFileName),
         line, column);
-    const QString options = InverseSearchOptions(
-        QProcessEnvironment::systemEnvironment().value(QStringLiteral("TEXEDIT")));
+    // The editor the viewer's inverse search starts: TEXEDIT's, else this program, which
+    // hands the place to its running window.
+    QString editor = QProcessEnvironment::systemEnvironment().value(QStringLiteral("TEXEDIT"));
+    if (editor.isEmpty() && !ProgramFile.isEmpty())
+        editor = u'"' + QDir::toNativeSeparators(ProgramFile) + QStringLiteral("\" \"%s\" -L%d");
+    const QString options = InverseSearchOptions(editor);
     DdeClientConv conversation;
     // Quoted, so that a viewer in a folder with a blank starts as one program.
     conversation.ServiceApplication = QuotePath(FindSumatra()) + options;
