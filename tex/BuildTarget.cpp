@@ -10,7 +10,7 @@ BuildTarget BuildTarget::For(const QString& name) {
     const QString handed = ExpandFileName(name);
     QString main = handed;
     QFile file(handed);
-    if (file.open(QIODevice::ReadOnly)) {
+    if (!handed.isEmpty() && file.open(QIODevice::ReadOnly)) {
         const QString named =
             ProjectMainFromMarker(file.readAll(), QFileInfo(handed).absolutePath());
         if (FileExists(named))
