@@ -542,8 +542,8 @@ void TEditor_F::menuAboutClick() {
 }
 
 void TEditor_F::menuPreferencesClick() {
-    auto* dialog = new PreferencesDialog(Preferences::Read(driver_->IniFileName()),
-                                         PdfBeside::Built(), this);
+    auto* dialog =
+        new PreferencesDialog(Preferences::Read(driver_->IniFileName()), PdfBeside::Built(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         if (!Preferences::WriteChanged(driver_->IniFileName(), dialog->Values()))

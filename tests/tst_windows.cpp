@@ -198,10 +198,9 @@ private slots:
         // Started by the DDE client, its inverse search set to start this program (here
         // the suite, whose window it is) at the line.
         QVERIFY2(got[2].startsWith(s("started ")), qPrintable(got[2]));
-        QCOMPARE(got[2].section(u' ', 2),
-                 s("-reuse-instance -inverse-search \"\\\"") +
-                     native(QCoreApplication::applicationFilePath()) +
-                     s("\\\" \\\"%f\\\" -L%l\""));
+        QCOMPARE(got[2].section(u' ', 2), s("-reuse-instance -inverse-search \"\\\"") +
+                                              native(QCoreApplication::applicationFilePath()) +
+                                              s("\\\" \\\"%f\\\" -L%l\""));
         QCOMPARE(got[3], s("execute [ForwardSearch(\"") + native(docs + s("/a.pdf")) +
                              s("\",\"a.tex\",2,0,0,1)]"));
         QVERIFY(QFileInfo::exists(docs + s("/a.pdf")));
@@ -233,8 +232,8 @@ private slots:
         QCOMPARE(got[1], s("execute [DocOpen(") + pdf + s(")][DocClose(") + pdf + s(")]"));
         QCOMPARE(got[2], s("program=xelatex"));
         QCOMPARE(got[4], s("program=pdfopen"));
-        QCOMPARE(got[5], s("line=\"") + native(tmp.filePath(s("bin/pdfopen.exe"))) +
-                             s("\" --file ") + pdf);
+        QCOMPARE(got[5],
+                 s("line=\"") + native(tmp.filePath(s("bin/pdfopen.exe"))) + s("\" --file ") + pdf);
         adobe->kill();
         adobe->waitForFinished();
     }

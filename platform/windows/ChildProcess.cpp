@@ -50,8 +50,9 @@ void KeepsArgumentsText(QProcess& process, const QString& argumentsText) {
     const auto line = std::make_shared<std::wstring>(
         (u'"' + QDir::toNativeSeparators(process.program()) + QStringLiteral("\" ") + argumentsText)
             .toStdWString());
-    process.setCreateProcessArgumentsModifier(
-        [line](QProcess::CreateProcessArguments* arguments) { arguments->arguments = line->data(); });
+    process.setCreateProcessArgumentsModifier([line](QProcess::CreateProcessArguments* arguments) {
+        arguments->arguments = line->data();
+    });
 }
 
 } // namespace ChildProcess

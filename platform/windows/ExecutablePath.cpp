@@ -14,8 +14,8 @@ QString ProgramIdentity::ExecutablePath() {
         if (n == 0)
             return {};
         if (n < buffer.size()) {
-            const QString path = QDir::fromNativeSeparators(
-                QString::fromWCharArray(buffer.data(), int(n)));
+            const QString path =
+                QDir::fromNativeSeparators(QString::fromWCharArray(buffer.data(), int(n)));
             const QString real = QFileInfo(path).canonicalFilePath();
             return real.isEmpty() ? path : real;
         }
