@@ -24,4 +24,8 @@ void OnItsOwn(QProcess& process) {
 
 void KeepsArgumentsText(QProcess&, const QString&) {}
 
+void OpenDetached(QProcess& process, const QString&, bool) {
+    process.startDetached();
+}
+
 } // namespace ChildProcess

@@ -69,7 +69,7 @@ void StartProgram(const ProgramStart& start) {
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    process->startDetached();
+    ChildProcess::OpenDetached(*process, ArgumentsText(start.commandLine), start.shown);
     delete process;
 }
 

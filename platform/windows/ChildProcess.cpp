@@ -1,6 +1,6 @@
 // Windows: every process this program starts goes into one job object that kills what
 // it holds when its last handle closes, which the system does when this program ends,
-// however it ends.
+// however it ends. A start that does not wait is the shell's "open" verb.
 #include "ChildProcess.h"
 
 #include <QDir>
@@ -8,6 +8,8 @@
 #include <QProcess>
 
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <memory>
 #include <string>
@@ -53,6 +55,23 @@ void KeepsArgumentsText(QProcess& process, const QString& argumentsText) {
     process.setCreateProcessArgumentsModifier([line](QProcess::CreateProcessArguments* arguments) {
         arguments->arguments = line->data();
     });
+}
+
+void OpenDetached(QProcess& process, const QString& argumentsText, bool shown) {
+    const std::wstring file = QDir::toNativeSeparators(process.program()).toStdWString();
+    const std::wstring parameters = argumentsText.toStdWString();
+    const std::wstring folder =
+        QDir::toNativeSeparators(process.workingDirectory()).toStdWString();
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    // Synchronous as far as the shell is concerned: no thread of ours is left to it.
+    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = L"open";
+    info.lpFile = file.c_str();
+    info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+    info.lpDirectory = folder.empty() ? nullptr : folder.c_str();
+    info.nShow = shown ? SW_SHOWNORMAL : SW_HIDE;
+    ShellExecuteExW(&info);
 }
 
 } // namespace ChildProcess
