@@ -60,8 +60,7 @@ void KeepsArgumentsText(QProcess& process, const QString& argumentsText) {
 void OpenDetached(QProcess& process, const QString& argumentsText, bool shown) {
     const std::wstring file = QDir::toNativeSeparators(process.program()).toStdWString();
     const std::wstring parameters = argumentsText.toStdWString();
-    const std::wstring folder =
-        QDir::toNativeSeparators(process.workingDirectory()).toStdWString();
+    const std::wstring folder = QDir::toNativeSeparators(process.workingDirectory()).toStdWString();
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     // Synchronous as far as the shell is concerned: no thread of ours is left to it.
