@@ -3,6 +3,8 @@
 // "started <pid> <arguments>" when it starts and "execute <command>" for every command
 // it is sent (UTF-8). With $DDE_REFUSE set it refuses every command. Ends after 60 s.
 // Copied under a viewer's name (SumatraPDF.exe) it stands in for that viewer.
+#include "AppendUtf8.h"
+
 #include <windows.h>
 
 #include <ddeml.h>
@@ -25,21 +27,8 @@ std::wstring variable(const wchar_t* name) {
 
 void log(const std::wstring& line) {
     const std::wstring path = variable(L"DDE_LOG");
-    if (path.empty())
-        return;
-    const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string bytes(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), bytes.data(), size, nullptr,
-                        nullptr);
-    bytes += '\n';
-    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    if (!path.empty())
+        AppendTo(path, Utf8(line) + '\n');
 }
 
 HDDEDATA CALLBACK serve(UINT type, UINT, HCONV, HSZ first, HSZ second, HDDEDATA data, ULONG_PTR,

@@ -3,32 +3,11 @@
 // working folder its name and its command line exactly as the system handed it over
 // (GetCommandLineW), each on a line of its own (UTF-8). As xelatex it also writes the
 // PDF of the .tex file its command line ends with.
+#include "AppendUtf8.h"
+
 #include <windows.h>
 
 #include <string>
-
-namespace {
-
-std::string utf8(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string bytes(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), bytes.data(), size, nullptr,
-                        nullptr);
-    return bytes;
-}
-
-void append(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
-} // namespace
 
 int main() {
     wchar_t self[MAX_PATH];
@@ -37,7 +16,7 @@ int main() {
     name = name.substr(name.find_last_of(L"\\/") + 1);
     name = name.substr(0, name.rfind(L'.'));
     const std::wstring line = GetCommandLineW();
-    append(L"record.log", "program=" + utf8(name) + "\nline=" + utf8(line) + "\n");
+    AppendTo(L"record.log", "program=" + Utf8(name) + "\nline=" + Utf8(line) + "\n");
 
     if (_wcsicmp(name.c_str(), L"xelatex") == 0) {
         // The last word, which may be quoted and hold blanks.
@@ -52,7 +31,7 @@ int main() {
         if (dot != std::wstring::npos) {
             const std::wstring pdf = file.substr(0, dot) + L".pdf";
             DeleteFileW(pdf.c_str());
-            append(pdf, "%PDF-1.4\n% made by a stand-in\n%%EOF\n");
+            AppendTo(pdf, "%PDF-1.4\n% made by a stand-in\n%%EOF\n");
         }
     }
     return 0;
