@@ -392,8 +392,9 @@ private slots:
         QCOMPARE(got.size(), 2);
         QVERIFY(got[0].startsWith(s("started ")));
         // Without TEXEDIT the viewer's inverse search starts this program at the line.
-        QCOMPARE(got[0].section(u' ', 2),
-                 s("-reuse-instance|-inverse-search|\"") + tex->ProgramFile + s("\" \"%f\" -L%l"));
+        QCOMPARE(got[0].section(u' ', 2), s("-reuse-instance|-inverse-search|\"") +
+                                              tex->ProgramFile +
+                                              s("\" --inverse-search \"%f\" -L%l"));
         QCOMPARE(got[1], s("execute [ForwardSearch(\"") + docs +
                              s("/my_paper.pdf\",\"chap/a.tex\",12,0,0,1)]"));
 

@@ -34,7 +34,7 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("PelRavolt for Corvex");
+const QString Caption = CommandChannel::FrontEndCaption();
 
 QStringList lines(const QString& path) {
     return QString::fromUtf8(readAll(path)).split(u'\n', Qt::SkipEmptyParts);
@@ -200,7 +200,7 @@ private slots:
         QVERIFY2(got[2].startsWith(s("started ")), qPrintable(got[2]));
         QCOMPARE(got[2].section(u' ', 2), s("-reuse-instance -inverse-search \"\\\"") +
                                               native(QCoreApplication::applicationFilePath()) +
-                                              s("\\\" \\\"%f\\\" -L%l\""));
+                                              s("\\\" --inverse-search \\\"%f\\\" -L%l\""));
         QCOMPARE(got[3], s("execute [ForwardSearch(\"") + native(docs + s("/a.pdf")) +
                              s("\",\"a.tex\",2,0,0,1)]"));
         QVERIFY(QFileInfo::exists(docs + s("/a.pdf")));

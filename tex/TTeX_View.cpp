@@ -1,4 +1,5 @@
 // The driver's viewer control: showing the PDF and getting the viewer out of the way.
+#include "CommandLine.h"
 #include "DdeClient.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
@@ -171,11 +172,13 @@ void TTeX::SumatraForwardSearch(const BuildTarget& target, int line, int column)
     const QString command = ForwardSearchCommand(
         target.PdfFileName, ForwardSearchSourceName(target.EditedFileName, target.PdfFileName),
         line, column);
-    // The editor the viewer's inverse search starts: TEXEDIT's, else this program, which
-    // hands the place to its running window.
+    // The editor the viewer's inverse search starts: TEXEDIT's, else this program as
+    // every viewer starts it for an inverse search, which hands the place to its
+    // running window.
     QString editor = QProcessEnvironment::systemEnvironment().value(QStringLiteral("TEXEDIT"));
     if (editor.isEmpty() && !ProgramFile.isEmpty())
-        editor = u'"' + QDir::toNativeSeparators(ProgramFile) + QStringLiteral("\" \"%s\" -L%d");
+        editor = u'"' + QDir::toNativeSeparators(ProgramFile) + QStringLiteral("\" ") +
+                 CommandLine::InverseSearchOption + QStringLiteral(" \"%s\" -L%d");
     const QString options = InverseSearchOptions(editor);
     DdeClientConv conversation;
     // Quoted, so that a viewer in a folder with a blank starts as one program.

@@ -3,6 +3,8 @@
 // however it ends. A start that does not wait is the shell's "open" verb.
 #include "ChildProcess.h"
 
+#include "ProgramCommandLine.h"
+
 #include <QDir>
 #include <QObject>
 #include <QProcess>
@@ -49,9 +51,8 @@ void OnItsOwn(QProcess&) {}
 
 void KeepsArgumentsText(QProcess& process, const QString& argumentsText) {
     // The text lives with the process's start settings, which CreateProcessW reads.
-    const auto line = std::make_shared<std::wstring>(
-        (u'"' + QDir::toNativeSeparators(process.program()) + QStringLiteral("\" ") + argumentsText)
-            .toStdWString());
+    const auto line =
+        std::make_shared<std::wstring>(ProgramCommandLine(process.program(), argumentsText));
     process.setCreateProcessArgumentsModifier([line](QProcess::CreateProcessArguments* arguments) {
         arguments->arguments = line->data();
     });

@@ -4,34 +4,15 @@
 #include "Programs.h"
 
 #include "CommandLineText.h"
+#include "ProgramCommandLine.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <windows.h>
 
 namespace {
-
-// One argument quoted by the rules the C runtime reads a command line with.
-QString quoted(const QString& argument) {
-    if (!argument.isEmpty() && !argument.contains(QRegularExpression(QStringLiteral("[ \t\"]"))))
-        return argument;
-    QString out = QStringLiteral("\"");
-    int slashes = 0;
-    for (const QChar c : argument) {
-        if (c == u'\\') {
-            ++slashes;
-            continue;
-        }
-        out += QString(c == u'"' ? slashes * 2 + 1 : slashes, u'\\');
-        slashes = 0;
-        out += c;
-    }
-    out += QString(slashes * 2, u'\\');
-    return out + u'"';
-}
 
 // The environment as the block CreateProcessW takes: "name=value" texts, each ended
 // by a zero, then one more zero.
@@ -70,10 +51,7 @@ CapturedOutput CaptureProgramOutput(const QString& commandLine,
     HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  &inherited, OPEN_EXISTING, 0, nullptr);
 
-    QStringList words{quoted(QDir::toNativeSeparators(program))};
-    for (const QString& argument : args.mid(1))
-        words << quoted(argument);
-    std::wstring line = words.join(u' ').toStdWString();
+    std::wstring line = ProgramCommandLine(program, ArgumentsText(commandLine));
     std::wstring block = environmentBlock(environment);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

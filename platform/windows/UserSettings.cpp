@@ -7,7 +7,11 @@
 namespace UserSettings {
 
 QString IniFile() {
-    const QString atRoot = QDir::current().rootPath() + QStringLiteral("Ravolt.ini");
+    // The root of the current drive (QDir::rootPath is the system drive's).
+    QDir root = QDir::current();
+    while (root.cdUp()) {
+    }
+    const QString atRoot = root.filePath(QStringLiteral("Ravolt.ini"));
     if (QFileInfo(atRoot).isFile())
         return atRoot;
     QString roaming = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
