@@ -21,7 +21,8 @@ QString SyncTeXData::SpliceFile(const QString& pdf) {
 
 bool SyncTeXData::WriteSplice(const QString& pdf, const Splice& splice) {
     QSaveFile out(SpliceFile(pdf));
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly) ||
+        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     out.write(QStringLiteral("full=%1\npart=%2\npages=%3 %4 %5 %6\n")
                   .arg(splice.full, splice.part)
@@ -33,8 +34,7 @@ bool SyncTeXData::WriteSplice(const QString& pdf, const Splice& splice) {
     return out.commit();
 }
 
-std::unique_ptr<SyncTeXData> SyncTeXData::openSpliced(const QString& spliceFile,
-                                                      QString* error) {
+std::unique_ptr<SyncTeXData> SyncTeXData::openSpliced(const QString& spliceFile, QString* error) {
     QFile in(spliceFile);
     Splice splice;
     if (in.open(QIODevice::ReadOnly)) {
@@ -184,8 +184,7 @@ std::optional<SyncTeXData::Place> SyncTeXData::Inverse(int page, QPointF point) 
     return place;
 }
 
-std::optional<std::pair<int, int>> SyncTeXData::PagesOf(const QString& source,
-                                                       int lastLine) const {
+std::optional<std::pair<int, int>> SyncTeXData::PagesOf(const QString& source, int lastLine) const {
     std::optional<std::pair<int, int>> pages;
     for (int line = 1; line <= lastLine; ++line)
         for (const Box& box : Forward(source, line, 0)) {

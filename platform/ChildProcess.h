@@ -11,6 +11,10 @@ namespace ChildProcess {
 // a parent-death signal; Windows: a job object that kills what it holds.)
 void EndsWithThisProgram(QProcess& process);
 
+// As EndsWithThisProgram, and the files and folders the program makes are its user's
+// alone (Linux: a umask of 077; Windows: they take the private folder's access list).
+void PrivateAndEndsWithThisProgram(QProcess& process);
+
 // The process that process starts lives on its own, apart from this program's session
 // and console (Linux: a session of its own; on Windows a detached start already is).
 void OnItsOwn(QProcess& process);

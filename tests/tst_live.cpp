@@ -10,6 +10,7 @@
 #include "Editor_U.h"
 #include "LivePreview.h"
 #include "MessageBoxes.h"
+#include "PdfLinks.h"
 #include "PdfPane.h"
 #include "PdfView.h"
 #include "ProcessLife.h"
@@ -24,9 +25,13 @@
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +44,22 @@ const char* MainText = "\\documentclass{article}\n"
                        "\\end{document}\n";
 const char* ChapterText = "%PROJECTMAIN=../main.tex\n"
                           "장의 글입니다.\n";
+
+// Runs command as the user nobody (a second local user); its exit code, or -1 where
+// the suite cannot be another user.
+int asAnotherUser(const QString& command) {
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(s("runuser")).isEmpty())
+        return -1;
+    QProcess run;
+    run.start(s("runuser"), {s("-u"), s("nobody"), s("--"), s("sh"), s("-c"), command});
+    run.waitForFinished();
+    return run.exitCode();
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
 
 // Every file below folder with its size and modification time.
 QStringList listing(const QString& folder) {
@@ -84,6 +105,13 @@ private slots:
         QVERIFY(tmp.isValid());
         usePrivateFolders(tmp.path());
         qputenv("XDG_CACHE_HOME", QFile::encodeName(tmp.filePath(s("cache"))));
+        // The worst a user may run with: nothing the program makes may rely on the umask.
+        // The folders above the program's are open to all, so that only its own modes
+        // keep other users out.
+        ::umask(0);
+        QVERIFY(QDir().mkpath(tmp.filePath(s("cache"))));
+        for (const QString& open : {tmp.path(), tmp.filePath(s("cache"))})
+            QVERIFY(QFile::setPermissions(open, QFileDevice::Permissions(0x7755)));
         keepSystemDesktopEntriesOut(tmp.path());
         MessageBoxes::SetAnswerer([](MessageBoxes::Kind, const QString&) {});
         CommonDialogs::Answerers answerers;
@@ -118,7 +146,8 @@ private slots:
         QCOMPARE(Peek(*window).Pdf()->File(), shadowPdf);
         QVERIFY(pdfText(shadowPdf).contains(s("장의 글입니다")));
         // The pane opened for live preview is as readable as for a build: half the window.
-        QTRY_VERIFY2(qAbs(Peek(*window).Pdf()->width() - window->width() / 2) < window->width() / 10,
+        QTRY_VERIFY2(qAbs(Peek(*window).Pdf()->width() - window->width() / 2) <
+                         window->width() / 10,
                      qPrintable(QString::number(Peek(*window).Pdf()->width())));
 
         typeAtEndOfChapter(s(" Live typing reaches the PDF."));
@@ -129,6 +158,68 @@ private slots:
         // Nothing was written beside the document, and the tab is still unsaved.
         QCOMPARE(listing(folder), before);
         QVERIFY(window->CurrentDocument()->Modified());
+    }
+
+    // Whatever the umask, every folder under the program's cache folder is 0700 and
+    // every file 0600 (the runs' output too); another user can neither read the tab's
+    // unsaved text there nor put a file of theirs in.
+    void theShadowFolderIsPrivate() {
+        const QString cache = tmp.filePath(s("cache/Ravolt"));
+        QDirIterator it(cache,
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const mode_t mode = modeOf(path);
+            QVERIFY2((mode & 07777) == (S_ISDIR(mode) ? 0700 : 0600),
+                     qPrintable(path + u' ' + QString::number(mode & 07777, 8)));
+            files += S_ISREG(mode);
+        }
+        QVERIFY(files > 5);
+        QCOMPARE(modeOf(cache) & 07777, mode_t(0700));
+        const QString copy = LivePreview::ShadowFolder(main) + s("/장/c.tex");
+        QVERIFY(readAll(copy).contains("Live typing reaches the PDF."));
+        const int read = asAnotherUser(s("cat '%1'").arg(copy));
+        if (read < 0)
+            QSKIP("Not root: another user's view cannot be tried.");
+        QVERIFY(read != 0);
+        QVERIFY(asAnotherUser(s("ls '%1'").arg(cache)) != 0);
+        QVERIFY(asAnotherUser(s("echo x > '%1/live/planted.tex'").arg(cache)) != 0);
+        QVERIFY(!QFileInfo::exists(cache + s("/live/planted.tex")));
+    }
+
+    // A link in the shadow folder, planted during a session, is replaced and never
+    // followed: the file it names keeps its text. A folder of the shadow replaced by a
+    // link is refused, named in the status bar, and nothing is written through it.
+    void linksInTheShadowAreNeverFollowed() {
+        QSignalSpy ended(Peek(*window).Live(), &LivePreview::RunEnded);
+        const QString shadow = LivePreview::ShadowFolder(main);
+        const QString notes = tmp.filePath(s("notes.txt"));
+        writeFile(notes, "the user's notes\n");
+        QVERIFY(QFile::remove(shadow + s("/장/c.tex")));
+        QVERIFY(QFile::link(notes, shadow + s("/장/c.tex")));
+        typeAtEndOfChapter(s(" Linked"));
+        QVERIFY(nextRun(ended));
+        QCOMPARE(readAll(notes), QByteArray("the user's notes\n"));
+        QVERIFY(S_ISREG(modeOf(shadow + s("/장/c.tex"))));
+        QVERIFY(pdfText(shadowPdf).contains(s("Linked")));
+
+        const QString outside = tmp.filePath(s("outside"));
+        QVERIFY(QDir().mkpath(outside));
+        QVERIFY(QDir(shadow + s("/장")).removeRecursively());
+        QVERIFY(QFile::link(outside, shadow + s("/장")));
+        typeAtEndOfChapter(s(" Again"));
+        QVERIFY(!nextRun(ended));
+        QVERIFY2(Peek(*window).BuildSummary().contains(shadow + s("/장")) &&
+                     Peek(*window).BuildSummary().contains(s("is a link")),
+                 qPrintable(Peek(*window).BuildSummary()));
+        QVERIFY(QDir(outside).isEmpty());
+        QVERIFY(QFile::remove(shadow + s("/장")));
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(window->CurrentEditor(), Qt::Key_Backspace);
+        QVERIFY(nextRun(ended));
+        QCOMPARE(listing(folder), before);
     }
 
     void anErrorKeepsTheLastGoodPdf() {
@@ -142,7 +233,10 @@ private slots:
         QCOMPARE(list->topLevelItem(0)->text(2), s("2"));
         QVERIFY(pdfText(shadowPdf).contains(s("Live typing reaches the PDF.")));
         QVERIFY(!pdfText(shadowPdf).contains(s("foo")));
-        QVERIFY(Peek(*window).BuildSummary().startsWith(s("Live: Build failed")));
+        // The pane keeps the last good PDF and says that it is older than the text.
+        QVERIFY2(Peek(*window).BuildSummary().startsWith(s("Live: showing the text of ")) &&
+                     Peek(*window).BuildSummary().contains(s("a newer run failed: Build failed")),
+                 qPrintable(Peek(*window).BuildSummary()));
 
         // Mended: the list clears.
         for (int i = 0; i < 5; ++i)
@@ -166,9 +260,90 @@ private slots:
             view->viewport(), Qt::LeftButton, Qt::ControlModifier,
             view->ViewportPointOf(boxes.first().page - 1,
                                   box.topLeft() + QPointF(box.width() / 4, box.height() / 2)));
-        QVERIFY2(window->CurrentFileName() == chapter,
-                 qPrintable(Peek(*window).Pdf()->Status()->text() + u' ' + Peek(*window).Pdf()->File()));
+        QVERIFY2(
+            window->CurrentFileName() == chapter,
+            qPrintable(Peek(*window).Pdf()->Status()->text() + u' ' + Peek(*window).Pdf()->File()));
         QCOMPARE(window->CurrentEditor()->CaretY(), 2);
+    }
+
+    // Before a session: the shadow folder as a link to the project's folder, another
+    // user's folder, or a folder others can write to, is refused with a message naming
+    // it; the project's files are never written.
+    void aPlantedShadowFolderIsRefused_data() {
+        QTest::addColumn<QString>("plant");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("link to the project") << s("link") << s("is a link");
+        QTest::newRow("another user's") << s("owner") << s("belongs to another user");
+        QTest::newRow("writable by others") << s("mode") << s("can be written by other users");
+    }
+    void aPlantedShadowFolderIsRefused() {
+        QFETCH(QString, plant);
+        QFETCH(QString, said);
+        Peek(*window).Action(s("menuLivePreview"))->setChecked(false);
+        const QString shadow = LivePreview::ShadowFolder(main);
+        QTRY_VERIFY(!QFileInfo::exists(shadow));
+        if (plant == u"link") {
+            QVERIFY(QFile::link(folder, shadow));
+        } else {
+            QVERIFY(QDir().mkpath(shadow));
+            if (plant == u"owner") {
+                if (::geteuid() != 0)
+                    QSKIP("Not root: a folder of another user cannot be made.");
+                QCOMPARE(::chown(QFile::encodeName(shadow).constData(), 65534, 65534), 0);
+            }
+            QCOMPARE(::chmod(QFile::encodeName(shadow).constData(), plant == u"mode" ? 0777 : 0700),
+                     0);
+        }
+        const auto cleanUp = qScopeGuard([&] {
+            QFile::remove(shadow);
+            QDir(shadow).removeRecursively();
+        });
+        QSignalSpy ended(Peek(*window).Live(), &LivePreview::RunEnded);
+        window->ShowFile(chapter, TabChoice::Purpose::Navigation);
+        Peek(*window).Action(s("menuLivePreview"))->setChecked(true);
+        QVERIFY(!nextRun(ended));
+        QVERIFY2(Peek(*window).BuildSummary().contains(shadow) &&
+                     Peek(*window).BuildSummary().contains(said),
+                 qPrintable(Peek(*window).BuildSummary()));
+        QCOMPARE(listing(folder), before);
+        Peek(*window).Action(s("menuLivePreview"))->setChecked(false);
+    }
+
+    // Special files in the project's folder (a tar or a git clone carries FIFOs and
+    // links to devices) are skipped with a note, never waited on or read without end.
+    void specialFilesInTheProjectAreSkipped_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("main.fls a FIFO") << s("main.fls") << true;
+        QTest::newRow("main.fls to /dev/zero") << s("main.fls") << false;
+        QTest::newRow("main.aux a FIFO") << s("main.aux") << true;
+        QTest::newRow("main.aux to /dev/zero") << s("main.aux") << false;
+        QTest::newRow("a chapter's .aux a FIFO") << s("장/c.aux") << true;
+        QTest::newRow("main.bbl to /dev/zero") << s("main.bbl") << false;
+    }
+    void specialFilesInTheProjectAreSkipped() {
+        QFETCH(QString, name);
+        QFETCH(bool, fifo);
+        Peek(*window).Action(s("menuLivePreview"))->setChecked(false);
+        static int row = 0;
+        const QString project = tmp.filePath(s("심은 파일 %1").arg(++row));
+        writeFile(project + s("/main.tex"), MainText);
+        writeFile(project + s("/장/c.tex"), ChapterText);
+        const QByteArray planted = QFile::encodeName(project + u'/' + name);
+        QCOMPARE(fifo ? ::mkfifo(planted.constData(), 0644)
+                      : ::symlink("/dev/zero", planted.constData()),
+                 0);
+        window->ShowFile(project + s("/main.tex"), TabChoice::Purpose::Navigation);
+        QSignalSpy ended(Peek(*window).Live(), &LivePreview::RunEnded);
+        Peek(*window).Action(s("menuLivePreview"))->setChecked(true);
+        QVERIFY(nextRun(ended));
+        const QString note = Peek(*window).BuildResults()->Note()->text();
+        QVERIFY2(note.contains(name + s(" was not read: It is not a regular file.")),
+                 qPrintable(note));
+        QVERIFY(pdfText(LivePreview::ShadowFolder(project + s("/main.tex")) + s("/main.pdf"))
+                    .contains(s("장의 글입니다")));
+        Peek(*window).Action(s("menuLivePreview"))->setChecked(false);
+        window->CloseCurrentTab();
     }
 
     // A project built for real first (a bibliography that bibtex made, references,
@@ -195,8 +370,7 @@ private slots:
                   "\\begin{thebibliography}{1}\n\\bibitem{kim} 김 연구, 2020.\n"
                   "\\end{thebibliography}\n");
         QStringList asked;
-        MessageBoxes::SetAnswerer(
-            [&](MessageBoxes::Kind, const QString& text) { asked << text; });
+        MessageBoxes::SetAnswerer([&](MessageBoxes::Kind, const QString& text) { asked << text; });
         window->ShowFile(realMain, TabChoice::Purpose::Navigation);
         for (int run = 0; run < 2; ++run) {
             Peek(*window).Action(s("MenuRavoltCompileOnce"))->trigger();
@@ -247,7 +421,7 @@ private slots:
     void aChapterRunsAlone() {
         const QString thesis = tmp.filePath(s("긴 논문"));
         const QString thesisMain = thesis + s("/main.tex");
-        QByteArray main = "\\documentclass{report}\n\\usepackage{kotex}\n"
+        QByteArray main = "\\documentclass{report}\n\\usepackage{kotex}\n\\usepackage{hyperref}\n"
                           "\\begin{document}\n\\tableofcontents\n";
         for (int chapter = 1; chapter <= 3; ++chapter) {
             const QByteArray n = QByteArray::number(chapter);
@@ -309,6 +483,18 @@ private slots:
         QCOMPARE(pageOf(livePdf, s("MARK3")), pageOf(realPdf, s("MARK3")));
         QCOMPARE(pageOf(livePdf, s("MARK1")), pageOf(realPdf, s("MARK1")));
         QTRY_COMPARE(Peek(*window).Pdf()->View()->MarkedPage() + 1, typed);
+        // hyperref's links land where the real build's do: the contents' links to the
+        // chapters (the spliced one's included) are named destinations the splice kept.
+        const auto linkPages = [](const QString& pdf) {
+            const auto reader = PdfLinkReader::Open(readAll(pdf));
+            QList<int> pages;
+            if (reader)
+                for (const PdfLink& link : reader->Links(0))
+                    pages << link.page;
+            return pages;
+        };
+        QCOMPARE(linkPages(livePdf).size(), 3);
+        QCOMPARE(linkPages(livePdf), linkPages(realPdf));
 
         // The next run was started ahead and waits after the preamble; typing goes on
         // from there. The reader moves the pane after typing: the run leaves it where
@@ -327,6 +513,39 @@ private slots:
         QVERIFY(warm.contains("main-livepart-warm.tex")); // the run started ahead
         QVERIFY(warm.contains("c2.tex") && !warm.contains("c1.tex"));
         QVERIFY(pdfText(livePdf).contains(s("MORE")));
+
+        // The kept whole run damaged, or another document's: the chapter's pages are not
+        // placed into it, the status bar says what the pane shows, and the whole
+        // document runs at once.
+        const QString kept = shadow + s("/main-livefull.pdf");
+        const QByteArray otherDocument = readAll(shadowPdf);
+        for (const QByteArray& damage :
+             {readAll(kept).left(readAll(kept).size() / 2), otherDocument}) {
+            writeFile(kept, damage);
+            const QString word = s(" DAMAGE%1").arg(damage == otherDocument);
+            QTest::keyClicks(editor, word);
+            QVERIFY(!nextRun(ended));
+            QVERIFY2(
+                Peek(*window).BuildSummary().contains(s("a newer run failed: the kept whole run "
+                                                        "is not the one made")),
+                qPrintable(Peek(*window).BuildSummary()));
+            QVERIFY(nextRun(ended));
+            QCOMPARE(pdfPages(livePdf), pages);
+            QVERIFY(pdfText(livePdf).contains(word.trimmed()));
+            QVERIFY(readAll(shadow + s("/main-live.log")).contains("c1.tex"));
+        }
+
+        // A chapter that switches SyncTeX off part way: its pages cannot all be found by
+        // their records, so the whole document runs and no page goes missing.
+        const QDateTime wholeRun = QFileInfo(shadow + s("/main-live.log")).lastModified();
+        editor->SetCaretY(3);
+        editor->SetCaretX(1);
+        QTest::keyClicks(editor, s("\\synctex=0 "));
+        QVERIFY(nextRun(ended));
+        QVERIFY(QFileInfo(shadow + s("/main-live.log")).lastModified() > wholeRun);
+        QCOMPARE(pdfPages(livePdf), pages);
+        QVERIFY(pdfText(livePdf).contains(s("MARK2")));
+        QVERIFY(Peek(*window).BuildResults()->Note()->text().contains(s("sets \\synctex")));
         QCOMPARE(listing(thesis), untouched);
         Peek(*window).Action(s("menuLivePreview"))->setChecked(false);
     }

@@ -418,7 +418,8 @@ private slots:
     }
 
     // The folders of kept copies and recovery files are the user's alone, whatever the
-    // umask, also when found otherwise.
+    // umask: one of ours that others could read is closed to them; one that others can
+    // write to, or a link in its place, is refused with a message naming it.
     void stateFoldersArePrivate() {
         const mode_t mask = ::umask(0);
         const auto restore = qScopeGuard([mask] { ::umask(mask); });
@@ -426,10 +427,27 @@ private slots:
         QDir(ravolt).removeRecursively();
         QVERIFY(!StateFolder(s("saving")).isEmpty());
         QVERIFY(QDir().mkpath(ravolt + s("/recovery")));
-        QCOMPARE(::chmod(QFile::encodeName(ravolt + s("/recovery")).constData(), 0777), 0);
+        QCOMPARE(::chmod(QFile::encodeName(ravolt + s("/recovery")).constData(), 0755), 0);
         QVERIFY(!StateFolder(s("recovery")).isEmpty());
         for (const char* folder : {"", "/saving", "/recovery"})
             QCOMPARE(statOf(ravolt + s(folder)).st_mode & 07777, mode_t(0700));
+
+        QCOMPARE(::chmod(QFile::encodeName(ravolt + s("/recovery")).constData(), 0777), 0);
+        QString error;
+        QVERIFY(StateFolder(s("recovery"), &error).isEmpty());
+        QVERIFY2(error.contains(ravolt + s("/recovery")) && error.contains(s("other users")),
+                 qPrintable(error));
+        QCOMPARE(statOf(ravolt + s("/recovery")).st_mode & 07777, mode_t(0777)); // not "repaired"
+        QVERIFY(QDir(ravolt + s("/recovery")).removeRecursively());
+
+        const QString elsewhere = tmp.filePath(s("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QCOMPARE(::chmod(QFile::encodeName(elsewhere).constData(), 0700), 0);
+        QVERIFY(QFile::link(elsewhere, ravolt + s("/recovery")));
+        QVERIFY(StateFolder(s("recovery"), &error).isEmpty());
+        QVERIFY2(error.contains(s("is a link")), qPrintable(error));
+        QVERIFY(QFile::remove(ravolt + s("/recovery")));
+        QVERIFY(!StateFolder(s("recovery")).isEmpty());
     }
 
     // A save of a 21 MB file killed at many moments: the file is always the old or the

@@ -1,5 +1,7 @@
 #include "AuxCarry.h"
 
+#include "PrivateFolder.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -24,19 +26,33 @@ const QStringList& AuxCarry::JobExtensions() {
     return Extensions;
 }
 
-AuxCarry::AuxCarry(const QString& mainFile, const QString& folder, const QString& jobName)
-    : mainFolder_(QFileInfo(mainFile).absolutePath()),
-      baseName_(QFileInfo(mainFile).completeBaseName()), folder_(folder), jobName_(jobName) {}
+namespace {
 
-QStringList AuxCarry::Candidates() const {
+QString skipped(const QString& name, const SettledRead& read) {
+    return QStringLiteral("%1 was not read: %2").arg(name, read.error);
+}
+
+} // namespace
+
+AuxCarry::AuxCarry(const QString& mainFile, const QString& jobName)
+    : mainFolder_(QFileInfo(mainFile).absolutePath()),
+      baseName_(QFileInfo(mainFile).completeBaseName()), jobName_(jobName) {}
+
+QStringList AuxCarry::Candidates(QStringList& notes) const {
     QSet<QString> found;
     const QDir main(mainFolder_);
     // The recorder's list, when the real build kept one: what it wrote and read.
-    QFile fls(main.filePath(baseName_ + QStringLiteral(".fls")));
-    if (fls.open(QIODevice::ReadOnly)) {
+    const QString flsName = baseName_ + QStringLiteral(".fls");
+    const QString flsPath = main.filePath(flsName);
+    const SettledRead fls = QFileInfo(flsPath).exists() || QFileInfo(flsPath).isSymLink()
+                                ? ReadFileSettled(flsPath, 0, MaxBytes)
+                                : SettledRead{};
+    if (!fls.ok && !fls.error.isEmpty())
+        notes << skipped(flsName, fls);
+    if (fls.ok) {
         QString pwd = mainFolder_;
         QSet<QString> inputs, outputs;
-        for (const QByteArray& raw : fls.readAll().split('\n')) {
+        for (const QByteArray& raw : fls.bytes.split('\n')) {
             const QString line = QString::fromUtf8(raw).trimmed();
             const auto path = [&](int skip) {
                 return QDir::cleanPath(QDir(pwd).absoluteFilePath(line.mid(skip)));
@@ -53,7 +69,8 @@ QStringList AuxCarry::Candidates() const {
                 found.insert(main.relativeFilePath(file));
     }
     for (const QString& extension : Extensions)
-        if (const QString name = baseName_ + u'.' + extension; main.exists(name))
+        if (const QString name = baseName_ + u'.' + extension;
+            main.exists(name) || QFileInfo(main.filePath(name)).isSymLink())
             found.insert(name);
     // The chapters' .aux files, wherever \include put them: in the main file's folder
     // and the first MaxFolders below it.
@@ -63,7 +80,8 @@ QStringList AuxCarry::Candidates() const {
     while (below.hasNext() && folders.size() <= MaxFolders)
         folders << below.next();
     for (const QString& folder : folders)
-        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.aux")}, QDir::Files))
+        for (const QString& name : QDir(folder).entryList(
+                 {QStringLiteral("*.aux")}, QDir::Files | QDir::System | QDir::Hidden))
             found.insert(main.relativeFilePath(folder + u'/' + name));
     QStringList list(found.begin(), found.end());
     list.sort();
@@ -72,24 +90,29 @@ QStringList AuxCarry::Candidates() const {
 
 QString AuxCarry::TargetOf(const QString& relative) const {
     if (relative.startsWith(baseName_ + u'.') && !relative.contains(u'/'))
-        return folder_ + u'/' + jobName_ + relative.mid(baseName_.size());
-    return folder_ + u'/' + relative;
+        return jobName_ + relative.mid(baseName_.size());
+    return relative;
 }
 
-int AuxCarry::Refresh() {
+int AuxCarry::Refresh(const PrivateFolder& folder, QStringList& notes) {
     int copied = 0;
-    for (const QString& relative : Candidates()) {
+    for (const QString& relative : Candidates(notes)) {
         const QString real = mainFolder_ + u'/' + relative;
         const FileStamp stamp = FileStamp::Of(real);
-        if (!stamp.exists || carried_.value(real) == stamp)
+        if (stamp.exists && carried_.value(real) == stamp)
             continue;
-        const QString target = TargetOf(relative);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::remove(target);
-        if (QFile::copy(real, target)) {
-            carried_.insert(real, stamp);
-            ++copied;
+        const SettledRead read = ReadFileSettled(real, 0, MaxBytes);
+        if (!read.ok) {
+            notes << skipped(relative, read);
+            continue;
         }
+        QString error;
+        if (!folder.Write(TargetOf(relative), read.bytes, &error)) {
+            notes << error;
+            continue;
+        }
+        carried_.insert(real, read.stamp);
+        ++copied;
     }
     return copied;
 }

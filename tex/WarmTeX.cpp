@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <QSaveFile>
+#include <QTimer>
 
 WarmTeX::WarmTeX(QObject* parent) : QObject(parent), look_(new QTimer(this)) {
     // TeX's output is buffered: the file it makes before it waits says when it does.
@@ -56,14 +56,17 @@ void WarmTeX::Start(const Plan& plan) {
     // put them back into a pipe: the line Go sends begins with two blanks for them.
     const QString main = plan.folder + u'/' + plan.job + QStringLiteral("-warm.tex");
     QSaveFile out(main);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly) ||
+        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return;
     out.write(plan.preamble.toUtf8());
     QFile::remove(readyFile());
-    out.write("\n\\immediate\\openout15=" + QDir(plan.folder).relativeFilePath(readyFile()).toUtf8() +
-              "\\immediate\\closeout15\n\\openin15=" + QDir(plan.folder).relativeFilePath(pipe_).toUtf8() +
-              "\\relax\n\\read15 to\\pelravoltgo\\closein15\\pelravoltgo\n\\input{" +
-              QDir(plan.folder).relativeFilePath(BodyFile()).toUtf8() + "}\n");
+    out.write(
+        "\n\\immediate\\openout15=" + QDir(plan.folder).relativeFilePath(readyFile()).toUtf8() +
+        "\\immediate\\closeout15\n\\openin15=" +
+        QDir(plan.folder).relativeFilePath(pipe_).toUtf8() +
+        "\\relax\n\\read15 to\\pelravoltgo\\closein15\\pelravoltgo\n\\input{" +
+        QDir(plan.folder).relativeFilePath(BodyFile()).toUtf8() + "}\n");
     if (!out.commit())
         return;
     auto* process = new QProcess(this);
@@ -75,7 +78,7 @@ void WarmTeX::Start(const Plan& plan) {
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     // It waits without end: it must not outlive the program, however that ends.
-    ChildProcess::EndsWithThisProgram(*process);
+    ChildProcess::PrivateAndEndsWithThisProgram(*process);
     waiting_ = false;
     process->start();
     process_ = process;

@@ -159,14 +159,16 @@ void BuildResultsDock::finished(BuildSession* session) {
     emit RunEnded(Summary(result));
 }
 
-void BuildResultsDock::ShowLive(const TeXLog::Result& result, const QString& note) {
+void BuildResultsDock::ShowLive(const TeXLog::Result& result, const QString& note,
+                                const QString& status) {
     // A build of the user's own under way keeps the panel.
     if (session_ && session_->Running())
         return;
     endRun_->hide();
     show(result.entries);
     const QString live = QStringLiteral("Live preview: ") +
-                         (result.count(TeXLog::Kind::Error) > 0
+                         (!status.isEmpty() ? status + u'.'
+                          : result.count(TeXLog::Kind::Error) > 0
                               ? QStringLiteral("the PDF shown is the last one without errors.")
                               : QStringLiteral("up to date."));
     note_->setText(note.isEmpty() ? live : live + u' ' + note);
@@ -174,7 +176,7 @@ void BuildResultsDock::ShowLive(const TeXLog::Result& result, const QString& not
     if (result.count(TeXLog::Kind::Error) > 0 || !note.isEmpty())
         QDockWidget::show();
     liveSaid_ = true;
-    emit RunEnded(QStringLiteral("Live: ") + Summary(result));
+    emit RunEnded(QStringLiteral("Live: ") + (status.isEmpty() ? Summary(result) : status));
 }
 
 void BuildResultsDock::SayLive(const QString& why) {

@@ -35,8 +35,11 @@ public:
     static QString Summary(const TeXLog::Result& result);
 
     // The result of a live preview run: listed (errors show the panel), marked, and
-    // said in the status bar as "Live: ..."; note says anything more.
-    void ShowLive(const TeXLog::Result& result, const QString& note);
+    // said in the status bar as "Live: ..." (status, when given, in place of the
+    // summary: what the pane shows when it is not this run's PDF); note says anything
+    // more.
+    void ShowLive(const TeXLog::Result& result, const QString& note,
+                  const QString& status = QString());
     // Live preview made no run: why, in the note and the status bar.
     void SayLive(const QString& why);
     // Live preview was switched off: what it said goes.

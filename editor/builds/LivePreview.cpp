@@ -1,12 +1,15 @@
 #include "LivePreview.h"
 
-#include "AuxCarry.h"
 #include "BuildResultsDock.h"
+#include "ChildProcess.h"
 #include "Document.h"
 #include "IncludeOnly.h"
+#include "LiveShadow.h"
 #include "PdfPane.h"
+#include "PdfSplice.h"
 #include "PdfView.h"
 #include "PowerState.h"
+#include "PrivateFolder.h"
 #include "SyncTeXData.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
@@ -14,35 +17,81 @@
 #include "ToolCommands.h"
 #include "WarmTeX.h"
 
-#include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
 #include <QProcess>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
 
 namespace {
 
-// The part of a run's name that keeps a live run's output apart from the good one.
-const QString RunSuffix = QStringLiteral("-live");
-// A run of one chapter alone, and the last whole run's PDF it is spliced into.
-const QString PartSuffix = QStringLiteral("-livepart");
-const QString FullSuffix = QStringLiteral("-livefull");
-
 bool inside(const QString& file, const QString& folder) {
     return file.startsWith(folder + u'/');
 }
 
+// The chapter's pages (of the run of it alone, partPdf) in place of its old ones in the
+// kept whole run, found by both runs' SyncTeX data, made the PDF shown; the kept run is
+// checked to be the one kept first. Empty when done, else why not. data: the kept run's
+// SyncTeX data, read once.
+QString spliceChapter(LiveShadow& shadow, const QString& partPdf, const QString& source,
+                      std::shared_ptr<SyncTeXData>& data) {
+    const QString full = shadow.KeptPdf();
+    QString error;
+    if (!shadow.KeptIntact(PdfSplice::PageCount(full, &error)))
+        return QStringLiteral("the kept whole run is not the one made");
+    const SettledRead text = ReadFileSettled(source, 0, AuxCarry::MaxBytes);
+    const int lines = text.ok ? int(text.bytes.count('\n')) + 1 : 0;
+    if (!data)
+        data = SyncTeXData::Open(full, &error);
+    const auto partData = data ? SyncTeXData::Open(partPdf, &error) : nullptr;
+    if (!partData)
+        return QStringLiteral("the SyncTeX data cannot be read: %1").arg(error);
+    const std::pair<int, int> none{0, 0};
+    const auto [oldFirst, oldLast] = data->PagesOf(source, lines).value_or(none);
+    const auto [nowFirst, nowLast] = partData->PagesOf(source, lines).value_or(none);
+    if (oldFirst <= 0 || nowFirst <= 0)
+        return QStringLiteral("the chapter's pages are not in the SyncTeX data");
+    const PdfSplice::Pages pages{full, partPdf, oldFirst, oldLast, nowFirst, nowLast};
+    const SyncTeXData::Splice splice{full, partPdf, oldFirst, oldLast, nowFirst, nowLast};
+    const QString shown = shadow.ShownPdf();
+    if (!PdfSplice::Write(pages, shown + QStringLiteral(".part"), &error))
+        return error;
+    if (!SyncTeXData::WriteSplice(shown, splice))
+        return QStringLiteral("the spliced PDF's SyncTeX data could not be written");
+    if (!shadow.ShowSpliced(error))
+        return error;
+    return {};
+}
+
 } // namespace
+
+// The shadow folder made ready for a run (off the window's thread).
+struct LivePreview::Launch {
+    LiveShadow::Prepared prepared;
+    QString part;     // the chapter that runs alone, or empty
+    QString partFile; // its file
+    QString whyNot;   // why it does not, when that is worth saying
+    bool auxAtStart = false;
+};
+
+// What a run left, read (and spliced) off the window's thread.
+struct LivePreview::Outcome {
+    TeXLog::Result log;
+    QStringList notes;
+    bool made = false;
+    bool shown = false;   // the pane has a new PDF to show
+    QString spliceFailed; // why the chapter's pages could not be placed
+    std::shared_ptr<SyncTeXData> fullData;
+};
 
 LivePreview::LivePreview(TabDocuments& documents, PdfPane& pane, BuildResultsDock& results,
                          TTeX& driver, QObject* parent)
     : QObject(parent), documents_(documents), pane_(pane), results_(results), driver_(driver),
-      pause_(new QTimer(this)), limit_(new QTimer(this)), warm_(new WarmTeX(this)) {
+      pause_(new QTimer(this)), limit_(new QTimer(this)), warm_(new WarmTeX(this)),
+      files_(std::make_unique<QThreadPool>()) {
+    files_->setMaxThreadCount(1);
     pause_->setSingleShot(true);
     pause_->setInterval(PauseMs);
     connect(pause_, &QTimer::timeout, this, &LivePreview::start);
@@ -68,17 +117,11 @@ LivePreview::~LivePreview() {
         run_->kill();
         run_->waitForFinished(2000);
     }
-}
-
-QString LivePreview::ShadowRoot() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/Ravolt/live");
+    files_->waitForDone();
 }
 
 QString LivePreview::ShadowFolder(const QString& mainFile) {
-    const QByteArray hash =
-        QCryptographicHash::hash(mainFile.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return ShadowRoot() + u'/' + QString::fromLatin1(hash);
+    return LiveShadow::FolderOf(mainFile);
 }
 
 bool LivePreview::WarmWaiting() const {
@@ -86,7 +129,7 @@ bool LivePreview::WarmWaiting() const {
 }
 
 bool LivePreview::Running() const {
-    return splicing_ || (run_ && run_->state() != QProcess::NotRunning);
+    return busy_ || (run_ && run_->state() != QProcess::NotRunning);
 }
 
 void LivePreview::SetOn(bool on) {
@@ -94,7 +137,17 @@ void LivePreview::SetOn(bool on) {
         return;
     on_ = on;
     if (on) {
-        removeOldShadows();
+        // Shadow folders of projects not previewed for a while go.
+        files_->start([] {
+            const PrivateFolder root(LiveShadow::Root(), QStringLiteral("live"));
+            if (!root.IsOpen())
+                return;
+            const QDateTime oldest = QDateTime::currentDateTime().addDays(-KeepDays);
+            for (const QFileInfo& folder :
+                 QDir(root.Path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+                if (!folder.isSymLink() && folder.lastModified() < oldest)
+                    QDir(folder.absoluteFilePath()).removeRecursively();
+        });
         schedule();
         return;
     }
@@ -105,21 +158,20 @@ void LivePreview::SetOn(bool on) {
     warm_->End();
     changed_.clear();
     fullData_.reset();
-    carry_.reset();
-    main_.clear();
+    shadow_.reset();
+    shownText_ = {};
     movesAtKey_.reset();
     // Switched off for this project: its shadow goes.
     if (const Document* current = documents_.Current())
-        if (const QString main = current->ProjectMainFile(); !main.isEmpty())
-            QDir(ShadowFolder(main)).removeRecursively();
-}
-
-void LivePreview::removeOldShadows() {
-    const QDateTime oldest = QDateTime::currentDateTime().addDays(-KeepDays);
-    for (const QFileInfo& folder :
-         QDir(ShadowRoot()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (folder.lastModified() < oldest)
-            QDir(folder.absoluteFilePath()).removeRecursively();
+        if (const QString main = current->ProjectMainFile(); !main.isEmpty()) {
+            shadows_.remove(main);
+            files_->start([folder = LiveShadow::FolderOf(main)] {
+                const PrivateFolder shadow(LiveShadow::Root(),
+                                           QStringLiteral("live/") + QFileInfo(folder).fileName());
+                if (shadow.Clear())
+                    QDir().rmdir(folder);
+            });
+        }
 }
 
 void LivePreview::schedule() {
@@ -131,29 +183,6 @@ void LivePreview::schedule() {
         return;
     }
     pause_->start();
-}
-
-bool LivePreview::writeSources(const QString& mainFolder, const QString& shadow) {
-    // Copies of tabs closed since the last run would hide the files themselves.
-    for (const QString& old : written_)
-        QFile::remove(shadow + u'/' + old);
-    written_.clear();
-    for (const Document* document : documents_.All()) {
-        const QString file = document->FileName();
-        if (file.isEmpty() || !inside(file, mainFolder))
-            continue;
-        const QString relative = file.mid(mainFolder.size() + 1);
-        const QString target = shadow + u'/' + relative;
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly))
-            return false;
-        out.write(document->Editor()->text().toUtf8());
-        if (!out.commit())
-            return false;
-        written_.append(relative);
-    }
-    return true;
 }
 
 void LivePreview::start() {
@@ -180,70 +209,105 @@ void LivePreview::run() {
     const QString main = current ? current->ProjectMainFile() : QString();
     if (main.isEmpty() || !QFileInfo(main).isFile())
         return;
-    const QFileInfo info(main);
-    const QString job = info.completeBaseName() + RunSuffix;
-    mainFolder_ = info.absolutePath();
-    shadow_ = ShadowFolder(main);
-    if (main != main_) {
-        written_.clear();
-        main_ = main;
-        carry_ = std::make_unique<AuxCarry>(main, shadow_, job);
+    std::shared_ptr<LiveShadow>& shadow = shadows_[main];
+    if (!shadow)
+        shadow = std::make_shared<LiveShadow>(main);
+    if (shadow_ != shadow) {
+        fullData_.reset();
+        shownText_ = {};
     }
-    QDir().mkpath(shadow_);
-    // Folders below the project's, for the aux files of \include.
-    QDirIterator folders(mainFolder_, QDir::Dirs | QDir::NoDotAndDotDot,
-                         QDirIterator::Subdirectories);
-    for (int count = 0; folders.hasNext() && count < 200; ++count)
-        QDir().mkpath(shadow_ + u'/' + folders.next().mid(mainFolder_.size() + 1));
-    if (!writeSources(mainFolder_, shadow_))
-        return;
-    const bool realBuildChanged = carry_->Refresh() > 0;
-    const QString base = info.completeBaseName();
-    // One \include'd chapter edited since the last whole run: that chapter alone.
-    partName_ = realBuildChanged ? QString() : chapterAlone(base);
-    QString input = main.mid(mainFolder_.size() + 1);
-    QString runJob = job;
-    if (!partName_.isEmpty()) {
-        runJob = base + PartSuffix;
-        input = runJob + QStringLiteral(".tex");
-        // The whole run's references, contents and page numbers to start from.
-        for (const QString& extension : AuxCarry::JobExtensions()) {
-            const QString from = shadow_ + u'/' + job + u'.' + extension;
-            const QString to = shadow_ + u'/' + runJob + u'.' + extension;
-            QFile::remove(to);
-            if (QFileInfo::exists(from))
-                QFile::copy(from, to);
+    shadow_ = shadow;
+
+    // The texts as they are now; the files are written off the window's thread.
+    LiveShadow::Texts texts;
+    const QString mainFolder = shadow->MainFolder();
+    for (const Document* document : documents_.All()) {
+        const QString file = document->FileName();
+        if (file.isEmpty() || !inside(file, mainFolder))
+            continue;
+        const QString text = document->Editor()->text();
+        texts.sources.append({file.mid(mainFolder.size() + 1), text.toUtf8()});
+        if (file == main) {
+            texts.mainText = text;
+            texts.mainInTab = true;
         }
     }
-    auxAtStart_ = QFileInfo::exists(shadow_ + u'/' + runJob + QStringLiteral(".aux"));
-    runJob_ = runJob;
+    const QSet<QString> changed = changed_;
     stale_ = false;
     timedOut_ = false;
-
-    QProcess* run = nullptr;
-    if (!partName_.isEmpty()) {
-        // A run waiting after the preamble goes on with the body as it is now.
-        if (const auto plan = warmPlan(); plan && warm_->Ready(*plan)) {
-            const QString text = mainText();
-            QSaveFile body(warm_->BodyFile());
-            if (body.open(QIODevice::WriteOnly)) {
-                body.write(text.mid(text.indexOf(QStringLiteral("\\begin{document}"))).toUtf8());
-                if (body.commit())
-                    run = warm_->Go(QByteArrayLiteral("\\includeonly{") + partName_.toUtf8() + '}',
-                                    this);
+    busy_ = true;
+    runText_ = QDateTime::currentDateTime();
+    files_->start([this, alive = QPointer<LivePreview>(this), shadow, texts, changed] {
+        Launch ready;
+        ready.prepared = shadow->Prepare(texts);
+        if (ready.prepared.error.isEmpty()) {
+            // One \include'd chapter edited since the last whole run: that chapter alone.
+            if (!ready.prepared.realBuildChanged && changed.size() == 1) {
+                ready.part =
+                    shadow->ChapterAlone(*changed.cbegin(), ready.prepared.mainText, ready.whyNot);
+                ready.partFile = *changed.cbegin();
+            }
+            const QString job = ready.part.isEmpty() ? shadow->WholeJob() : shadow->PartJob();
+            ready.auxAtStart =
+                QFileInfo(shadow->Folder() + u'/' + job + QStringLiteral(".aux")).isFile();
+            if (!ready.part.isEmpty()) {
+                // A run waiting after the preamble goes on with the body as it is now.
+                const QString text = ready.prepared.mainText;
+                const PrivateFolder folder(LiveShadow::Root(),
+                                           QStringLiteral("live/") +
+                                               QFileInfo(shadow->Folder()).fileName());
+                folder.Write(job + QStringLiteral("-body.tex"),
+                             text.mid(text.indexOf(QStringLiteral("\\begin{document}"))).toUtf8());
             }
         }
+        QMetaObject::invokeMethod(
+            alive.data(),
+            [this, alive, ready] {
+                if (alive)
+                    launch(ready);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void LivePreview::launch(const Launch& ready) {
+    busy_ = false;
+    if (!on_) {
+        emit RunEnded(false);
+        return;
     }
+    if (!ready.prepared.error.isEmpty()) {
+        results_.SayLive(ready.prepared.error);
+        emit RunEnded(false);
+        return;
+    }
+    notes_ = ready.prepared.notes;
+    if (!ready.whyNot.isEmpty())
+        notes_ << ready.whyNot;
+    mainText_ = ready.prepared.mainText;
+    partName_ = ready.part;
+    partSource_ = partName_.isEmpty() ? QString() : shadow_->CopyOf(ready.partFile);
+    auxAtStart_ = ready.auxAtStart;
+    const QString mainFolder = shadow_->MainFolder();
+    runJob_ = partName_.isEmpty() ? shadow_->WholeJob() : shadow_->PartJob();
+    const QString input = partName_.isEmpty() ? shadow_->MainFile().mid(mainFolder.size() + 1)
+                                              : runJob_ + QStringLiteral(".tex");
+
+    QProcess* run = nullptr;
+    if (!partName_.isEmpty())
+        if (const auto plan = warmPlan(); plan && warm_->Ready(*plan))
+            run = warm_->Go(QByteArrayLiteral("\\includeonly{") + partName_.toUtf8() + '}', this);
     if (!run) {
-        const ToolCommand command = engineCommand(runJob, input);
+        const ToolCommand command = engineCommand(runJob_, input);
         run = new QProcess(this);
         run->setProcessEnvironment(environment());
-        run->setWorkingDirectory(shadow_);
+        run->setWorkingDirectory(shadow_->Folder());
         run->setProgram(command.program);
         run->setArguments(command.arguments);
         run->setStandardInputFile(QProcess::nullDevice());
         run->setStandardOutputFile(QProcess::nullDevice());
         run->setStandardErrorFile(QProcess::nullDevice());
+        ChildProcess::PrivateAndEndsWithThisProgram(*run);
     }
     connect(run, &QProcess::finished, this, &LivePreview::finished);
     connect(run, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -260,15 +324,16 @@ void LivePreview::run() {
 QProcessEnvironment LivePreview::environment() const {
     QProcessEnvironment env = driver_.ToolEnvironment();
     // The project's own files are found in its folder; TeX writes only here.
-    env.insert(QStringLiteral("TEXINPUTS"),
-               QStringLiteral(".:") + mainFolder_ + u':' + env.value(QStringLiteral("TEXINPUTS")));
+    env.insert(QStringLiteral("TEXINPUTS"), QStringLiteral(".:") + shadow_->MainFolder() + u':' +
+                                                env.value(QStringLiteral("TEXINPUTS")));
     env.insert(QStringLiteral("openout_any"), QStringLiteral("p"));
     return env;
 }
 
 ToolCommand LivePreview::engineCommand(const QString& job, const QString& input) const {
     // The build menu's engine command, run as a background job: no shell escape on
-    // every pause in typing, no stop at an error, its own job name, a lower priority.
+    // every pause in typing, no stop at an error, its own job name. It yields to other
+    // work only while the writer is not waiting for it (the window is not in front).
     EngineRun engine;
     engine.isTeXLive = true; // the pane reads the SyncTeX data it writes
     engine.syncTeX = true;
@@ -277,6 +342,8 @@ ToolCommand LivePreview::engineCommand(const QString& job, const QString& input)
     engine.jobName = job;
     engine.input = input;
     const ToolCommand command = XeLaTeXCommand(engine);
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        return command;
     return {QStringLiteral("nice"),
             QStringList{QStringLiteral("-n"), QStringLiteral("10"), command.program} +
                 command.arguments,
@@ -284,86 +351,42 @@ ToolCommand LivePreview::engineCommand(const QString& job, const QString& input)
 }
 
 std::optional<WarmTeX::Plan> LivePreview::warmPlan() const {
-    if (main_.isEmpty() || !QFileInfo::exists(shadow_ + u'/' + QFileInfo(main_).completeBaseName() +
-                                              FullSuffix + QStringLiteral(".pdf")))
+    if (!shadow_ || shadow_->KeptPages() <= 0)
         return std::nullopt;
-    const QString text = mainText();
+    const QString& text = mainText_;
     const qsizetype begin = text.indexOf(QStringLiteral("\\begin{document}"));
     if (begin < 0 || IncludeOnly::Included(text).isEmpty())
         return std::nullopt;
     WarmTeX::Plan plan;
-    plan.folder = shadow_;
-    plan.job = QFileInfo(main_).completeBaseName() + PartSuffix;
+    plan.folder = shadow_->Folder();
+    plan.job = shadow_->PartJob();
     plan.preamble = text.left(begin);
     plan.environment = environment();
+    // Started ahead while the writer types: it waits at the same priority a run would.
     const ToolCommand command = engineCommand(plan.job, QString());
     plan.program = command.program;
     plan.arguments = command.arguments.mid(0, command.arguments.size() - 1); // the input goes
     return plan;
 }
 
-QString LivePreview::mainText() const {
-    if (const Document* open = documents_.Find(main_))
-        return open->Editor()->text();
-    QFile file(main_);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-QString LivePreview::chapterAlone(const QString& base) {
-    // qpdf splices the chapter's pages in.
-    if (changed_.size() != 1 || QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
-        return {};
-    const QString file = *changed_.cbegin();
-    const QString full = shadow_ + u'/' + base + FullSuffix;
-    if (!inside(file, mainFolder_) || !QFileInfo::exists(full + QStringLiteral(".pdf")) ||
-        !QFileInfo::exists(full + QStringLiteral(".synctex")))
-        return {};
-    const QString text = mainText();
-    const QString name =
-        IncludeOnly::NameOf(IncludeOnly::Included(text), file.mid(mainFolder_.size() + 1));
-    if (name.isEmpty())
-        return {};
-    const QString only = IncludeOnly::Only(text, name);
-    if (only.isEmpty())
-        return {};
-    QSaveFile out(shadow_ + u'/' + base + PartSuffix + QStringLiteral(".tex"));
-    if (!out.open(QIODevice::WriteOnly))
-        return {};
-    out.write(only.toUtf8());
-    if (!out.commit())
-        return {};
-    partSource_ = shadowCopy(file);
-    return name;
-}
-
-QString LivePreview::livePdf() const {
-    return shadow_ + u'/' + QFileInfo(main_).completeBaseName() + QStringLiteral(".pdf");
-}
-
-QString LivePreview::shadowCopy(const QString& file) const {
-    if (main_.isEmpty() || !inside(file, mainFolder_))
-        return {};
-    return shadow_ + file.mid(mainFolder_.size());
-}
-
 bool LivePreview::ShowPlace(const Document& document, int line, int column) {
-    if (!on_ || document.ProjectMainFile() != main_ || !QFileInfo::exists(livePdf()))
+    if (!on_ || !shadow_ || document.ProjectMainFile() != shadow_->MainFile() ||
+        shownText_.isNull())
         return false;
-    const QString copy = shadowCopy(document.FileName());
+    const QString copy = shadow_->CopyOf(document.FileName());
     if (copy.isEmpty())
         return false;
-    pane_.SetSourceFolders(shadow_, mainFolder_);
-    pane_.Show(livePdf(), copy, line, column);
+    pane_.SetSourceFolders(shadow_->Folder(), shadow_->MainFolder());
+    pane_.Show(shadow_->ShownPdf(), copy, line, column);
     return true;
 }
 
 QList<TeXLog::Entry> LivePreview::realEntries(const QList<TeXLog::Entry>& entries) const {
     QList<TeXLog::Entry> real = entries;
+    const QString folder = shadow_->Folder();
     for (TeXLog::Entry& entry : real)
-        if (inside(entry.file, shadow_))
-            entry.file = mainFolder_ + entry.file.mid(shadow_.size());
+        if (inside(entry.file, folder))
+            entry.file = shadow_->MainFolder() + entry.file.mid(folder.size());
     return real;
 }
 
@@ -377,111 +400,92 @@ void LivePreview::finished() {
         emit RunEnded(false);
         return;
     }
-    const QString base = shadow_ + u'/' + QFileInfo(main_).completeBaseName();
-    const QString job = shadow_ + u'/' + runJob_;
-    QFile log(job + QStringLiteral(".log"));
-    TeXLog::Result result;
-    if (log.open(QIODevice::ReadOnly))
-        result = TeXLog::Parse(log.readAll(), shadow_);
+    busy_ = true;
+    const bool timedOut = timedOut_;
+    const QString job = runJob_;
+    const bool part = !partName_.isEmpty();
+    const QString source = partSource_;
+    files_->start([this, alive = QPointer<LivePreview>(this), shadow = shadow_, timedOut, job, part,
+                   source, data = fullData_]() mutable {
+        Outcome outcome;
+        outcome.log = shadow->ReadLog(job, outcome.notes);
+        outcome.made = shadow->Made(job);
+        const bool good = !timedOut && outcome.made && outcome.log.count(TeXLog::Kind::Error) == 0;
+        QString error;
+        if (good && !part) {
+            // The whole document: kept as the one chapters are spliced into, and shown.
+            const int pages = PdfSplice::PageCount(
+                shadow->Folder() + u'/' + job + QStringLiteral(".pdf"), &error);
+            outcome.shown = shadow->KeepWhole(pages, error);
+            if (!outcome.shown)
+                outcome.notes << QStringLiteral("The live run's PDF cannot be read: %1").arg(error);
+            data.reset();
+        } else if (good) {
+            outcome.spliceFailed = spliceChapter(
+                *shadow, shadow->Folder() + u'/' + job + QStringLiteral(".pdf"), source, data);
+            outcome.shown = outcome.spliceFailed.isEmpty();
+            if (!outcome.shown)
+                data.reset();
+        }
+        outcome.fullData = std::move(data);
+        QMetaObject::invokeMethod(
+            alive.data(),
+            [this, alive, outcome] {
+                if (alive)
+                    concluded(outcome);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void LivePreview::concluded(const Outcome& outcome) {
+    busy_ = false;
+    fullData_ = outcome.fullData;
+    if (!on_) {
+        emit RunEnded(false);
+        return;
+    }
+    TeXLog::Result result = outcome.log;
     result.entries = realEntries(result.entries);
     // A first run without the real build's files knows no references yet: its
     // complaints about them are not the writer's.
     if (!auxAtStart_)
         result.entries.removeIf(
             [](const TeXLog::Entry& entry) { return TeXLog::FromMissingAux(entry); });
-    const bool made = QFileInfo::exists(job + QStringLiteral(".pdf"));
-    const bool good = !timedOut_ && made && result.count(TeXLog::Kind::Error) == 0;
-    QString note;
+    QStringList notes = notes_ + outcome.notes;
     if (timedOut_)
-        note =
-            QStringLiteral("The live run took longer than %1 s and was ended.").arg(LimitMs / 1000);
-    results_.ShowLive(result, note);
-    if (!good) {
-        ended(false);
-        return;
+        notes << QStringLiteral("The live run took longer than %1 s and was ended.")
+                     .arg(LimitMs / 1000);
+    if (!outcome.spliceFailed.isEmpty()) {
+        // The chapter's pages cannot be placed: the whole document runs now, and until
+        // it has, the pane says what it shows.
+        shadow_->DropKept();
+        changed_.insert(QString());
+        notes << QStringLiteral("The chapter's pages could not be placed (%1); the whole "
+                                "document runs now.")
+                     .arg(outcome.spliceFailed);
     }
-    if (!partName_.isEmpty()) {
-        splice(base);
-        return;
+    QString status;
+    if (!outcome.shown && !shownText_.isNull())
+        status = QStringLiteral("showing the text of %1, a newer run failed: %2")
+                     .arg(QLocale().toString(shownText_.time(), QLocale::LongFormat),
+                          outcome.spliceFailed.isEmpty() ? BuildResultsDock::Summary(result)
+                                                         : outcome.spliceFailed);
+    else if (!outcome.shown)
+        status = QStringLiteral("nothing to show yet, the run failed: %1")
+                     .arg(outcome.spliceFailed.isEmpty() ? BuildResultsDock::Summary(result)
+                                                         : outcome.spliceFailed);
+    results_.ShowLive(result, notes.join(u' '), status);
+    if (outcome.shown) {
+        shownText_ = runText_;
+        if (partName_.isEmpty())
+            changed_.clear();
     }
-    // The whole document: kept as the one chapters are spliced into, and shown.
-    const QString full = base + FullSuffix;
-    for (const QString& ext : {QStringLiteral(".pdf"), QStringLiteral(".synctex")}) {
-        QFile::remove(full + ext);
-        QFile::rename(job + ext, full + ext);
-        QFile::remove(base + ext);
-        QFile::copy(full + ext, base + ext);
+    if (!outcome.spliceFailed.isEmpty()) {
+        stale_ = true;
+        pause_->setInterval(0);
     }
-    QFile::remove(SyncTeXData::SpliceFile(base + QStringLiteral(".pdf")));
-    fullData_.reset();
-    changed_.clear();
-    ended(true);
-}
-
-void LivePreview::splice(const QString& base) {
-    // Off the window's thread: the pages of the chapter in both runs (from their
-    // SyncTeX data), then qpdf puts the new pages in place of the old.
-    splicing_ = true;
-    const QString full = base + FullSuffix + QStringLiteral(".pdf");
-    const QString part = shadow_ + u'/' + runJob_ + QStringLiteral(".pdf");
-    const QString source = partSource_;
-    QFile text(source);
-    const int lines = text.open(QIODevice::ReadOnly) ? int(text.readAll().count('\n')) + 1 : 0;
-    QThread* const home = thread();
-    QThreadPool::globalInstance()->start([this, alive = QPointer<LivePreview>(this), home, full,
-                                          part, base, source, lines, data = fullData_]() mutable {
-        QString error;
-        if (!data)
-            data = SyncTeXData::Open(full, &error);
-        const auto partData = data ? SyncTeXData::Open(part, &error) : nullptr;
-        const auto old = data ? data->PagesOf(source, lines) : std::nullopt;
-        const auto now = partData ? partData->PagesOf(source, lines) : std::nullopt;
-        bool ok = false;
-        if (old && now) {
-            QProcess count;
-            count.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), full});
-            count.waitForFinished(10000);
-            const int pages = count.readAllStandardOutput().trimmed().toInt();
-            QStringList arguments{QStringLiteral("--empty"), QStringLiteral("--pages")};
-            if (old->first > 1)
-                arguments << full << QStringLiteral("1-%1").arg(old->first - 1);
-            arguments << part << QStringLiteral("%1-%2").arg(now->first).arg(now->second);
-            if (old->second < pages)
-                arguments << full << QStringLiteral("%1-z").arg(old->second + 1);
-            const QString shown = base + QStringLiteral(".pdf");
-            arguments << QStringLiteral("--") << shown + QStringLiteral(".part");
-            QProcess qpdf;
-            qpdf.start(QStringLiteral("qpdf"), arguments);
-            ok = pages > 0 && qpdf.waitForFinished(30000) &&
-                 qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
-            SyncTeXData::Splice splice;
-            splice.full = full;
-            splice.part = part;
-            splice.fullFirst = old->first;
-            splice.fullLast = old->second;
-            splice.partFirst = now->first;
-            splice.partLast = now->second;
-            ok = ok && SyncTeXData::WriteSplice(shown, splice);
-            if (ok) {
-                QFile::remove(base + QStringLiteral(".synctex"));
-                QFile::remove(shown);
-                ok = QFile::rename(shown + QStringLiteral(".part"), shown);
-            }
-        }
-        std::shared_ptr<SyncTeXData> kept(std::move(data));
-        QMetaObject::invokeMethod(
-            home,
-            [alive, ok, kept] {
-                if (!alive)
-                    return;
-                alive->splicing_ = false;
-                alive->fullData_ = kept;
-                if (!ok)
-                    alive->changed_.insert(QString()); // the next run is a whole one
-                alive->ended(ok);
-            },
-            Qt::QueuedConnection);
-    });
+    ended(outcome.shown);
 }
 
 void LivePreview::ended(bool good) {
@@ -492,12 +496,12 @@ void LivePreview::ended(bool good) {
         if (const auto plan = warmPlan(); plan && !warm_->Ready(*plan))
             warm_->Start(*plan);
     if (good && on_) {
-        pane_.SetSourceFolders(shadow_, mainFolder_);
+        pane_.SetSourceFolders(shadow_->Folder(), shadow_->MainFolder());
         const Document* current = documents_.Current();
         const bool moved = movesAtKey_ && pane_.View()->ReaderMoves() != *movesAtKey_;
         if (!current || moved ||
             !ShowPlace(*current, current->Editor()->CaretY(), current->Editor()->CaretX()))
-            pane_.Show(livePdf(), QString(), 0, 0);
+            pane_.Show(shadow_->ShownPdf(), QString(), 0, 0);
     }
     emit RunEnded(good);
     if (stale_)

@@ -4,7 +4,9 @@
 #include "ToolCommands.h"
 #include "WarmTeX.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -13,29 +15,36 @@
 #include <memory>
 #include <optional>
 
-class AuxCarry;
-class SyncTeXData;
 class BuildResultsDock;
 class Document;
+class LiveShadow;
 class PdfPane;
 class QProcess;
+class QThreadPool;
 class QTimer;
+class SyncTeXData;
 class TTeX;
 class TabDocuments;
 
 // The PDF follows the typing, without a save: when typing pauses, the current tab's
-// project is built in a shadow folder of its own ($XDG_CACHE_HOME/Ravolt/live/<hash of
-// the main file>/) from the tabs' texts, unsaved text included; files of the project
-// that are in no tab are read from the project's folder through TeX's search path.
-// Nothing is written beside the document. The shadow folder starts from what the last
-// real build left to read back (its .aux files, bibliography, contents), taken again
-// whenever a real build changed them, so that pages, references and citations read as
-// in the real build. The pane shows the last good PDF (a run with errors leaves it and
-// lists them as live results) at the caret's place, unless the reader moved it since
-// the last key; Ctrl+click in it leads to the real files. One run at a time: typing during a run
-// makes the next one start when it ends; a run longer than LimitMs is ended. Runs go at a lower CPU
-// priority and keep their aux files between runs; while the computer runs on battery the mode
-// rests.
+// project is built in a shadow folder of its own (LiveShadow: private to the user, under
+// $XDG_CACHE_HOME/Ravolt/live/) from the tabs' texts, unsaved text included; files of the
+// project that are in no tab are read from the project's folder through TeX's search
+// path. Nothing is written beside the document. The shadow folder starts from what the
+// last real build left to read back (its .aux files, bibliography, contents), taken
+// again whenever a real build changed them, so that pages, references and citations
+// read as in the real build. The pane shows the last good PDF at the caret's place,
+// unless the reader moved it since the last key; a run with errors leaves it, lists them
+// and says in the status bar that what is shown is older than the text. Ctrl+click in
+// it leads to the real files.
+//
+// One run at a time: typing during a run makes the next one start when it ends; a run
+// longer than LimitMs is ended. With \include, a run of the one chapter edited since the
+// last whole run has its pages spliced into that whole run's PDF; when they cannot be
+// placed (the whole run's files changed or damaged, SyncTeX switched by the text) the
+// whole document runs at once. Files are read and written off the window's thread; runs
+// go at a lower priority only while the window is not in front, and the mode rests while
+// the computer runs on battery.
 class LivePreview : public QObject {
     Q_OBJECT
 public:
@@ -48,8 +57,7 @@ public:
     // A run of a chapter alone waits after the preamble, ready for the next pause.
     bool WarmWaiting() const;
 
-    // Where live runs of projects are built.
-    static QString ShadowRoot();
+    // Where live runs of a project are built.
     static QString ShadowFolder(const QString& mainFile);
 
     // Shows the place of line and column of document in the live PDF, with no save
@@ -66,28 +74,21 @@ public:
     static constexpr int KeepDays = 7;
 
 signals:
-    // A live run ended: good when it made a PDF without errors.
+    // A live run ended: good when it made a PDF without errors that is now shown.
     void RunEnded(bool good);
 
 private:
+    struct Launch;
+    struct Outcome;
     void schedule();
     void start();
     void run();
+    // The shadow folder is ready: the run starts.
+    void launch(const Launch& ready);
     void finished();
-    // The texts of the project's tabs, written into the shadow folder.
-    bool writeSources(const QString& mainFolder, const QString& shadow);
+    // What the run left was read (and spliced): the pane and the results follow.
+    void concluded(const Outcome& outcome);
     QList<TeXLog::Entry> realEntries(const QList<TeXLog::Entry>& entries) const;
-    static void removeOldShadows();
-    // The copy in the shadow folder of a file of the project, or empty.
-    QString shadowCopy(const QString& file) const;
-    QString livePdf() const;
-    // The main file's text, from its tab if it has one.
-    QString mainText() const;
-    // The \include name of the one chapter edited since the last whole run, its main
-    // file for a run of it alone written; empty when the whole document must run.
-    QString chapterAlone(const QString& base);
-    // The chapter's pages put in place of its old ones in the PDF shown.
-    void splice(const QString& base);
     // A run (and its splice) ended: the pane follows.
     void ended(bool good);
     // What a live run runs with, and the command of a job.
@@ -104,24 +105,28 @@ private:
     QTimer* pause_;
     QTimer* limit_;
     WarmTeX* warm_;
+    std::unique_ptr<QThreadPool> files_; // the shadow folders' reads and writes, in order
     QPointer<QProcess> run_;
     bool on_ = false;
     bool stale_ = false;
     bool timedOut_ = false;
     bool asking_ = false;
-    // The project of the run under way.
-    QString main_, mainFolder_, shadow_;
-    QStringList written_;             // the sources written into shadow_, relative to it
-    std::unique_ptr<AuxCarry> carry_; // the real build's files into shadow_
-    bool auxAtStart_ = false;         // the run began with an .aux to read
+    bool busy_ = false; // the shadow folder is being prepared or read
+    // The shadow folders of this session, by main file.
+    QHash<QString, std::shared_ptr<LiveShadow>> shadows_;
+    std::shared_ptr<LiveShadow> shadow_; // the project of the run under way
+    QString mainText_;                   // its main file's text when the run started
+    bool auxAtStart_ = false;            // the run began with an .aux to read
+    QStringList notes_;                  // files that were skipped for the run
     // The reader's moves of the pane at the last key: if there were none since when a
     // run ends, the pane goes to the caret.
     std::optional<quint64> movesAtKey_;
-    QSet<QString> changed_; // files whose text changed since the last whole run
-    QString runJob_;        // the job name of the run under way
-    QString partName_;      // the chapter a run typesets alone, or empty
-    QString partSource_;    // its copy in the shadow folder
-    bool splicing_ = false;
+    QSet<QString> changed_;                 // files whose text changed since the last whole run
+    QString runJob_;                        // the job name of the run under way
+    QString partName_;                      // the chapter a run typesets alone, or empty
+    QString partSource_;                    // its copy in the shadow folder
+    QDateTime runText_;                     // when the text of the run under way was taken
+    QDateTime shownText_;                   // when the text of the PDF shown was taken
     QElapsedTimer runClock_;                // since the run under way started
     std::shared_ptr<SyncTeXData> fullData_; // of the last whole run, once read
 };

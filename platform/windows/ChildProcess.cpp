@@ -47,6 +47,10 @@ void EndsWithThisProgram(QProcess& process) {
     });
 }
 
+void PrivateAndEndsWithThisProgram(QProcess& process) {
+    EndsWithThisProgram(process);
+}
+
 void OnItsOwn(QProcess&) {}
 
 void KeepsArgumentsText(QProcess& process, const QString& argumentsText) {
