@@ -457,7 +457,11 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     if (reopenPane_)
         pdf_->Reopen();
     StartTrace::Mark("speller items, font, hints");
-    recovery_ = new RecoveryKeeper(Documents(), this);
+    QString noRecovery;
+    recovery_ = new RecoveryKeeper(Documents(), this, RecoveryStore::DefaultFolder(&noRecovery));
+    if (!noRecovery.isEmpty())
+        statusBar()->showMessage(
+            QStringLiteral("Unsaved text is not kept for recovery: %1").arg(noRecovery), 60000);
     pdf_->AddLive(*this, *builds_);
     project_->Project().Schedule();
     TimerMain->start();

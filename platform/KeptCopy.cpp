@@ -238,10 +238,10 @@ QString KeptCopy::AsideFolder() {
 
 std::unique_ptr<KeptCopy> KeptCopy::Make(const QString& target, const QByteArray& before,
                                          const QByteArray& after, QString* error) {
-    const QString folder = DefaultFolder();
+    QString refused;
+    const QString folder = StateFolder(QStringLiteral("saving"), &refused);
     if (folder.isEmpty()) {
-        *error = QStringLiteral("no private folder for a copy of the old text (%1)")
-                     .arg(QFileInfo(StateFolder(QString())).absolutePath());
+        *error = QStringLiteral("no private folder for a copy of the old text (%1)").arg(refused);
         return nullptr;
     }
     // Written under a name no start looks at, and given its name once it is whole.

@@ -346,6 +346,46 @@ private slots:
         window->CloseCurrentTab();
     }
 
+    // A project never built for real: live preview runs the whole document as often as
+    // its contents and references need, so the PDF shown is complete; a real build that
+    // ends replaces it in the pane at once, and F7 finds the caret's line there.
+    void withoutARealBuildTheDocumentIsCompleted() {
+        const QString project = tmp.filePath(s("새 논문"));
+        const QString newMain = project + s("/main.tex");
+        writeFile(newMain, "\\documentclass{report}\n\\usepackage{kotex}\n\\usepackage{hyperref}\n"
+                           "\\begin{document}\n\\tableofcontents\n"
+                           "\\include{장/one}\n\\include{장/two}\n\\end{document}\n");
+        writeFile(project + s("/장/one.tex"),
+                  "\\chapter{첫째 장}\\label{ch:one}\n둘째 장은 \\ref{ch:two}장.\n");
+        writeFile(project + s("/장/two.tex"),
+                  "\\chapter{둘째 장}\\label{ch:two}\n첫째 장은 \\ref{ch:one}장.\n");
+        window->ShowFile(newMain, TabChoice::Purpose::Navigation);
+        QSignalSpy ended(Peek(*window).Live(), &LivePreview::RunEnded);
+        Peek(*window).Action(s("menuLivePreview"))->setChecked(true);
+        const QString livePdf = LivePreview::ShadowFolder(newMain) + s("/main.pdf");
+        const auto complete = [&] {
+            const QString text = pdfText(livePdf);
+            return text.contains(s("둘째 장은 2장")) && text.contains(s("첫째 장은 1장")) &&
+                   text.count(s("둘째 장")) >= 3 && !text.contains(s("??"));
+        };
+        for (int run = 0; run <= LivePreview::MaxReruns && !complete(); ++run)
+            QVERIFY(nextRun(ended));
+        QVERIFY2(complete(), qPrintable(pdfText(livePdf)));
+
+        TSynEdit* editor = window->CurrentEditor();
+        editor->SetCaretY(7);
+        for (int run = 0; run < 2; ++run) {
+            Peek(*window).Action(s("MenuRavoltCompileOnce"))->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(BuildsDone(*window), 120000);
+        }
+        QTRY_COMPARE(Peek(*window).Pdf()->File(), project + s("/main.pdf"));
+        Peek(*window).Pdf()->View()->GoTo(PdfView::Place{});
+        Peek(*window).Action(s("MenuRavoltViewPDF"))->trigger();
+        QTRY_VERIFY(Peek(*window).Pdf()->View()->Marked());
+        QCOMPARE(Peek(*window).Pdf()->File(), project + s("/main.pdf"));
+        Peek(*window).Action(s("menuLivePreview"))->setChecked(false);
+    }
+
     // A project built for real first (a bibliography that bibtex made, references,
     // contents, an \\include'd chapter): the first live run numbers and cites as the
     // real build did and lists no warnings about references; F7 with unsaved text shows

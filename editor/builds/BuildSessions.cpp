@@ -22,6 +22,7 @@ BuildSession* BuildSessions::For(const QString& mainFile) {
     if (BuildSession* session = Find(mainFile))
         return session;
     auto* session = new BuildSession(mainFile, console_, this);
+    connect(session, &BuildSession::RunFinished, this, &BuildSessions::RunFinished);
     sessions_.append(session);
     return session;
 }

@@ -22,6 +22,10 @@ public:
     BuildSession* Find(const QString& mainFile) const;
     QList<BuildSession*> All() const { return sessions_; }
 
+signals:
+    // A run of one of the sessions ended.
+    void RunFinished(BuildSession* session);
+
 private:
     void tabClosed();
 

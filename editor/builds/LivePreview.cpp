@@ -1,6 +1,7 @@
 #include "LivePreview.h"
 
 #include "BuildResultsDock.h"
+#include "BuildSession.h"
 #include "ChildProcess.h"
 #include "Document.h"
 #include "IncludeOnly.h"
@@ -447,6 +448,7 @@ void LivePreview::concluded(const Outcome& outcome) {
     }
     TeXLog::Result result = outcome.log;
     result.entries = realEntries(result.entries);
+    const bool asksForRerun = result.rerunNeeded;
     // A first run without the real build's files knows no references yet: its
     // complaints about them are not the writer's.
     if (!auxAtStart_)
@@ -481,11 +483,27 @@ void LivePreview::concluded(const Outcome& outcome) {
         if (partName_.isEmpty())
             changed_.clear();
     }
-    if (!outcome.spliceFailed.isEmpty()) {
-        stale_ = true;
-        pause_->setInterval(0);
-    }
+    // Contents, references or citations not settled yet: the whole document again.
+    const bool rerun = outcome.shown && partName_.isEmpty() && asksForRerun && reruns_ < MaxReruns;
+    reruns_ = rerun ? reruns_ + 1 : 0;
     ended(outcome.shown);
+    if (!outcome.spliceFailed.isEmpty() || rerun)
+        QTimer::singleShot(0, this, &LivePreview::start);
+}
+
+void LivePreview::RealBuildEnded(BuildSession* session) {
+    if (!on_ || !shadow_ || session->MainFile() != shadow_->MainFile())
+        return;
+    const QFileInfo pdf(session->PdfFile());
+    if (!pdf.isFile() || pdf.lastModified() < session->Started())
+        return;
+    shownText_ = {}; // the live PDF is no longer what is shown
+    const Document* current = documents_.Current();
+    if (current && current->ProjectMainFile() == session->MainFile())
+        pane_.Show(pdf.absoluteFilePath(), current->FileName(), current->Editor()->CaretY(),
+                   current->Editor()->CaretX());
+    else
+        pane_.Show(pdf.absoluteFilePath(), QString(), 0, 0);
 }
 
 void LivePreview::ended(bool good) {

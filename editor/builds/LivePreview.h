@@ -16,6 +16,7 @@
 #include <optional>
 
 class BuildResultsDock;
+class BuildSession;
 class Document;
 class LiveShadow;
 class PdfPane;
@@ -64,6 +65,16 @@ public:
     // asked: false when the mode is off or has no PDF of document's project yet.
     bool ShowPlace(const Document& document, int line, int column);
 
+    // A real build (F5, F6, F8) of a project ended: when it is the project shown and
+    // made its PDF anew, the pane shows that PDF at the caret at once, and F7 finds the
+    // caret there, until the next live run.
+    void RealBuildEnded(BuildSession* session);
+
+    // A whole run whose log asks for another (contents, references) runs again at
+    // once, up to this many times, so that a document without a real build behind it
+    // is complete.
+    static constexpr int MaxReruns = 3;
+
     // The pause in typing that starts a run; shorter while runs are quick (a short
     // document, or one chapter alone), so that the page follows sooner.
     static constexpr int PauseMs = 600;
@@ -89,7 +100,8 @@ private:
     // What the run left was read (and spliced): the pane and the results follow.
     void concluded(const Outcome& outcome);
     QList<TeXLog::Entry> realEntries(const QList<TeXLog::Entry>& entries) const;
-    // A run (and its splice) ended: the pane follows.
+    // A run (and its splice) ended: the pane follows, and the next run starts when
+    // typing went on meanwhile.
     void ended(bool good);
     // What a live run runs with, and the command of a job.
     QProcessEnvironment environment() const;
@@ -127,6 +139,7 @@ private:
     QString partSource_;                    // its copy in the shadow folder
     QDateTime runText_;                     // when the text of the run under way was taken
     QDateTime shownText_;                   // when the text of the PDF shown was taken
+    int reruns_ = 0;                        // whole runs in a row that asked for another
     QElapsedTimer runClock_;                // since the run under way started
     std::shared_ptr<SyncTeXData> fullData_; // of the last whole run, once read
 };

@@ -18,7 +18,7 @@ class RecoveryKeeper : public QObject {
     Q_OBJECT
 public:
     RecoveryKeeper(TabDocuments& documents, QObject* parent,
-                   const QString& folder = RecoveryStore::DefaultFolder());
+                   const QString& folder = RecoveryStore::DefaultFolder(nullptr));
     // A clean end: the files of this process go.
     ~RecoveryKeeper() override;
 

@@ -47,8 +47,8 @@ std::unique_ptr<FileLock> lockOf(const QString& folder, const QString& pid) {
 
 } // namespace
 
-QString RecoveryStore::DefaultFolder() {
-    return StateFolder(QStringLiteral("recovery"));
+QString RecoveryStore::DefaultFolder(QString* error) {
+    return StateFolder(QStringLiteral("recovery"), error);
 }
 
 RecoveryStore::RecoveryStore(const QString& folder)

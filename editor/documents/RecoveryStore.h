@@ -35,14 +35,16 @@ struct RecoveryRecord {
 class RecoveryStore {
 public:
     // Takes this process's lock in folder (made when missing).
-    explicit RecoveryStore(const QString& folder = DefaultFolder());
+    explicit RecoveryStore(const QString& folder = DefaultFolder(nullptr));
     // Waits for the writes under way; the files stay (a clean exit removes them first).
     ~RecoveryStore();
 
     RecoveryStore(const RecoveryStore&) = delete;
     RecoveryStore& operator=(const RecoveryStore&) = delete;
 
-    static QString DefaultFolder();
+    // The user's private recovery folder; empty, with the reason in error, when it
+    // cannot be had (refused: not the user's alone).
+    static QString DefaultFolder(QString* error = nullptr);
     const QString& Folder() const { return folder_; }
 
     // The file for a tab of this process.

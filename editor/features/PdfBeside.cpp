@@ -1,6 +1,8 @@
 #include "PdfBeside.h"
 
 #include "BuildFeature.h"
+#include "BuildSession.h"
+#include "BuildSessions.h"
 #include "LiveFeature.h"
 #include "LivePreview.h"
 #include "PdfPane.h"
@@ -15,6 +17,9 @@ void PdfBeside::AddLive(WindowFrame& frame, BuildFeature& builds) {
         return live->ShowPlace(document, line, column);
     });
     pane_->SetLive(live);
+    // A real build of the project replaces the live PDF at once.
+    QObject::connect(&builds.Sessions(), &BuildSessions::RunFinished, live,
+                     &LivePreview::RealBuildEnded);
 }
 
 void PdfBeside::Reopen() {
