@@ -100,14 +100,23 @@ struct Window {
     TEditor_F window;
 };
 
+// Last key in a small article → the page painted: after a moment's pause between two
+// sentences (the next run was started ahead and waits), and typed again as soon as the
+// page was painted (the run started ahead is still reading the preamble).
 void BM_LastKeyToPageArticle(benchmark::State& state) {
-    Window w(write(QStringLiteral("article/글.tex"),
+    Window w(write(QStringLiteral("article%1/글.tex").arg(state.range(0)),
                    "\\documentclass{article}\n\\usepackage{kotex}\n\\begin{document}\n"
                    "한글 글입니다.\n\n\\end{document}\n"));
     for (auto _ : state)
-        state.SetIterationTime(w.typeAndWait());
+        state.SetIterationTime(w.typeAndWait(state.range(0) == 1));
 }
-BENCHMARK(BM_LastKeyToPageArticle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LastKeyToPageArticle)
+    ->ArgName("paused")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // A Korean thesis of chapters, each \include'd from a file of its own (about six pages
 // each: 8 chapters make 51 pages, 48 make 296); returns the main file.
@@ -120,8 +129,8 @@ QString thesis(int chapters) {
     for (int chapter = 1; chapter <= chapters; ++chapter) {
         const QByteArray n = QByteArray::number(chapter);
         main += "\\include{장/c" + n + "}\n";
-        QByteArray text = "%PROJECTMAIN=../main.tex\n\\chapter{제" + n + "장 연구}\\label{ch" + n +
-                          "}\n";
+        QByteArray text =
+            "%PROJECTMAIN=../main.tex\n\\chapter{제" + n + "장 연구}\\label{ch" + n + "}\n";
         for (int section = 1; section <= 5; ++section) {
             text += "\\section{절}\n";
             for (int paragraph = 0; paragraph < 6; ++paragraph)
@@ -138,8 +147,8 @@ QString thesis(int chapters) {
 void BM_LastKeyToPageThesis(benchmark::State& state) {
     const int chapters = int(state.range(0));
     const QString main = thesis(chapters);
-    const QString chapter = QFileInfo(main).absolutePath() +
-                            QStringLiteral("/장/c%1.tex").arg(chapters / 2);
+    const QString chapter =
+        QFileInfo(main).absolutePath() + QStringLiteral("/장/c%1.tex").arg(chapters / 2);
     Window w(chapter);
     for (auto _ : state)
         state.SetIterationTime(w.typeAndWait(true));
@@ -154,11 +163,12 @@ BENCHMARK(BM_LastKeyToPageThesis)
 
 // The same documents built whole by a plain xelatex, for comparison.
 void BM_PlainXeLaTeX(benchmark::State& state) {
-    const QString main = state.range(0) > 0 ? thesis(int(state.range(0)))
-                                            : write(QStringLiteral("plain/글.tex"),
-                                                    "\\documentclass{article}\n\\usepackage{kotex}\n"
-                                                    "\\begin{document}\n한글 글입니다.\n\n"
-                                                    "\\end{document}\n");
+    const QString main = state.range(0) > 0
+                             ? thesis(int(state.range(0)))
+                             : write(QStringLiteral("plain/글.tex"),
+                                     "\\documentclass{article}\n\\usepackage{kotex}\n"
+                                     "\\begin{document}\n한글 글입니다.\n\n"
+                                     "\\end{document}\n");
     for (auto _ : state) {
         QProcess xelatex;
         xelatex.setWorkingDirectory(QFileInfo(main).absolutePath());

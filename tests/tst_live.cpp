@@ -158,6 +158,24 @@ private slots:
         // Nothing was written beside the document, and the tab is still unsaved.
         QCOMPARE(listing(folder), before);
         QVERIFY(window->CurrentDocument()->Modified());
+
+        // The next whole run was started ahead and waits after the preamble; typing goes
+        // on from there, and the main file's lines keep their numbers in its SyncTeX data.
+        QTRY_VERIFY_WITH_TIMEOUT(Peek(*window).Live()->WarmWaiting(), 30000);
+        typeAtEndOfChapter(s(" Warm."));
+        QVERIFY(nextRun(ended));
+        const QString shadow = LivePreview::ShadowFolder(main);
+        QVERIFY(readAll(shadow + s("/main-live.log")).contains("main-live-warm.tex"));
+        QVERIFY(pdfText(shadowPdf).contains(s("Warm.")));
+        auto data = SyncTeXData::Open(shadowPdf, nullptr);
+        QVERIFY(data);
+        const QList<SyncTeXData::Box> boxes = data->Forward(shadow + s("/main.tex"), 4, 0);
+        QVERIFY(!boxes.isEmpty());
+        const auto place = data->Inverse(boxes.first().page, boxes.first().rect.center());
+        QVERIFY(place);
+        QCOMPARE(place->file, shadow + s("/main.tex"));
+        QVERIFY2(place->line == 4 || place->line == 5, // the paragraph ends at the blank line
+                 qPrintable(QString::number(place->line)));
     }
 
     // Whatever the umask, every folder under the program's cache folder is 0700 and

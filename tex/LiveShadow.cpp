@@ -104,8 +104,34 @@ LiveShadow::Prepared LiveShadow::Prepare(const Texts& texts) {
         }
         prepared.mainText = QString::fromUtf8(read.bytes);
     }
+    const qsizetype begin = prepared.mainText.indexOf(QStringLiteral("\\begin{document}"));
+    prepared.wholeInput = MainName();
+    if (begin >= 0) {
+        prepared.wholeInput = WholeJob() + QStringLiteral("-whole.tex");
+        const QString wrapper = prepared.mainText.left(begin) + QStringLiteral("\n\\input{") +
+                                MainName() + QStringLiteral("}\n");
+        if (!private_->Write(MainName(), WithBlankPreamble(prepared.mainText).toUtf8(),
+                             &prepared.error) ||
+            !private_->Write(prepared.wholeInput, wrapper.toUtf8(), &prepared.error))
+            return prepared;
+        if (!now.contains(MainName()))
+            written_ << MainName();
+    }
     prepared.realBuildChanged = carry_.Refresh(*private_, prepared.notes) > 0;
     return prepared;
+}
+
+QString LiveShadow::MainName() const {
+    return QFileInfo(main_).fileName();
+}
+
+QString LiveShadow::WithBlankPreamble(const QString& mainText) {
+    const qsizetype begin = mainText.indexOf(QStringLiteral("\\begin{document}"));
+    QString text = mainText;
+    for (qsizetype i = 0; i < begin; ++i)
+        if (text[i] != u'\n' && text[i] != u'\r')
+            text[i] = u' ';
+    return text;
 }
 
 QString LiveShadow::CopyOf(const QString& file) const {

@@ -55,10 +55,20 @@ public:
         QStringList notes; // files of the project that were skipped
         bool realBuildChanged = false;
         QString mainText;
+        // What a whole run typesets: the preamble, then the main file's copy, whose
+        // preamble is blank lines (so that its lines keep their numbers in the SyncTeX
+        // data, also when a run started ahead read the preamble before); the main file
+        // itself when it has no \begin{document}.
+        QString wholeInput;
     };
     // Writes the texts (a copy of a tab closed since goes) and carries the real build's
     // files; a main file in no tab is read from disk.
     Prepared Prepare(const Texts& texts);
+
+    // The name of the main file's copy, and the text it is written with: blanks for
+    // the preamble, line breaks kept.
+    QString MainName() const;
+    static QString WithBlankPreamble(const QString& mainText);
 
     // The \include name of changedFile when that chapter can run alone against the kept
     // whole run (its main file for that run written, the whole run's files copied to its

@@ -41,10 +41,6 @@ void WarmTeX::End() {
     waiting_ = false;
 }
 
-QString WarmTeX::BodyFile() const {
-    return plan_.folder + u'/' + plan_.job + QStringLiteral("-body.tex");
-}
-
 void WarmTeX::Start(const Plan& plan) {
     End();
     plan_ = plan;
@@ -65,8 +61,8 @@ void WarmTeX::Start(const Plan& plan) {
         "\n\\immediate\\openout15=" + QDir(plan.folder).relativeFilePath(readyFile()).toUtf8() +
         "\\immediate\\closeout15\n\\openin15=" +
         QDir(plan.folder).relativeFilePath(pipe_).toUtf8() +
-        "\\relax\n\\read15 to\\pelravoltgo\\closein15\\pelravoltgo\n\\input{" +
-        QDir(plan.folder).relativeFilePath(BodyFile()).toUtf8() + "}\n");
+        "\\relax\n\\read15 to\\pelravoltgo\\closein15\\pelravoltgo\n\\input{" + plan.body.toUtf8() +
+        "}\n");
     if (!out.commit())
         return;
     auto* process = new QProcess(this);
@@ -80,6 +76,15 @@ void WarmTeX::Start(const Plan& plan) {
     // It waits without end: it must not outlive the program, however that ends.
     ChildProcess::PrivateAndEndsWithThisProgram(*process);
     waiting_ = false;
+    connect(process, &QProcess::finished, this, [this, process] {
+        if (process != process_)
+            return; // handed out by Go
+        process_->deleteLater();
+        process_ = nullptr;
+        waiting_ = false;
+        look_->stop();
+        emit Gone();
+    });
     process->start();
     process_ = process;
     look_->start();
@@ -87,7 +92,7 @@ void WarmTeX::Start(const Plan& plan) {
 
 bool WarmTeX::Ready(const Plan& plan) const {
     return process_ && process_->state() != QProcess::NotRunning && plan.folder == plan_.folder &&
-           plan.job == plan_.job && plan.preamble == plan_.preamble &&
+           plan.job == plan_.job && plan.preamble == plan_.preamble && plan.body == plan_.body &&
            plan.arguments == plan_.arguments && plan.program == plan_.program;
 }
 

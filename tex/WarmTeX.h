@@ -10,7 +10,8 @@ class QTimer;
 // A TeX run started ahead of need: it reads a document's preamble (the packages and the
 // fonts' setup, most of a short run's time) and then waits on a named pipe. When the
 // run is wanted, Go hands it a line of TeX to read (\includeonly{...}, say) and it goes
-// on with the body from a file written at that moment. One waits at a time.
+// on with the body from a file written at that moment (the plan's body). One waits at
+// a time.
 class WarmTeX : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +22,8 @@ public:
         QString folder;   // where it runs and writes
         QString job;      // its job name; its files are named after it
         QString preamble; // the main file's text before \begin{document}
+        // The file read after Go (relative to folder): the text from \begin{document}.
+        QString body;
         QProcessEnvironment environment;
         // The command that typesets the file given last (the job's main file is
         // appended).
@@ -33,8 +36,6 @@ public:
     bool Ready(const Plan& plan) const;
     // Whether it has read the preamble and waits for Go.
     bool Waiting() const { return process_ && waiting_; }
-    // The body file Go's run reads: the main file's text from \begin{document}.
-    QString BodyFile() const;
     // Hands the waiting run line and gives it up to the caller (parented to owner), or
     // nullptr when it does not wait there yet; then it is ended.
     QProcess* Go(const QByteArray& line, QObject* owner);
@@ -43,6 +44,8 @@ public:
 signals:
     // The run has read the preamble and waits.
     void NowWaiting();
+    // The run ended before Go (an error in the preamble, say): nothing waits.
+    void Gone();
 
 private:
     // Made by TeX just before it waits.

@@ -130,7 +130,7 @@ bool LivePreview::WarmWaiting() const {
 }
 
 bool LivePreview::Running() const {
-    return busy_ || (run_ && run_->state() != QProcess::NotRunning);
+    return busy_ || awaitingWarm_ || (run_ && run_->state() != QProcess::NotRunning);
 }
 
 void LivePreview::SetOn(bool on) {
@@ -156,6 +156,11 @@ void LivePreview::SetOn(bool on) {
     if (run_)
         run_->kill();
     results_.EndLive();
+    if (awaitingWarm_) {
+        warm_->disconnect(this);
+        awaitingWarm_ = false;
+        emit RunEnded(false);
+    }
     warm_->End();
     changed_.clear();
     fullData_.reset();
@@ -289,15 +294,41 @@ void LivePreview::launch(const Launch& ready) {
     partName_ = ready.part;
     partSource_ = partName_.isEmpty() ? QString() : shadow_->CopyOf(ready.partFile);
     auxAtStart_ = ready.auxAtStart;
-    const QString mainFolder = shadow_->MainFolder();
     runJob_ = partName_.isEmpty() ? shadow_->WholeJob() : shadow_->PartJob();
-    const QString input = partName_.isEmpty() ? shadow_->MainFile().mid(mainFolder.size() + 1)
-                                              : runJob_ + QStringLiteral(".tex");
+    const QString input =
+        partName_.isEmpty() ? ready.prepared.wholeInput : runJob_ + QStringLiteral(".tex");
 
-    QProcess* run = nullptr;
-    if (!partName_.isEmpty())
-        if (const auto plan = warmPlan(); plan && warm_->Ready(*plan))
-            run = warm_->Go(QByteArrayLiteral("\\includeonly{") + partName_.toUtf8() + '}', this);
+    // A run started ahead for this job and this preamble goes on from where it waits;
+    // one still reading the preamble is waited for, which is sooner than a fresh run.
+    if (const auto plan = warmPlan(); plan && plan->job == runJob_ && warm_->Ready(*plan)) {
+        const QByteArray go = partName_.isEmpty()
+                                  ? QByteArrayLiteral("\\relax")
+                                  : QByteArrayLiteral("\\includeonly{") + partName_.toUtf8() + '}';
+        if (!warm_->Waiting()) {
+            awaitingWarm_ = true;
+            const auto then = [this, go, input](bool waits) {
+                warm_->disconnect(this);
+                awaitingWarm_ = false;
+                startRun(waits ? warm_->Go(go, this) : nullptr, input);
+            };
+            connect(warm_, &WarmTeX::NowWaiting, this, [then] { then(true); });
+            connect(warm_, &WarmTeX::Gone, this, [then] { then(false); });
+            return;
+        }
+        startRun(warm_->Go(go, this), input);
+        return;
+    }
+    startRun(nullptr, input);
+}
+
+void LivePreview::startRun(QProcess* warmRun, const QString& input) {
+    if (!on_) {
+        if (warmRun)
+            warmRun->kill();
+        emit RunEnded(false);
+        return;
+    }
+    QProcess* run = warmRun;
     if (!run) {
         const ToolCommand command = engineCommand(runJob_, input);
         run = new QProcess(this);
@@ -352,18 +383,21 @@ ToolCommand LivePreview::engineCommand(const QString& job, const QString& input)
 }
 
 std::optional<WarmTeX::Plan> LivePreview::warmPlan() const {
-    if (!shadow_ || shadow_->KeptPages() <= 0)
+    if (!shadow_)
         return std::nullopt;
     const QString& text = mainText_;
     const qsizetype begin = text.indexOf(QStringLiteral("\\begin{document}"));
-    if (begin < 0 || IncludeOnly::Included(text).isEmpty())
+    if (begin < 0)
         return std::nullopt;
+    // The next run is most likely of a chapter alone where there are chapters and a
+    // whole run to splice them into; else of the whole document.
+    const bool chapters = shadow_->KeptPages() > 0 && !IncludeOnly::Included(text).isEmpty();
     WarmTeX::Plan plan;
     plan.folder = shadow_->Folder();
-    plan.job = shadow_->PartJob();
+    plan.job = chapters ? shadow_->PartJob() : shadow_->WholeJob();
     plan.preamble = text.left(begin);
+    plan.body = chapters ? plan.job + QStringLiteral("-body.tex") : shadow_->MainName();
     plan.environment = environment();
-    // Started ahead while the writer types: it waits at the same priority a run would.
     const ToolCommand command = engineCommand(plan.job, QString());
     plan.program = command.program;
     plan.arguments = command.arguments.mid(0, command.arguments.size() - 1); // the input goes

@@ -96,6 +96,8 @@ private:
     void run();
     // The shadow folder is ready: the run starts.
     void launch(const Launch& ready);
+    // Starts the run: warmRun, the run started ahead now going on, or a fresh one.
+    void startRun(QProcess* warmRun, const QString& input);
     void finished();
     // What the run left was read (and spliced): the pane and the results follow.
     void concluded(const Outcome& outcome);
@@ -123,7 +125,8 @@ private:
     bool stale_ = false;
     bool timedOut_ = false;
     bool asking_ = false;
-    bool busy_ = false; // the shadow folder is being prepared or read
+    bool busy_ = false;         // the shadow folder is being prepared or read
+    bool awaitingWarm_ = false; // the run started ahead is still reading the preamble
     // The shadow folders of this session, by main file.
     QHash<QString, std::shared_ptr<LiveShadow>> shadows_;
     std::shared_ptr<LiveShadow> shadow_; // the project of the run under way

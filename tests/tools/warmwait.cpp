@@ -16,6 +16,7 @@ int main(int argc, char* argv[]) {
     plan.folder = QString::fromLocal8Bit(argv[1]);
     plan.job = QStringLiteral("warmwait");
     plan.preamble = QStringLiteral("\\documentclass{article}\n");
+    plan.body = QStringLiteral("warmwait-body.tex");
     plan.environment = QProcessEnvironment::systemEnvironment();
     plan.program = QStringLiteral("xelatex");
     plan.arguments = {QStringLiteral("-interaction=nonstopmode"),
