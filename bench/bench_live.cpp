@@ -67,6 +67,9 @@ struct Window {
         QSignalSpy ended(Peek(window).Live(), &LivePreview::RunEnded);
         Peek(window).Action(QStringLiteral("menuLivePreview"))->setChecked(true);
         ended.wait(600000);
+        // A document without a real build is run again until its contents and
+        // references are complete.
+        (void)QTest::qWaitFor([&] { return Peek(window).Live()->Idle(); }, 600000);
     }
     ~Window() { Peek(window).Action(QStringLiteral("menuLivePreview"))->setChecked(false); }
     // Types at the end of the text; the time until the new PDF is painted.

@@ -133,6 +133,10 @@ bool LivePreview::Running() const {
     return busy_ || awaitingWarm_ || (run_ && run_->state() != QProcess::NotRunning);
 }
 
+bool LivePreview::Idle() const {
+    return !Running() && !asking_ && !again_ && !pause_->isActive();
+}
+
 void LivePreview::SetOn(bool on) {
     if (on == on_)
         return;
@@ -192,6 +196,7 @@ void LivePreview::schedule() {
 }
 
 void LivePreview::start() {
+    again_ = false;
     if (!on_ || Running() || asking_)
         return;
     // On battery the mode rests: the next pause in typing asks again.
@@ -521,8 +526,24 @@ void LivePreview::concluded(const Outcome& outcome) {
     const bool rerun = outcome.shown && partName_.isEmpty() && asksForRerun && reruns_ < MaxReruns;
     reruns_ = rerun ? reruns_ + 1 : 0;
     ended(outcome.shown);
-    if (!outcome.spliceFailed.isEmpty() || rerun)
+    if (!outcome.spliceFailed.isEmpty() || rerun) {
+        again_ = true;
         QTimer::singleShot(0, this, &LivePreview::start);
+    }
+    // The kept whole run's SyncTeX data is read now, while the writer reads, so that the
+    // first chapter run after it does not wait for it.
+    if (outcome.shown && partName_.isEmpty() && !fullData_ &&
+        !IncludeOnly::Included(mainText_).isEmpty())
+        files_->start([this, alive = QPointer<LivePreview>(this), shadow = shadow_] {
+            std::shared_ptr<SyncTeXData> data = SyncTeXData::Open(shadow->KeptPdf(), nullptr);
+            QMetaObject::invokeMethod(
+                alive.data(),
+                [this, alive, shadow, data] {
+                    if (alive && shadow_ == shadow && !fullData_ && shadow->KeptPages() > 0)
+                        fullData_ = data;
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void LivePreview::RealBuildEnded(BuildSession* session) {

@@ -55,6 +55,9 @@ public:
 
     void SetOn(bool on);
     bool Running() const;
+    // Nothing runs and nothing is about to: no run, no pause counting down, no run that
+    // follows at once (to complete the document, or after a splice that failed).
+    bool Idle() const;
     // A run of a chapter alone waits after the preamble, ready for the next pause.
     bool WarmWaiting() const;
 
@@ -127,6 +130,7 @@ private:
     bool asking_ = false;
     bool busy_ = false;         // the shadow folder is being prepared or read
     bool awaitingWarm_ = false; // the run started ahead is still reading the preamble
+    bool again_ = false;        // a run follows at once
     // The shadow folders of this session, by main file.
     QHash<QString, std::shared_ptr<LiveShadow>> shadows_;
     std::shared_ptr<LiveShadow> shadow_; // the project of the run under way
