@@ -75,11 +75,17 @@ struct Window {
     // Types at the end of the text; the time until the new PDF is painted.
     // warm: first until the next run waits after the preamble (the writer pauses for
     // a moment between two sentences).
-    double typeAndWait(bool warm = false) {
+    // line: where to type (from 1), or the text's end.
+    double typeAndWait(bool warm = false, int line = -1) {
         if (warm)
             (void)QTest::qWaitFor([&] { return Peek(window).Live()->WarmWaiting(); }, 30000);
         TSynEdit* editor = window.CurrentEditor();
-        editor->SetCaretY(editor->LineCount() - 1);
+        if (line > 0) {
+            editor->SetCaretY(line);
+            editor->SetCaretX(editor->LineText(line - 1).size());
+        } else {
+            editor->SetCaretY(editor->LineCount() - 1);
+        }
         QSignalSpy ended(Peek(window).Live(), &LivePreview::RunEnded);
         QTest::keyClicks(editor, QStringLiteral("a"));
         QElapsedTimer clock;
@@ -104,19 +110,22 @@ struct Window {
 };
 
 // Last key in a small article → the page painted: after a moment's pause between two
-// sentences (the next run was started ahead and waits), and typed again as soon as the
-// page was painted (the run started ahead is still reading the preamble).
+// sentences (the next run was started ahead and waits: "paused" 1), typed again as soon
+// as the page was painted (the run started ahead is still reading the preamble: 0), and
+// in the preamble after its packages, after a pause (2).
 void BM_LastKeyToPageArticle(benchmark::State& state) {
-    Window w(write(QStringLiteral("article%1/글.tex").arg(state.range(0)),
-                   "\\documentclass{article}\n\\usepackage{kotex}\n\\begin{document}\n"
-                   "한글 글입니다.\n\n\\end{document}\n"));
+    const int how = int(state.range(0));
+    Window w(write(QStringLiteral("article%1/글.tex").arg(how),
+                   "\\documentclass{article}\n\\usepackage{kotex}\n\\newcommand{\\memo}{메모}\n"
+                   "\\begin{document}\n한글 글입니다. \\memo\n\n\\end{document}\n"));
     for (auto _ : state)
-        state.SetIterationTime(w.typeAndWait(state.range(0) == 1));
+        state.SetIterationTime(w.typeAndWait(how != 0, how == 2 ? 3 : -1));
 }
 BENCHMARK(BM_LastKeyToPageArticle)
     ->ArgName("paused")
     ->Arg(1)
     ->Arg(0)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -176,6 +176,19 @@ private slots:
         QCOMPARE(place->file, shadow + s("/main.tex"));
         QVERIFY2(place->line == 4 || place->line == 5, // the paragraph ends at the blank line
                  qPrintable(QString::number(place->line)));
+
+        // An edit of the preamble after its packages: the run started ahead read only
+        // up to them, so it goes on too.
+        QTRY_VERIFY_WITH_TIMEOUT(Peek(*window).Live()->WarmWaiting(), 30000);
+        window->ShowFile(main, TabChoice::Purpose::Navigation);
+        TSynEdit* editor = window->CurrentEditor();
+        editor->SetCaretY(3);
+        editor->SetCaretX(1);
+        QTest::keyClicks(editor, s("\\AtBeginDocument{PREAMBLEEDIT}"));
+        QVERIFY(nextRun(ended));
+        QVERIFY(readAll(shadow + s("/main-live.log")).contains("main-live-warm.tex"));
+        QVERIFY(pdfText(shadowPdf).contains(s("PREAMBLEEDIT")));
+        QCOMPARE(listing(folder), before);
     }
 
     // Whatever the umask, every folder under the program's cache folder is 0700 and

@@ -104,13 +104,13 @@ LiveShadow::Prepared LiveShadow::Prepare(const Texts& texts) {
         }
         prepared.mainText = QString::fromUtf8(read.bytes);
     }
-    const qsizetype begin = prepared.mainText.indexOf(QStringLiteral("\\begin{document}"));
+    const qsizetype ahead = ReadAheadEnd(prepared.mainText);
     prepared.wholeInput = MainName();
-    if (begin >= 0) {
+    if (ahead >= 0) {
         prepared.wholeInput = WholeJob() + QStringLiteral("-whole.tex");
-        const QString wrapper = prepared.mainText.left(begin) + QStringLiteral("\n\\input{") +
+        const QString wrapper = prepared.mainText.left(ahead) + QStringLiteral("\n\\input{") +
                                 MainName() + QStringLiteral("}\n");
-        if (!private_->Write(MainName(), WithBlankPreamble(prepared.mainText).toUtf8(),
+        if (!private_->Write(MainName(), WithReadAheadBlank(prepared.mainText).toUtf8(),
                              &prepared.error) ||
             !private_->Write(prepared.wholeInput, wrapper.toUtf8(), &prepared.error))
             return prepared;
@@ -125,10 +125,49 @@ QString LiveShadow::MainName() const {
     return QFileInfo(main_).fileName();
 }
 
-QString LiveShadow::WithBlankPreamble(const QString& mainText) {
+qsizetype LiveShadow::ReadAheadEnd(const QString& mainText) {
     const qsizetype begin = mainText.indexOf(QStringLiteral("\\begin{document}"));
+    if (begin < 0)
+        return -1;
+    static const QRegularExpression loads(QStringLiteral(
+        "\\\\(documentclass|usepackage|RequirePackage|usetheme|usefonttheme|set[A-Za-z]*font|"
+        "new[A-Za-z]*fontfamily|new[A-Za-z]*font)(?![A-Za-z])"));
+    qsizetype end = -1;   // after the last line that loads, once its braces are closed
+    bool loading = false; // such a line was seen and its braces are not closed yet
+    int depth = 0;
+    qsizetype lineStart = 0;
+    while (lineStart < begin) {
+        qsizetype lineEnd = mainText.indexOf(u'\n', lineStart);
+        if (lineEnd < 0 || lineEnd >= begin)
+            break; // the line of \begin{document} is the body's
+        QString line = mainText.mid(lineStart, lineEnd - lineStart);
+        // A comment ends the line for TeX.
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (line[i] == u'\\') {
+                ++i;
+            } else if (line[i] == u'%') {
+                line.truncate(i);
+                break;
+            } else if (line[i] == u'{' || line[i] == u'[') {
+                ++depth;
+            } else if ((line[i] == u'}' || line[i] == u']') && depth > 0) {
+                --depth;
+            }
+        }
+        loading = loading || line.contains(loads);
+        if (loading && depth == 0) {
+            end = lineEnd + 1;
+            loading = false;
+        }
+        lineStart = lineEnd + 1;
+    }
+    return end >= 0 ? end : 0;
+}
+
+QString LiveShadow::WithReadAheadBlank(const QString& mainText) {
+    const qsizetype ahead = ReadAheadEnd(mainText);
     QString text = mainText;
-    for (qsizetype i = 0; i < begin; ++i)
+    for (qsizetype i = 0; i < ahead; ++i)
         if (text[i] != u'\n' && text[i] != u'\r')
             text[i] = u' ';
     return text;

@@ -55,20 +55,26 @@ public:
         QStringList notes; // files of the project that were skipped
         bool realBuildChanged = false;
         QString mainText;
-        // What a whole run typesets: the preamble, then the main file's copy, whose
-        // preamble is blank lines (so that its lines keep their numbers in the SyncTeX
-        // data, also when a run started ahead read the preamble before); the main file
-        // itself when it has no \begin{document}.
+        // What a whole run typesets: the part read ahead, then the main file's copy,
+        // where that part is blank lines (so that its lines keep their numbers in the
+        // SyncTeX data, also when a run started ahead read that part before); the main
+        // file itself when it has no \begin{document}.
         QString wholeInput;
     };
     // Writes the texts (a copy of a tab closed since goes) and carries the real build's
     // files; a main file in no tab is read from disk.
     Prepared Prepare(const Texts& texts);
 
-    // The name of the main file's copy, and the text it is written with: blanks for
-    // the preamble, line breaks kept.
+    // Where the part of the main file a run reads before the rest ends: after the
+    // preamble's last line that loads a class or a package or sets up a font (most of a
+    // run's time), its braces closed; -1 when the text has no \begin{document}. A run
+    // started ahead reads this much and waits, so an edit of the preamble's lines after
+    // it (macros, title, settings) still finds a run ready.
+    static qsizetype ReadAheadEnd(const QString& mainText);
+    // The name of the main file's copy, and the text it is written with: blanks for the
+    // part read ahead, line breaks kept, so that its lines keep their numbers.
     QString MainName() const;
-    static QString WithBlankPreamble(const QString& mainText);
+    static QString WithReadAheadBlank(const QString& mainText);
 
     // The \include name of changedFile when that chapter can run alone against the kept
     // whole run (its main file for that run written, the whole run's files copied to its

@@ -400,7 +400,7 @@ std::optional<WarmTeX::Plan> LivePreview::warmPlan() const {
     WarmTeX::Plan plan;
     plan.folder = shadow_->Folder();
     plan.job = chapters ? shadow_->PartJob() : shadow_->WholeJob();
-    plan.preamble = text.left(begin);
+    plan.preamble = text.left(chapters ? begin : LiveShadow::ReadAheadEnd(text));
     plan.body = chapters ? plan.job + QStringLiteral("-body.tex") : shadow_->MainName();
     plan.environment = environment();
     const ToolCommand command = engineCommand(plan.job, QString());
