@@ -35,10 +35,11 @@ bool SyncTeXData::WriteSplice(const QString& pdf, const Splice& splice) {
 }
 
 std::unique_ptr<SyncTeXData> SyncTeXData::openSpliced(const QString& spliceFile, QString* error) {
-    QFile in(spliceFile);
+    // Only a regular file is read, never waited on: a PDF's folder may hold anything.
+    const SettledRead in = ReadFileSettled(spliceFile, 0, 64 * 1024);
     Splice splice;
-    if (in.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& raw : in.readAll().split('\n')) {
+    if (in.ok) {
+        for (const QByteArray& raw : in.bytes.split('\n')) {
             const QString line = QString::fromUtf8(raw);
             if (line.startsWith(QStringLiteral("full=")))
                 splice.full = line.mid(5);
@@ -105,6 +106,15 @@ std::unique_ptr<SyncTeXData> SyncTeXData::Open(const QString& pdf, QString* erro
                          .arg(info.fileName());
         return nullptr;
     }
+    // The parser would wait on a FIFO or read a device without end.
+    for (const QString& data :
+         {base + QStringLiteral(".synctex.gz"), base + QStringLiteral(".synctex")})
+        if (QFile::exists(data) && !QFileInfo(data).isFile()) {
+            if (error)
+                *error =
+                    QStringLiteral("%1 is not a regular file.").arg(QFileInfo(data).fileName());
+            return nullptr;
+        }
     synctex_scanner_p scanner = synctex_scanner_new_with_output_file(
         QFile::encodeName(info.absoluteFilePath()).constData(), nullptr, 1);
     if (!scanner) {

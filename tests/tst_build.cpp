@@ -35,6 +35,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TestBuild : public QObject {
     Q_OBJECT
     QTemporaryDir tmp;
@@ -446,6 +449,27 @@ private slots:
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(s("See 1 and [1]")), qPrintable(text));
         QVERIFY(!text.contains(s("??")) && !text.contains(s("[?]")));
+    }
+
+    // A project from an archive may hold a FIFO or a link to a device where its .aux or
+    // log is: the build's own looks at them (the cross references kept before a run,
+    // the log read after it) neither wait on them nor read them without end.
+    void specialFilesInTheProjectNeverBlockABuild() {
+        const QString folder = tmp.filePath(s("planted"));
+        const QString main = folder + s("/main.tex");
+        writeFile(main, "\\documentclass{article}\n\\begin{document}\nPlanted.\n\\end{document}\n");
+        QCOMPARE(::mkfifo(QFile::encodeName(folder + s("/main.aux")).constData(), 0644), 0);
+        QCOMPARE(::symlink("/dev/zero", QFile::encodeName(folder + s("/main.log")).constData()), 0);
+        window->NewTab();
+        window->OpenFile(main, false, false);
+        trigger("MenuRavoltCompileOnce"); // returns: the FIFO was not waited on
+        BuildSession* session = Peek(*window).Sessions().Find(main);
+        QVERIFY(session);
+        // TeX itself waits to write the FIFO; ended, the run's log is looked at.
+        QTRY_VERIFY(session->Running());
+        session->EndRun();
+        built();
+        QVERIFY(!session->Running());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "BuildTarget.h"
+#include "FileStamp.h"
 
 #include "PathText.h"
 #include "ProjectMarker.h"
@@ -9,10 +10,10 @@
 BuildTarget BuildTarget::For(const QString& name) {
     const QString handed = ExpandFileName(name);
     QString main = handed;
-    QFile file(handed);
-    if (!handed.isEmpty() && file.open(QIODevice::ReadOnly)) {
-        const QString named =
-            ProjectMainFromMarker(file.readAll(), QFileInfo(handed).absolutePath());
+    const SettledRead read =
+        handed.isEmpty() ? SettledRead{} : ReadFileSettled(handed, 0, 64 * 1024 * 1024);
+    if (read.ok) {
+        const QString named = ProjectMainFromMarker(read.bytes, QFileInfo(handed).absolutePath());
         if (FileExists(named))
             main = named;
     }

@@ -1,4 +1,5 @@
 #include "BuildResultsDock.h"
+#include "FileStamp.h"
 
 #include "BuildSession.h"
 #include "ErrorHints.h"
@@ -133,10 +134,12 @@ void BuildResultsDock::finished(BuildSession* session) {
     if (session != session_)
         return;
     endRun_->hide();
-    QFile log(session->LogFile());
+    // Only a regular file is read, never waited on (the project's folder may hold a
+    // FIFO in its place).
+    const SettledRead log = ReadFileSettled(session->LogFile(), 0, MaxLogBytes);
     TeXLog::Result result;
-    if (log.open(QIODevice::ReadOnly))
-        result = TeXLog::Parse(log.readAll(), session->WorkDir());
+    if (log.ok)
+        result = TeXLog::Parse(log.bytes, session->WorkDir());
     show(result.entries);
 
     QStringList notes;

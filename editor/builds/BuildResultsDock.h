@@ -18,6 +18,8 @@ class QTreeWidget;
 class BuildResultsDock : public QDockWidget {
     Q_OBJECT
 public:
+    // The largest log read.
+    static constexpr qint64 MaxLogBytes = 256 * 1024 * 1024;
     explicit BuildResultsDock(QWidget* parent);
 
     // Shows the runs of session from now on (following a session twice is once).

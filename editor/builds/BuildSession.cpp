@@ -1,4 +1,5 @@
 #include "BuildSession.h"
+#include "FileStamp.h"
 
 #include "ConsoleDock.h"
 
@@ -119,11 +120,14 @@ void BuildSession::keepCrossReferences() {
     restore_ = false;
     QStringList files{baseName_ + QStringLiteral(".aux")};
     for (int i = 0; i < files.size() && i < 1000; ++i) {
-        QFile aux(workDir_ + u'/' + files[i]);
-        if (!aux.open(QIODevice::ReadOnly))
+        // The project's folder may hold anything (a FIFO, a link to a device): only a
+        // regular file is read, and never waited on.
+        const QString name = workDir_ + u'/' + files[i];
+        const SettledRead aux = ReadFileSettled(name, 0, MaxAuxBytes);
+        if (!aux.ok)
             continue;
-        const QByteArray bytes = aux.readAll();
-        kept_.insert(aux.fileName(), bytes);
+        const QByteArray& bytes = aux.bytes;
+        kept_.insert(name, bytes);
         auto matches = included.globalMatch(QString::fromUtf8(bytes));
         while (matches.hasNext()) {
             const QString name = matches.next().captured(1);
@@ -136,10 +140,14 @@ void BuildSession::keepCrossReferences() {
 void BuildSession::restoreCrossReferences() {
     restore_ = false;
     for (auto kept = kept_.cbegin(); kept != kept_.cend(); ++kept) {
-        QFile aux(kept.key());
-        if (aux.open(QIODevice::ReadOnly) && aux.readAll() == kept.value())
+        const SettledRead now = ReadFileSettled(kept.key(), 0, MaxAuxBytes);
+        if (now.ok && now.bytes == kept.value())
             continue;
-        aux.close();
+        // Written back only where a regular file of the run's (or none) is: never
+        // through a link put in its place.
+        if (QFileInfo(kept.key()).isSymLink() || (!now.ok && QFileInfo::exists(kept.key())))
+            continue;
+        QFile aux(kept.key());
         if (aux.open(QIODevice::WriteOnly | QIODevice::Truncate))
             aux.write(kept.value());
     }

@@ -31,6 +31,9 @@ public:
     BuildSession(QString mainFile, ConsoleDock* console, QObject* parent);
     ~BuildSession() override;
 
+    // The largest .aux file kept across a run.
+    static constexpr qint64 MaxAuxBytes = 64 * 1024 * 1024;
+
     const QString& MainFile() const { return mainFile_; }
 
     // Starts a run of start; then follows when it has ended (not when a newer run

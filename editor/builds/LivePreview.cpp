@@ -323,6 +323,8 @@ void LivePreview::launch(const Launch& ready) {
         startRun(warm_->Go(go, this), input);
         return;
     }
+    // A run started ahead for another preamble or job would write beside this one.
+    warm_->End();
     startRun(nullptr, input);
 }
 

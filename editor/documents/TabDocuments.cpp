@@ -1,4 +1,5 @@
 #include "TabDocuments.h"
+#include "FileStamp.h"
 
 #include "Document.h"
 #include "TSynEdit.h"
@@ -64,11 +65,11 @@ QString TabDocuments::TextOf(const QString& file) const {
 }
 
 QString TabDocuments::TextOnDisk(const QString& file) {
-    QFile disk(file);
-    if (!disk.open(QIODevice::ReadOnly))
+    const SettledRead disk = ReadFileSettled(file, 0, 64 * 1024 * 1024);
+    if (!disk.ok)
         return {};
     try {
-        return TextCodec::Load(disk.readAll()).text;
+        return TextCodec::Load(disk.bytes).text;
     } catch (const std::exception&) {
         return {};
     }

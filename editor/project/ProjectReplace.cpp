@@ -1,4 +1,5 @@
 #include "ProjectReplace.h"
+#include "FileStamp.h"
 
 #include "KeyCommands.h"
 #include "SafeWrite.h"
@@ -63,16 +64,15 @@ LineEdit RenamingLabel(const QString& from, const QString& to) {
 }
 
 QString ApplyToFile(const FileChange& change) {
-    QFile file(change.file);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+    const SettledRead read = ReadFileSettled(change.file, 0, 256 * 1024 * 1024);
+    if (!read.ok)
+        return read.error;
     TextCodec::Exact exact;
     try {
-        exact = TextCodec::DecodeExact(file.readAll());
+        exact = TextCodec::DecodeExact(read.bytes);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
-    file.close();
     if (!exact.lossless)
         return QStringLiteral("it holds bytes that are not valid in its encoding (%1)")
             .arg(exact.encoding);
