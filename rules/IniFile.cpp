@@ -202,11 +202,15 @@ bool IniFile::save() {
     // whatever the umask. An existing one keeps the mode it was given.
     constexpr QFile::Permissions Private = QFile::ReadOwner | QFile::WriteOwner;
     const bool isNew = !QFileInfo::exists(fileName_);
+    // The whole file is written anew beside the old and put in its place only when every
+    // byte was written: unbuffered, so that a full disk is seen at the write (a buffered
+    // write's failure at the end was not, and an empty file took the old one's place).
     QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    if (isNew && !file.setPermissions(Private))
+    if ((isNew && !file.setPermissions(Private)) || file.write(bytes_) != bytes_.size()) {
+        file.cancelWriting();
         return false;
-    file.write(bytes_);
+    }
     return file.commit();
 }

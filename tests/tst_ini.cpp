@@ -3,7 +3,10 @@
 #include "IniFile.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -143,6 +146,38 @@ private slots:
         IniFile ini(dir.filePath(s("missing/folder/Ravolt.ini")));
         QVERIFY(!ini.WriteBool(s("TeXSystem"), s("PDFCloseWhenMakePDF"), true));
         QVERIFY(!QFile::exists(dir.filePath(s("missing"))));
+    }
+
+    // On a full disk a write fails and the file keeps every section it had, also at the
+    // next write (a settings file emptied by a failed write lost the others for good).
+    void aFullDiskKeepsTheFile() {
+        const QString full = dir.filePath(s("full"));
+        QVERIFY(QDir().mkpath(full));
+        QProcess mount;
+        mount.start(s("mount"), {s("-t"), s("tmpfs"), s("-o"), s("size=64k"), s("tmpfs"), full});
+        if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit ||
+            mount.exitCode() != 0)
+            QSKIP("A small file system of the test's own cannot be mounted here (not root).");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(s("umount"), {full}); });
+        const QString path = full + s("/Ravolt.ini");
+        const QByteArray before = "[PelRavolt]\nSaveBeforeBuild=1\n[Session]\nFile0=/a.tex\n"
+                                  "[RecentFiles]\nFile0=/b.tex\n";
+        writeFile(path, before);
+        {
+            QFile filler(full + s("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        QVERIFY(!IniFile(path).WriteString(s("Session"), s("File0"), s("/c.tex")));
+        QCOMPARE(readAll(path), before);
+        QVERIFY(!IniFile(path).WriteString(s("Session"), s("File0"), s("/c.tex")));
+        QCOMPARE(readAll(path), before);
+        QVERIFY(QFile::remove(full + s("/filler")));
+        QVERIFY(IniFile(path).WriteString(s("Session"), s("File0"), s("/c.tex")));
+        QCOMPARE(IniFile(path).ReadString(s("RecentFiles"), s("File0"), {}), s("/b.tex"));
+        QCOMPARE(IniFile(path).ReadString(s("PelRavolt"), s("SaveBeforeBuild"), {}), s("1"));
     }
 
     // A line break (or a bracket or '=' where it would end a section or key) would make
