@@ -1,5 +1,7 @@
 #include "PreferencesDialog.h"
 
+#include "CommonDialogs.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -41,6 +43,7 @@ QWidget* withBrowse(QLineEdit* edit, bool folder) {
                               : QStringLiteral("Choose a program"));
     layout->addWidget(browse);
     QObject::connect(browse, &QToolButton::clicked, box, [box, edit, folder] {
+        CommonDialogs::KeepFileDialogHistoryPrivate();
         auto* dialog = new QFileDialog(box->window());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(folder ? QFileDialog::Directory : QFileDialog::ExistingFile);

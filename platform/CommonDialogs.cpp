@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSettings>
 
 namespace CommonDialogs {
 namespace {
@@ -26,6 +27,16 @@ void SetAnswerers(Answerers a) {
     answerers() = std::move(a);
 }
 
+void KeepFileDialogHistoryPrivate() {
+    constexpr QFileDevice::Permissions Private = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QString file = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile settings(file);
+    if (!settings.exists() && settings.open(QIODevice::WriteOnly | QIODevice::NewOnly, Private))
+        settings.close();
+    settings.setPermissions(Private);
+}
+
 namespace {
 
 // Runs a file dialog that takes any name as typed. Qt's dialog reads double quotes
@@ -33,6 +44,7 @@ namespace {
 // another name: a typed name holding a quote is taken as it stands. The dialog is
 // Qt's own, so that these rules hold whatever the desktop's dialog would do.
 QString runFileDialog(QFileDialog& dialog, const QString& defaultSuffix) {
+    KeepFileDialogHistoryPrivate();
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // A save dialog takes names that do not exist yet; no question before a file is
     // replaced, as the program has always done.

@@ -13,6 +13,11 @@ class QWidget;
 namespace CommonDialogs {
 
 // Empty when the user cancels.
+// Qt's file dialogs keep the folders last visited in the toolkit's settings file of the
+// user's (QtProject.conf): it is made, or set, readable by the user alone before a file
+// dialog is shown, whatever the umask.
+void KeepFileDialogHistoryPrivate();
+
 QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter);
 QString GetSaveFileName(QWidget* parent, const QString& title, const QString& filter,
                         const QString& defaultSuffix, const QString& initial);

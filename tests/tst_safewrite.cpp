@@ -2,6 +2,7 @@
 // attributes, hard links), in folders that cannot take a new file, with the longest
 // names, and through a kill or a failure at any moment of either route: the file is
 // always the old or the new text in full, or its kept copy is offered back.
+#include "CommonDialogs.h"
 #include "KeptCopy.h"
 #include "SafeWrite.h"
 #include "StateFolder.h"
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -135,6 +137,7 @@ private slots:
     void initTestCase() {
         QVERIFY(tmp.isValid());
         qputenv("XDG_STATE_HOME", QFile::encodeName(tmp.filePath(s("state"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(s("config"))));
     }
 
     void identityIsKept() {
@@ -448,6 +451,21 @@ private slots:
         QVERIFY2(error.contains(s("is a link")), qPrintable(error));
         QVERIFY(QFile::remove(ravolt + s("/recovery")));
         QVERIFY(!StateFolder(s("recovery")).isEmpty());
+    }
+
+    // Qt's file dialogs keep their history in the user's QtProject.conf: made, or set,
+    // 0600 before a dialog shows, whatever the umask.
+    void fileDialogHistoryIsPrivate() {
+        const mode_t mask = ::umask(0);
+        const auto restore = qScopeGuard([mask] { ::umask(mask); });
+        const QString file = QSettings(QSettings::UserScope, s("QtProject")).fileName();
+        QVERIFY(file.startsWith(tmp.path()));
+        QFile::remove(file);
+        CommonDialogs::KeepFileDialogHistoryPrivate();
+        QCOMPARE(statOf(file).st_mode & 07777, mode_t(0600));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x6666)));
+        CommonDialogs::KeepFileDialogHistoryPrivate();
+        QCOMPARE(statOf(file).st_mode & 07777, mode_t(0600));
     }
 
     // A save of a 21 MB file killed at many moments: the file is always the old or the
