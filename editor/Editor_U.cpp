@@ -564,8 +564,6 @@ void TEditor_F::menuPreferencesClick() {
 // --- Window events -----------------------------------------------------------------
 
 void TEditor_F::TimerMainTimer() {
-    if (recovery_)
-        recovery_->Tick();
     try {
         if (PageControl_Editor->count() > 0) {
             TSynEdit* editor = CurrentEditor();

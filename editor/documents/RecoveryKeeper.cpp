@@ -4,11 +4,29 @@
 #include "TSynEdit.h"
 #include "TabDocuments.h"
 
+#include <QTimer>
+
 #include <cstring>
 
 RecoveryKeeper::RecoveryKeeper(TabDocuments& documents, QObject* parent, const QString& folder)
-    : QObject(parent), documents_(&documents), store_(std::make_unique<RecoveryStore>(folder)) {
+    : QObject(parent), documents_(&documents), store_(std::make_unique<RecoveryStore>(folder)),
+      pause_(new QTimer(this)) {
     connect(&documents, &TabDocuments::Closed, this, [this](quint64 id) { store_->Remove(id); });
+    // A change removes what a save made needless at once, and writes what is due once
+    // typing has paused.
+    pause_->setSingleShot(true);
+    pause_->setTimerType(Qt::PreciseTimer);
+    connect(pause_, &QTimer::timeout, this, &RecoveryKeeper::Tick);
+    const auto changed = [this] {
+        pause_->stop();
+        Tick();
+    };
+    connect(&documents, &TabDocuments::TextChanged, this, changed);
+    connect(&documents, &TabDocuments::DiskStampChanged, this, changed);
+}
+
+void RecoveryKeeper::SetPauseMs(int ms) {
+    pauseMs_ = ms;
 }
 
 RecoveryKeeper::~RecoveryKeeper() {
@@ -65,9 +83,15 @@ void RecoveryKeeper::Tick() {
             }
             continue;
         }
-        if (kept != document->ChangeCount() && now - document->LastChangeMs() >= pauseMs_) {
+        if (kept == document->ChangeCount())
+            continue;
+        const qint64 paused = now - document->LastChangeMs();
+        if (paused >= pauseMs_) {
             document->SetRecoveryKept(document->ChangeCount());
             store_->Write(document->Id(), snapshot(document));
+        } else if (!pause_->isActive() || pause_->remainingTime() > pauseMs_ - paused) {
+            // Typing paused for less than the pause yet: looked at again when it has.
+            pause_->start(int(pauseMs_ - paused));
         }
     }
 }
