@@ -2,11 +2,11 @@
 
 #include "CommonDialogs.h"
 #include "Document.h"
-#include "FileStamp.h"
 #include "KeptCopy.h"
 #include "MessageBoxes.h"
 #include "RecoveryKeeper.h"
 #include "SafeWrite.h"
+#include "SettledRead.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
 #include "TabsFrame.h"

@@ -1,6 +1,7 @@
 #include "PdfPages.h"
 
 #include "PageColours.h"
+#include "SettledRead.h"
 
 #include <QBuffer>
 #include <QMutexLocker>
@@ -146,39 +147,39 @@ void PdfPages::Request(int page, QSize size) {
             return;
         queued_.insert({page, size});
     }
-    worker_->start([this, document = document_, links = linkReader_, page, size,
-                    generation = generation_] {
-        const auto done = [&] {
-            const QMutexLocker lock(&mutex_);
-            queued_.remove({page, size});
-        };
-        if (!wanted(page)) {
-            done();
-            return;
-        }
-        // The page's links with its first image: there when the page is seen.
-        std::optional<QList<PdfLink>> pageLinks;
-        if (links) {
-            bool read = false;
-            {
+    worker_->start(
+        [this, document = document_, links = linkReader_, page, size, generation = generation_] {
+            const auto done = [&] {
                 const QMutexLocker lock(&mutex_);
-                read = linksRead_.contains({generation, page});
-                linksRead_.insert({generation, page});
+                queued_.remove({page, size});
+            };
+            if (!wanted(page)) {
+                done();
+                return;
             }
-            if (!read)
-                pageLinks = links->Links(page);
-        }
-        QPdfDocumentRenderOptions options;
-        options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-        const QImage image = PageColours::OnPaper(document->render(page, size, options));
-        done();
-        QMetaObject::invokeMethod(
-            this,
-            [this, page, generation, image, pageLinks] {
-                if (pageLinks && generation == generation_)
-                    links_.insert(page, *pageLinks);
-                emit Rendered(page, generation, image);
-            },
-            Qt::QueuedConnection);
-    });
+            // The page's links with its first image: there when the page is seen.
+            std::optional<QList<PdfLink>> pageLinks;
+            if (links) {
+                bool read = false;
+                {
+                    const QMutexLocker lock(&mutex_);
+                    read = linksRead_.contains({generation, page});
+                    linksRead_.insert({generation, page});
+                }
+                if (!read)
+                    pageLinks = links->Links(page);
+            }
+            QPdfDocumentRenderOptions options;
+            options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+            const QImage image = PageColours::OnPaper(document->render(page, size, options));
+            done();
+            QMetaObject::invokeMethod(
+                this,
+                [this, page, generation, image, pageLinks] {
+                    if (pageLinks && generation == generation_)
+                        links_.insert(page, *pageLinks);
+                    emit Rendered(page, generation, image);
+                },
+                Qt::QueuedConnection);
+        });
 }

@@ -1,6 +1,6 @@
 #include "SyncTeXData.h"
 
-#include "FileStamp.h"
+#include "SettledRead.h"
 
 #include <QDir>
 #include <QFile>

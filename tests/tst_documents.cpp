@@ -3,7 +3,7 @@
 #include "BuildSession.h"
 #include "ConsoleDock.h"
 #include "Document.h"
-#include "FileStamp.h"
+#include "SettledRead.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
 #include "TestSupport.h"

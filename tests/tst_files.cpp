@@ -1,10 +1,10 @@
 // A file's stamp, a settled read, a safe save and a command's captured output, on the
 // system's own calls: what identifies a file, what changes its stamp, what is refused
 // unread, what a save leaves, how a command's output is read.
-#include "FileStamp.h"
 #include "Programs.h"
 #include "Registry.h"
 #include "SafeWrite.h"
+#include "SettledRead.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 #include "AuxCarry.h"
 
 #include "PrivateFolder.h"
+#include "SettledRead.h"
 
 #include <QDir>
 #include <QDirIterator>

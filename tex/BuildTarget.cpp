@@ -1,5 +1,5 @@
 #include "BuildTarget.h"
-#include "FileStamp.h"
+#include "SettledRead.h"
 
 #include "PathText.h"
 #include "ProjectMarker.h"

@@ -2,6 +2,7 @@
 
 #include "IncludeOnly.h"
 #include "PrivateFolder.h"
+#include "SettledRead.h"
 
 #include <QCryptographicHash>
 #include <QDir>

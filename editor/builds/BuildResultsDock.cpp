@@ -1,5 +1,5 @@
 #include "BuildResultsDock.h"
-#include "FileStamp.h"
+#include "SettledRead.h"
 
 #include "BuildSession.h"
 #include "ErrorHints.h"

@@ -1,5 +1,5 @@
 #include "BuildSession.h"
-#include "FileStamp.h"
+#include "SettledRead.h"
 
 #include "ConsoleDock.h"
 

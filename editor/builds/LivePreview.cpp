@@ -1,4 +1,5 @@
 #include "LivePreview.h"
+#include "SettledRead.h"
 
 #include "BuildResultsDock.h"
 #include "BuildSession.h"

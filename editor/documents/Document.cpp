@@ -1,6 +1,7 @@
 #include "Document.h"
 
 #include "ProjectMarker.h"
+#include "SettledRead.h"
 #include "TSynEdit.h"
 
 #include <QCryptographicHash>

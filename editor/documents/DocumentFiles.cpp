@@ -2,11 +2,11 @@
 
 #include "CommonDialogs.h"
 #include "Document.h"
-#include "FileStamp.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
 #include "RecentFiles.h"
 #include "SafeWrite.h"
+#include "SettledRead.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
 #include "TextCodec.h"

@@ -1,5 +1,5 @@
 #include "TabDocuments.h"
-#include "FileStamp.h"
+#include "SettledRead.h"
 
 #include "Document.h"
 #include "TSynEdit.h"

@@ -1,4 +1,5 @@
 #include "ProjectOutline.h"
+#include "SettledRead.h"
 
 #include "Document.h"
 #include "TSynEdit.h"

@@ -1,5 +1,5 @@
 #include "ProjectReplace.h"
-#include "FileStamp.h"
+#include "SettledRead.h"
 
 #include "KeyCommands.h"
 #include "SafeWrite.h"

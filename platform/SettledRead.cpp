@@ -1,4 +1,4 @@
-#include "FileStamp.h"
+#include "SettledRead.h"
 
 #include "FileAccess.h"
 

@@ -1,6 +1,6 @@
 #include "KeptCopy.h"
 
-#include "FileStamp.h"
+#include "SettledRead.h"
 #include "StateFolder.h"
 
 #include <QCryptographicHash>
