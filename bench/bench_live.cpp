@@ -62,7 +62,7 @@ struct Window {
         Peek(window).Driver().ProgramFile = QStringLiteral(PELRAVOLT_EXE);
         window.resize(1400, 900);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        (void)QTest::qWaitForWindowExposed(&window);
         window.ShowFile(file, TabChoice::Purpose::Navigation);
         QSignalSpy ended(Peek(window).Live(), &LivePreview::RunEnded);
         Peek(window).Action(QStringLiteral("menuLivePreview"))->setChecked(true);
@@ -204,7 +204,7 @@ void BM_KeyWhileALiveRunGoes(benchmark::State& state) {
     double longest = 0;
     for (auto _ : state) {
         QTest::keyClick(editor, Qt::Key_A);
-        QTest::qWaitFor([&] { return Peek(w.window).Live()->Running(); }, 5000);
+        (void)QTest::qWaitFor([&] { return Peek(w.window).Live()->Running(); }, 5000);
         QElapsedTimer clock;
         clock.start();
         QTest::keyClick(editor, Qt::Key_B);

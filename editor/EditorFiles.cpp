@@ -182,13 +182,16 @@ Document* TEditor_F::ShowFile(const QString& file, TabChoice::Purpose purpose, i
     Document* shown = PlaceFile(file, purpose, false);
     if (!shown)
         return nullptr;
-    TSynEdit* editor = shown->Editor();
-    if (line > 0) {
-        editor->SetCaretX(column > 0 ? column : 1);
-        editor->SetCaretY(line);
-        editor->ensureLineVisible(line - 1);
-    }
+    if (line > 0)
+        shown->Editor()->GoToLine(line, column);
     return shown;
+}
+
+void TEditor_F::ShowAndFocus(const QString& file, int line, int column) {
+    MessageBoxes::Guarded([&] {
+        if (Document* shown = ShowFile(file, TabChoice::Purpose::Navigation, line, column))
+            shown->Editor()->setFocus();
+    });
 }
 
 bool TEditor_F::SaveCurrentFile(bool Utf8) {

@@ -68,6 +68,7 @@ public:
     OptionItems& Options() const override { return *options_; }
     TTeX& Driver() const override { return *driver_; }
     // PlaceFile, then the caret on line (and column) when above 0.
+    void ShowAndFocus(const QString& file, int line, int column = 0) override;
     Document* ShowFile(const QString& file, TabChoice::Purpose purpose, int line = 0,
                        int column = 0) override;
 

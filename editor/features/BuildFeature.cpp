@@ -45,13 +45,8 @@ BuildFeature::BuildFeature(WindowFrame& frame, const QAction& saveBeforeBuild,
     connect(results_, &BuildResultsDock::ResultsChanged, marks_, &BuildErrorMarks::MarkErrors);
     connect(results_, &BuildResultsDock::RunEnded, summary_, &QLabel::setText);
     connect(results_, &BuildResultsDock::ErrorWhileRunning, console_, &QWidget::show);
-    connect(
-        results_, &BuildResultsDock::EntryActivated, this, [this](const QString& file, int line) {
-            Guarded([&] {
-                if (Document* shown = frame_.ShowFile(file, TabChoice::Purpose::Navigation, line))
-                    shown->Editor()->setFocus();
-            });
-        });
+    connect(results_, &BuildResultsDock::EntryActivated, this,
+            [this](const QString& file, int line) { frame_.ShowAndFocus(file, line); });
 }
 
 QString BuildFeature::Summary() const {

@@ -114,8 +114,6 @@ void FindCommands::menuGoToLineClick() {
     const int line = CommonDialogs::GetLineNumber(window_, editor->CaretY(), editor->LineCount());
     if (line <= 0)
         return;
-    editor->SetCaretX(1); // the line's start (columns count from 1)
-    editor->SetCaretY(line);
-    editor->ensureLineVisible(line - 1);
+    editor->GoToLine(line);
     editor->setFocus();
 }

@@ -55,12 +55,8 @@ PdfPaneFeature::PdfPaneFeature(WindowFrame& frame) : QObject(&frame.Window()), f
                            Qt::Horizontal);
     });
     connect(&driver, &TTeX::ShowInPane, pane_, &PdfPane::Show);
-    connect(pane_, &PdfPane::InverseSearch, this, [this](const QString& file, int line) {
-        Guarded([&] {
-            if (Document* shown = frame_.ShowFile(file, TabChoice::Purpose::Navigation, line))
-                shown->Editor()->setFocus();
-        });
-    });
+    connect(pane_, &PdfPane::InverseSearch, this,
+            [this](const QString& file, int line) { frame_.ShowAndFocus(file, line); });
 
     // The pane shows the PDF of the current tab's project, once it has one.
     connect(frame.PageControl(), &QTabWidget::currentChanged, this, [this] { FollowTab(); });

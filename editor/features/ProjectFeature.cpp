@@ -37,9 +37,7 @@ ProjectFeature::ProjectFeature(WindowFrame& frame, TSynEdit& firstEditor)
             return ShowAt(file, line, 0);
         // An entry of the current, unnamed document has no file.
         TSynEdit* editor = frame_.CurrentEditor();
-        editor->SetCaretX(1);
-        editor->SetCaretY(line);
-        editor->ensureLineVisible(line - 1);
+        editor->GoToLine(line);
         editor->setFocus();
     });
     connect(frame.PageControl(), &QTabWidget::currentChanged, project_, &ProjectOutline::Schedule);
@@ -71,10 +69,7 @@ ProjectFeature::ProjectFeature(WindowFrame& frame, TSynEdit& firstEditor)
 }
 
 void ProjectFeature::ShowAt(const QString& file, int line, int column) {
-    Guarded([&] {
-        if (Document* shown = frame_.ShowFile(file, TabChoice::Purpose::Navigation, line, column))
-            shown->Editor()->setFocus();
-    });
+    frame_.ShowAndFocus(file, line, column);
 }
 
 void ProjectFeature::RenameLabel() {

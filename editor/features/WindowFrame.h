@@ -36,6 +36,10 @@ public:
     // 0; nullptr when it is not shown.
     virtual Document* ShowFile(const QString& file, TabChoice::Purpose purpose, int line = 0,
                                int column = 0) = 0;
+    // Goes to line and column of file (a tab of its own when it is in none) and gives
+    // its editor the keys: what the build results, the outline, search results and
+    // inverse search lead to. A file that cannot be read is said in a box.
+    virtual void ShowAndFocus(const QString& file, int line, int column = 0) = 0;
 
 protected:
     ~WindowFrame() = default;

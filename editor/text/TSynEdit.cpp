@@ -203,6 +203,12 @@ void TSynEdit::SetCaretY(int line) {
     moveCaret(line, CaretX());
 }
 
+void TSynEdit::GoToLine(int line, int column) {
+    SetCaretX(column > 0 ? column : 1);
+    SetCaretY(line);
+    ensureLineVisible(line - 1);
+}
+
 void TSynEdit::LoadText(const QString& text) {
     const bool wasModified = Modified();
     // Wrapping while the text is set would wrap every line at once; with wrapping

@@ -48,6 +48,9 @@ public:
     // lie past the end of the line.
     void SetCaretX(int column);
     void SetCaretY(int line);
+    // The caret to line and column (from 1; the line's start when column is 0), and
+    // the line into view.
+    void GoToLine(int line, int column = 0);
     int LineCount() const;
 
     // Positions as (line from 0, UTF-16 column from 0). QScintilla's own "index"
