@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -263,12 +264,33 @@ private slots:
                  QByteArray("[TeXSystem]\r\nuserDefinedPDFViewer=\r\nPDFCloseWhenMakePDF=1\r\n"));
         QCOMPARE(system.userDefinedPDFViewer, QString());
         QVERIFY(system.PDFCloseWhenMakePDF);
-        QCOMPARE(tex->FontsConfPath, s("/etc/fonts/fonts.conf"));
+        QTRY_COMPARE(tex->FontsConfPath, s("/etc/fonts/fonts.conf"));
         tex->ReadTeXSystem(system);
         QFile l(log);
         QVERIFY(l.open(QIODevice::ReadOnly));
         QCOMPARE(l.readAll(), QByteArray("kpsewhich\nkpsewhich\n"));
         QFile::remove(bin + s("/kpsewhich"));
+    }
+
+    // A kpsewhich that never answers (its output kept open) delays nothing: the
+    // settings are read at once and the answer comes when it comes.
+    void aHungKpsewhichDelaysNothing() {
+        const QString started = tmp.filePath(s("kpsewhich-started"));
+        writeFile(bin + s("/kpsewhich"), "#!/bin/sh\ntouch \"$KPSE_STARTED\"\nexec sleep 600\n",
+                  true);
+        qputenv("KPSE_STARTED", QFile::encodeName(started));
+        const auto cleanUp = qScopeGuard([&] {
+            QProcess::execute(s("pkill"), {s("-f"), s("sleep 600")});
+            QFile::remove(bin + s("/kpsewhich"));
+            QFile::remove(started);
+        });
+        auto tex = driver();
+        TTeXSystem system;
+        tex->ReadTeXSystem(system); // returns with kpsewhich still running
+        QTRY_VERIFY(QFileInfo::exists(started));
+        QVERIFY(tex->FontsConfPath.isEmpty());
+        tex->ReadTeXSystem(system);
+        QVERIFY(boxes.isEmpty());
     }
 
     void kpsewhichMissingGivesSlash() {
@@ -277,7 +299,7 @@ private slots:
         auto tex = driver();
         TTeXSystem system;
         tex->ReadTeXSystem(system);
-        QCOMPARE(tex->FontsConfPath, s("/"));
+        QTRY_COMPARE(tex->FontsConfPath, s("/"));
         QCOMPARE(boxes,
                  (QStringList{s("CreateProcess() failed: 2"), s("CreateProcess() failed: 2")}));
         tex->ReadTeXSystem(system);

@@ -86,7 +86,10 @@ void TTeX::RunAndWait(const QString& program, const QString& args, bool show) {
 }
 
 QString TTeX::CaptureOutput(const QString& command) {
-    const CapturedOutput captured = CaptureProgramOutput(command, ToolEnvironment());
+    return OutputOf(CaptureProgramOutput(command, ToolEnvironment()));
+}
+
+QString TTeX::OutputOf(const CapturedOutput& captured) {
     if (captured.pipeFailed) {
         MessageBoxes::Show(MessageBoxes::Kind::Plain, QStringLiteral("Fail to open pipe."));
         return {};

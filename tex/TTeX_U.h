@@ -62,8 +62,10 @@ public:
     QString DictionaryFolder() const;
     // Fills the record; writes the two TeXSystem keys when missing (throws
     // std::runtime_error "Unable to write to <file>" when it cannot), and on its first
-    // call asks kpsewhich for the fonts.conf location. The file is read once per
-    // action: the steps of one build or view share what the first step read.
+    // call asks kpsewhich for the fonts.conf location: off the window's thread, so that
+    // a kpsewhich that never answers delays nothing; FontsConfPath is set (and a
+    // program that cannot be started said) when the answers are in. The file is read
+    // once per action: the steps of one build or view share what the first step read.
     void ReadTeXSystem(TTeXSystem& system);
 
     // --- Running outside programs.
@@ -76,6 +78,8 @@ public:
     void RunAndWait(const QString& program, const QString& args, bool show);
     // What a hidden console command printed (standard output and error), or empty.
     QString CaptureOutput(const QString& command);
+    // What a captured command printed, or empty with a box that says why.
+    static QString OutputOf(const CapturedOutput& captured);
     // The program the desktop opens file with, quoted when it holds a blank; or empty.
     QString FindAssociatedProgram(const QString& file) const;
 
@@ -159,6 +163,9 @@ private:
     };
     int actionDepth_ = 0;
     std::optional<TTeXSystem> actionSystem_;
+
+    bool fontsConfAsked_ = false;
+    void askFontsConf();
 
     void bringToFront();
     // The desktop viewer with SyncTeX support that shows PDFs: the configured one, or
