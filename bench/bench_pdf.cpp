@@ -20,9 +20,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QFile>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -80,7 +80,7 @@ struct Pane {
     Pane() {
         pane.resize(640, 900);
         pane.show();
-        QTest::qWaitForWindowExposed(&pane);
+        (void)QTest::qWaitForWindowExposed(&pane);
         pane.Show(pdf(), QString(), 0, 0);
         settle();
     }
@@ -307,8 +307,8 @@ void BM_KeyToPixelsWhileThePaneRenders(benchmark::State& state) {
     for (auto _ : state) {
         editor->paintedAfter = -1;
         editor->since.start();
-        QCoreApplication::postEvent(
-            editor, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+        QCoreApplication::postEvent(editor, new QKeyEvent(QEvent::KeyPress, Qt::Key_A,
+                                                          Qt::NoModifier, QStringLiteral("a")));
         // Not qWaitFor: it sleeps between its looks.
         QEventLoop loop;
         editor->waiting = &loop;

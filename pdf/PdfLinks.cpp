@@ -15,16 +15,25 @@ QUrl PdfLink::Target(const QString& pdfFolder) const {
 
 bool PdfLink::OpensWithoutAsking(const QUrl& target) {
     const QString scheme = target.scheme().toLower();
-    return target.isValid() &&
-           (scheme == u"http" || scheme == u"https" || scheme == u"mailto");
+    return target.isValid() && (scheme == u"http" || scheme == u"https" || scheme == u"mailto");
+}
+
+QString PdfLink::Readable(const QString& address, int length) {
+    QString shown = address.size() > length
+                        ? address.left((length - 1) / 2) + u'…' + address.right(length / 2)
+                        : address;
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = u' ';
+    return shown;
 }
 
 struct PdfLinkReader::Document {
     std::unique_ptr<Poppler::Document> poppler;
 };
 
-PdfLinkReader::PdfLinkReader(std::unique_ptr<Document> document)
-    : document_(std::move(document)) {}
+PdfLinkReader::PdfLinkReader(std::unique_ptr<Document> document) : document_(std::move(document)) {}
 
 PdfLinkReader::~PdfLinkReader() = default;
 

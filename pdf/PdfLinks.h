@@ -28,6 +28,13 @@ struct PdfLink {
     // Web pages and mail open at a click; anything else (a file, another scheme) is
     // opened only once the reader agreed.
     static bool OpensWithoutAsking(const QUrl& target);
+    // An address as it is shown (a tool tip, a question, a status line): at most
+    // length characters, cut in the middle with "…" (both ends tell where it leads), and
+    // line breaks and other controls as blanks. It is plain text: whoever shows it
+    // shows it as such.
+    static QString Readable(const QString& address, int length);
+    static constexpr int TipLength = 120;
+    static constexpr int QuestionLength = 400;
 };
 
 // Reads the links of a PDF's pages with Poppler, which resolves named destinations

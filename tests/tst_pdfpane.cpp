@@ -11,10 +11,10 @@
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "PageColours.h"
+#include "PdfLinks.h"
 #include "PdfPages.h"
 #include "PdfPane.h"
 #include "PdfView.h"
-#include "PdfLinks.h"
 #include "ProcessLife.h"
 #include "SyncTeXData.h"
 #include "TSynEdit.h"
@@ -32,14 +32,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -544,9 +546,7 @@ private slots:
         view()->GoTo(PdfView::Place{});
         QTRY_VERIFY(pane()->Pages().Links(0).size() == 3);
         const QList<PdfLink> links = pane()->Pages().Links(0);
-        const auto find = [&](auto is) {
-            return *std::find_if(links.cbegin(), links.cend(), is);
-        };
+        const auto find = [&](auto is) { return *std::find_if(links.cbegin(), links.cend(), is); };
         const PdfLink ref = find([](const PdfLink& l) { return l.Internal(); });
         QCOMPARE(ref.page, 1);
         QVERIFY(ref.top && *ref.top > 8 * 28.35); // below the 8 cm of space
@@ -587,6 +587,75 @@ private slots:
         QCOMPARE(caught.opened.size(), 2);
         QCOMPARE(caught.opened.last(),
                  QUrl::fromLocalFile(QFileInfo(file).absolutePath() + s("/notes.txt")));
+    }
+
+    // An address is shown as plain text and cut in the middle, whatever it holds: markup
+    // that would draw a second, fake address, or a megabyte that froze the window each
+    // time the pointer rested on it.
+    void linkAddressesAreShownPlainAndCut_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("markup") << s("https://evil.example/<br><b>https://bank.example/</b>");
+        QTest::newRow("a megabyte")
+            << s("https://long.example/") + QString(1024 * 1024, u'a') + s("/end");
+        QTest::newRow("line breaks") << s("https://a.example/\nhttps://b.example/");
+    }
+    void linkAddressesAreShownPlainAndCut() {
+        QFETCH(QString, address);
+        // A page with one link whose address is the row's, written as PDF by hand.
+        const QByteArray uri = address.toUtf8()
+                                   .replace('\\', "\\\\")
+                                   .replace('(', "\\(")
+                                   .replace(')', "\\)")
+                                   .replace('\n', "\\n");
+        const QList<QByteArray> objects{
+            "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [4 0 R] >>",
+            "<< /Type /Annot /Subtype /Link /Rect [20 150 280 280] /Border [0 0 0] "
+            "/A << /S /URI /URI (" +
+                uri + ") >> >>"};
+        QByteArray pdf = "%PDF-1.4\n";
+        QList<qsizetype> offsets;
+        for (int i = 0; i < objects.size(); ++i) {
+            offsets << pdf.size();
+            pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+        }
+        const qsizetype xref = pdf.size();
+        pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+        for (const qsizetype offset : offsets)
+            pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+        pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
+               " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        const QString file = tmp.filePath(s("hostile/%1.pdf").arg(address.size()));
+        writeFile(file, pdf);
+        pane()->Show(file, QString(), 0, 0);
+        QTRY_VERIFY(pane()->Pages().File() == QFileInfo(file).absoluteFilePath() &&
+                    pane()->Pages().IsLoaded() && pane()->Pages().Links(0).size() == 1);
+        const PdfLink link = pane()->Pages().Links(0).first();
+        QCOMPARE(link.url, address);
+        QTest::mouseMove(view()->viewport(), QPoint(1, 1)); // from off the link
+        QTest::mouseMove(view()->viewport(), view()->ViewportPointOf(0, link.area.center()));
+        const auto tipText = [] {
+            QTextDocument shown;
+            shown.setHtml(QToolTip::text());
+            return QToolTip::isVisible() ? shown.toPlainText() : QString();
+        };
+        QTRY_COMPARE(tipText(), PdfLink::Readable(address, PdfLink::TipLength));
+        const QString tip = tipText();
+        QVERIFY(tip.size() <= PdfLink::TipLength);
+        QVERIFY(tip.startsWith(address.left(12)) && !tip.contains(u'\n'));
+        QToolTip::hideText();
+    }
+
+    // The shown form of an address: short ones as they are, long ones cut in the middle
+    // with both ends kept, controls as blanks.
+    void readableAddresses() {
+        QCOMPARE(PdfLink::Readable(s("https://example.org/x"), 40), s("https://example.org/x"));
+        const QString cut =
+            PdfLink::Readable(s("https://a.example/") + QString(500, u'x') + s("/last.pdf"), 41);
+        QCOMPARE(cut.size(), 41);
+        QVERIFY(cut.startsWith(s("https://a.example/")) && cut.endsWith(s("/last.pdf")));
+        QCOMPARE(cut.count(u'…'), 1);
+        QCOMPARE(PdfLink::Readable(s("a\r\nb\tc\u2028d"), 40), s("a  b c d"));
     }
 
     // Build results shown after the pane was sized stay below the text: the pane keeps

@@ -48,6 +48,7 @@ PdfPane::PdfPane(QWidget* parent)
     page_->setObjectName(QStringLiteral("page"));
     status_ = new QLabel(body);
     status_->setObjectName(QStringLiteral("status"));
+    status_->setTextFormat(Qt::PlainText); // it quotes what PDFs say
     status_->setWordWrap(true);
     const auto button = [&](const QString& name, const QString& text, const QString& tip) {
         auto* b = new QToolButton(body);
@@ -349,25 +350,31 @@ void PdfPane::changedOnDisk() {
 void PdfPane::openLink(const PdfLink& link) {
     const QUrl target = link.Target(QFileInfo(pages_->File()).absolutePath());
     if (!target.isValid() || target.isEmpty()) {
-        say(QStringLiteral("The link leads nowhere: %1").arg(link.url + link.file));
+        say(QStringLiteral("The link leads nowhere: %1")
+                .arg(PdfLink::Readable(link.url + link.file, PdfLink::QuestionLength)));
         return;
     }
     if (PdfLink::OpensWithoutAsking(target)) {
         if (!QDesktopServices::openUrl(target))
-            say(QStringLiteral("The desktop could not open %1.").arg(target.toDisplayString()));
+            say(QStringLiteral("The desktop could not open %1.")
+                    .arg(PdfLink::Readable(target.toDisplayString(), PdfLink::QuestionLength)));
         return;
     }
     auto* box = new QMessageBox(
         QMessageBox::Question, QStringLiteral("Open link"),
         QStringLiteral("The PDF links to\n\n%1\n\nOpen it with the program the desktop has for it?")
-            .arg(target.isLocalFile() ? target.toLocalFile() : target.toDisplayString()),
+            .arg(PdfLink::Readable(target.isLocalFile() ? target.toLocalFile()
+                                                        : target.toDisplayString(),
+                                   PdfLink::QuestionLength)),
         QMessageBox::Open | QMessageBox::Cancel, this);
     box->setObjectName(QStringLiteral("openLinkBox"));
+    box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(QMessageBox::Cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [this, target](int result) {
         if (result == QMessageBox::Open && !QDesktopServices::openUrl(target))
-            say(QStringLiteral("The desktop could not open %1.").arg(target.toDisplayString()));
+            say(QStringLiteral("The desktop could not open %1.")
+                    .arg(PdfLink::Readable(target.toDisplayString(), PdfLink::QuestionLength)));
     });
     box->open();
 }

@@ -432,8 +432,13 @@ void PdfView::mouseMoveEvent(QMouseEvent* event) {
         const std::optional<PdfLink> link = linkAt(event->position().toPoint());
         viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
         const QString out = !link ? QString() : !link->url.isEmpty() ? link->url : link->file;
+        // Plain text, cut: an address may be megabytes long or hold markup.
         if (!out.isEmpty())
-            QToolTip::showText(event->globalPosition().toPoint(), out, viewport());
+            QToolTip::showText(event->globalPosition().toPoint(),
+                               QStringLiteral("<qt>") +
+                                   PdfLink::Readable(out, PdfLink::TipLength).toHtmlEscaped() +
+                                   QStringLiteral("</qt>"),
+                               viewport());
         else
             QToolTip::hideText();
         return;
