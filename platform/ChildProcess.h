@@ -24,9 +24,10 @@ void OnItsOwn(QProcess& process);
 // a blank and argumentsText. Linux hands it the words it was given, which stand.
 void KeepsArgumentsText(QProcess& process, const QString& argumentsText);
 
-// Starts process's program detached, its window shown or hidden, and returns at once.
-// Windows: the shell's "open" verb (ShellExecuteExW) with argumentsText in the
-// process's working folder. Linux: a detached start with the process's settings.
-void OpenDetached(QProcess& process, const QString& argumentsText, bool shown);
+// Starts process's program detached, its window shown or hidden, and returns at once:
+// false when it could not be started. Windows: the shell's "open" verb (ShellExecuteExW)
+// with argumentsText in the process's working folder. Linux: a detached start with the
+// process's settings.
+bool OpenDetached(QProcess& process, const QString& argumentsText, bool shown);
 
 } // namespace ChildProcess

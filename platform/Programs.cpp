@@ -57,20 +57,22 @@ bool shownOnConsole(const ProgramStart& start) {
 
 } // namespace
 
-void StartProgram(const ProgramStart& start) {
+bool StartProgram(const ProgramStart& start) {
     QProcess* process = NewProcess(start);
     if (!process)
-        return;
+        return false;
     if (shownOnConsole(start)) {
         start.console->Attach(process, start.commandLine);
         process->start();
-        return;
+        return true;
     }
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    ChildProcess::OpenDetached(*process, ArgumentsText(start.commandLine), start.shown);
+    const bool started =
+        ChildProcess::OpenDetached(*process, ArgumentsText(start.commandLine), start.shown);
     delete process;
+    return started;
 }
 
 bool RunProgramAndWait(const ProgramStart& start) {

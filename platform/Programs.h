@@ -44,8 +44,9 @@ QString ResolveProgram(const QString& program, const QProcessEnvironment& enviro
 QProcess* NewProcess(const ProgramStart& start, QObject* parent = nullptr);
 
 // The shell's "open" verb: starts the program and returns at once. A hidden run has
-// its output discarded and its standard input closed.
-void StartProgram(const ProgramStart& start);
+// its output discarded and its standard input closed. False when the program was not
+// found or could not be started (the shell's own box is not asked for).
+bool StartProgram(const ProgramStart& start);
 
 // Starts the program directly and waits for its end while the window keeps working:
 // wait 10 ms for the end, process pending events, sleep 100 ms, again. Returns false

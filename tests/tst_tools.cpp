@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
+#include "Preferences.h"
 #include "Programs.h"
 #include "TTeX_U.h"
 #include "TestSupport.h"
@@ -430,6 +431,59 @@ private slots:
                 viewer + u'\n');
         QVERIFY(
             tex->CaptureOutput(s(PELRAVOLT_DIST "/associate .pdf")).toUpper().contains(u"SUMATRA"));
+    }
+
+    // A viewer named in the settings is started with exactly its path (blanks and Hangul
+    // included), or refused: Preferences refuses a name the command line cannot carry
+    // (a double quote would end the name there, and another program would start; a
+    // leading dash would read as an option), and F7 with such a name written by hand
+    // says so and starts nothing; one that cannot be started is said, not passed over.
+    void viewerPathsAreStartedExactlyOrRefused_data() {
+        QTest::addColumn<QString>("viewer");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("started");
+        const QString folder = tmp.filePath(s("viewers"));
+        QTest::newRow("blanks and Hangul") << folder + s("/내 뷰어/PDF 보기") << true << true;
+        QTest::newRow("a double quote") << folder + s("/quote\"viewer") << false << false;
+        QTest::newRow("a leading dash") << s("-dashviewer") << false << true;
+        QTest::newRow("not there") << folder + s("/none/viewer") << false << false;
+    }
+    void viewerPathsAreStartedExactlyOrRefused() {
+        QFETCH(QString, viewer);
+        QFETCH(bool, accepted);
+        QFETCH(bool, started);
+        const QString folder = tmp.filePath(s("viewers"));
+        const QString program = viewer.startsWith(u'-') ? bin + u'/' + viewer : viewer;
+        if (!viewer.contains(s("/none/"))) {
+            QVERIFY(QDir().mkpath(QFileInfo(program).absolutePath()));
+            QFile::remove(program);
+            QVERIFY(QFile::link(s(TESTS_TOOLS "/record"), program));
+        }
+        // What the name cut at the quote would start.
+        QVERIFY(QFile::link(s(TESTS_TOOLS "/record"), folder + s("/quote")) ||
+                QFileInfo::exists(folder + s("/quote")));
+        const Preference* preference = nullptr;
+        for (const Preference& p : Preferences::All())
+            if (p.key == u"userDefinedPDFViewer")
+                preference = &p;
+        QVERIFY(preference);
+        QCOMPARE(Preferences::Problem(*preference, viewer).isEmpty(), accepted);
+
+        writeFile(tmp.filePath(s("config/Ravolt/Ravolt.ini")),
+                  "[TeXSystem]\nuserDefinedPDFViewer=" + viewer.toUtf8() + "\nPdfPane=0\n");
+        auto tex = driver();
+        tex->SetCurrentFile(docs + s("/my paper.tex"));
+        tex->ToolAction(tex->Current(), 2);
+        if (started) {
+            QTRY_COMPARE(runs().size(), 1);
+            QCOMPARE(runs()[0].program, QFileInfo(program).fileName());
+            QCOMPARE(runs()[0].args, QStringList{docs + s("/my paper.pdf")});
+            QVERIFY(boxes.isEmpty());
+        } else {
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes[0].contains(viewer), qPrintable(boxes[0]));
+            QVERIFY(runs().isEmpty());
+        }
     }
 
     void pdfopenHandsTheFileToTheDesktopAndReturns() {

@@ -143,6 +143,14 @@ QString Problem(const Preference& p, const QString& value) {
     case Kind::Program: {
         if (value.isEmpty() || p.choices.contains(value, Qt::CaseInsensitive))
             return {};
+        // A program is started through a command line: a quote in its name would end
+        // the name there (another program would start), a dash begin an option.
+        if (value.contains(u'"'))
+            return QStringLiteral("A program whose name holds a double quote cannot be started "
+                                  "through a command line; rename it or its folder.");
+        if (value.startsWith(u'-'))
+            return QStringLiteral("A program's name cannot begin with a dash: it would be read "
+                                  "as an option.");
         const QFileInfo file(value);
         if (file.isAbsolute())
             return file.isFile() && file.isExecutable()

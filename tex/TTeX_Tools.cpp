@@ -46,8 +46,12 @@ void TTeX::runTool(const BuildTarget& target, const QString& ext, const QString&
         const ProgramStart start = toolStart(program, args, show, target.WorkDir);
         if (wait || WaitForTools)
             RunProgramAndWait(start);
-        else
-            StartProgram(start);
+        else if (!StartProgram(start))
+            // The shell says so where it starts a program; this start says it itself.
+            MessageBoxes::Warning(
+                QStringLiteral("%1 could not be started: it is not on the search path, or "
+                               "cannot be run.")
+                    .arg(program));
     }
     bringToFront();
 }

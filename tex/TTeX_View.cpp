@@ -99,6 +99,13 @@ void TTeX::ToolAction(const BuildTarget& target, int action) {
         const QString& viewer = system.userDefinedPDFViewer;
         if (PaneIsViewer(system))
             showInPane(target, 0, 0);
+        else if (viewer.contains(u'"'))
+            // A quote would end the program's name on the command line: another
+            // program would start.
+            MessageBoxes::Warning(
+                QStringLiteral("The PDF viewer %1 cannot be started: its name holds a double "
+                               "quote. Choose another in Preferences.")
+                    .arg(viewer));
         else if (const auto syncTeX = syncTeXViewer(system))
             showInViewer(target, *syncTeX, 0, 0);
         else if (viewer.isEmpty())

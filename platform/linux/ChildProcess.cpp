@@ -40,8 +40,8 @@ void OnItsOwn(QProcess& process) {
 
 void KeepsArgumentsText(QProcess&, const QString&) {}
 
-void OpenDetached(QProcess& process, const QString&, bool) {
-    process.startDetached();
+bool OpenDetached(QProcess& process, const QString&, bool) {
+    return process.startDetached();
 }
 
 } // namespace ChildProcess

@@ -62,7 +62,7 @@ void KeepsArgumentsText(QProcess& process, const QString& argumentsText) {
     });
 }
 
-void OpenDetached(QProcess& process, const QString& argumentsText, bool shown) {
+bool OpenDetached(QProcess& process, const QString& argumentsText, bool shown) {
     const std::wstring file = QDir::toNativeSeparators(process.program()).toStdWString();
     const std::wstring parameters = argumentsText.toStdWString();
     const std::wstring folder = QDir::toNativeSeparators(process.workingDirectory()).toStdWString();
@@ -75,7 +75,7 @@ void OpenDetached(QProcess& process, const QString& argumentsText, bool shown) {
     info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
     info.lpDirectory = folder.empty() ? nullptr : folder.c_str();
     info.nShow = shown ? SW_SHOWNORMAL : SW_HIDE;
-    ShellExecuteExW(&info);
+    return ShellExecuteExW(&info) != FALSE;
 }
 
 } // namespace ChildProcess
