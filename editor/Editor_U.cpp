@@ -184,6 +184,18 @@ void TEditor_F::CreateComponents() {
     connect(TimerMain, &QTimer::timeout, this, &TEditor_F::TimerMainTimer);
 }
 
+void TEditor_F::yieldMenuKeys(TSynEdit& editor) const {
+    QList<QKeySequence> keys;
+    QList<QAction*> actions = menuBar()->actions();
+    while (!actions.isEmpty()) {
+        QAction* action = actions.takeFirst();
+        if (QMenu* menu = action->menu())
+            actions += menu->actions();
+        keys += action->shortcuts();
+    }
+    editor.YieldKeys(keys);
+}
+
 void TEditor_F::CreateMenus() {
     struct Item {
         const char* name;
@@ -463,6 +475,11 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
         statusBar()->showMessage(
             QStringLiteral("Unsaved text is not kept for recovery: %1").arg(noRecovery), 60000);
     pdf_->AddLive(*this, *builds_);
+    // Every menu is complete: the editors leave the menus' keys to them.
+    for (Document* document : documents_->All())
+        yieldMenuKeys(*document->Editor());
+    connect(documents_, &TabDocuments::Adopted, this,
+            [this](Document* document) { yieldMenuKeys(*document->Editor()); });
     project_->Project().Schedule();
     TimerMain->start();
     StartTrace::Mark("recovery, live preview, outline, timer");

@@ -19,6 +19,7 @@
 #include "TabDocuments.h"
 #include "TestSupport.h"
 
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QAbstractItemView>
@@ -709,6 +710,26 @@ private slots:
         QCOMPARE(editor()->LineText(1), s("   b"));
         QCOMPARE(Peek(*window).Action(s("menuToggleComment"))->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::Key_Slash));
+        // The key itself, in the focused editor: the editor component's own binding of
+        // Ctrl+/ (a move by word parts) does not take it first.
+        window->activateWindow();
+        editor()->setFocus();
+        QTRY_VERIFY(editor()->hasFocus());
+        editor()->SetCaretY(4);
+        QTest::keyClick(editor(), Qt::Key_Slash, Qt::ControlModifier);
+        QCOMPARE(editor()->LineText(3), s("%c 한글"));
+        QTest::keyClick(editor(), Qt::Key_Slash, Qt::ControlModifier);
+        QCOMPARE(editor()->LineText(3), s("c 한글"));
+        // No key a menu shows is left in the editor component's own table.
+        QList<QAction*> actions = window->menuBar()->actions();
+        while (!actions.isEmpty()) {
+            QAction* action = actions.takeFirst();
+            if (action->menu())
+                actions += action->menu()->actions();
+            for (const QKeySequence& key : action->shortcuts())
+                QVERIFY2(!editor()->standardCommands()->boundTo(key[0].toCombined()),
+                         qPrintable(key.toString()));
+        }
         QCOMPARE(Peek(*window).Action(s("menuCut"))->shortcut(), QKeySequence(QKeySequence::Cut));
         trigger("menuSelectAll");
         QCOMPARE(editor()->selectedText(), editor()->text());

@@ -203,6 +203,20 @@ void TSynEdit::SetCaretY(int line) {
     moveCaret(line, CaretX());
 }
 
+void TSynEdit::YieldKeys(const QList<QKeySequence>& keys) {
+    for (const QKeySequence& sequence : keys) {
+        if (sequence.isEmpty())
+            continue;
+        const int key = sequence[0].toCombined();
+        while (QsciCommand* command = standardCommands()->boundTo(key)) {
+            if (command->key() == key)
+                command->setKey(0);
+            else
+                command->setAlternateKey(0);
+        }
+    }
+}
+
 void TSynEdit::GoToLine(int line, int column) {
     SetCaretX(column > 0 ? column : 1);
     SetCaretY(line);

@@ -51,6 +51,10 @@ public:
     // The caret to line and column (from 1; the line's start when column is 0), and
     // the line into view.
     void GoToLine(int line, int column = 0);
+    // The editor component binds keys of its own (Ctrl+/ moves by word parts) and takes
+    // them before the window's shortcuts: these keys are unbound here, so that the
+    // menus' shortcuts do what the menus say.
+    void YieldKeys(const QList<QKeySequence>& keys);
     int LineCount() const;
 
     // Positions as (line from 0, UTF-16 column from 0). QScintilla's own "index"
