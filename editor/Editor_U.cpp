@@ -185,13 +185,21 @@ void TEditor_F::CreateComponents() {
 }
 
 void TEditor_F::yieldMenuKeys(TSynEdit& editor) const {
+    // The editing keys (undo, redo, cut, copy, paste, select all) the editor does
+    // itself, as its menu items would, also where the window is not the active one.
+    QList<QKeySequence> own;
+    for (const auto key : {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut,
+                           QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll})
+        own += QKeySequence::keyBindings(key);
     QList<QKeySequence> keys;
     QList<QAction*> actions = menuBar()->actions();
     while (!actions.isEmpty()) {
         QAction* action = actions.takeFirst();
         if (QMenu* menu = action->menu())
             actions += menu->actions();
-        keys += action->shortcuts();
+        for (const QKeySequence& key : action->shortcuts())
+            if (!own.contains(key))
+                keys += key;
     }
     editor.YieldKeys(keys);
 }
@@ -272,7 +280,8 @@ void TEditor_F::CreateMenus() {
                 }},
                {"menuSaveAs", "Save &as…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), -1,
                 [this] { SaveCurrentFile(true); }},
-               {"MenuCloseFile", "Close File", {}, -1, [this] { CloseCurrentTab(); }},
+               {"MenuCloseFile", "Close File", QKeySequence(Qt::CTRL | Qt::Key_W), -1,
+                [this] { CloseCurrentTab(); }},
                {"N2", "-", {}, -1, none, &beforeEucKr},
                {"menuOpenEUCKR",
                 " Open (EUC-KR)",

@@ -152,7 +152,7 @@ private slots:
             {"menuNewFile", "New File", "Ctrl+N", 0},
             {"menuOpen", "&Open", "Ctrl+O", 1},
             {"menuSaveUTF8", "&Save (UTF-8)", "Ctrl+S", 2},
-            {"MenuCloseFile", "Close File", "", -1},
+            {"MenuCloseFile", "Close File", "Ctrl+W", -1},
             {"menuOpenEUCKR", " Open (EUC-KR)", "", -1},
             {"menuSaveEucKR", " Save (EUC-KR)", "", -1},
             {"MenuPrint", "&Print", "Ctrl+P", 3},
@@ -720,14 +720,20 @@ private slots:
         QCOMPARE(editor()->LineText(3), s("%c 한글"));
         QTest::keyClick(editor(), Qt::Key_Slash, Qt::ControlModifier);
         QCOMPARE(editor()->LineText(3), s("c 한글"));
-        // No key a menu shows is left in the editor component's own table.
+        // No key a menu shows is left in the editor component's own table, but the
+        // editing keys it does itself as the menu would (undo, cut, select all).
+        QList<QKeySequence> editing;
+        for (const auto key : {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut,
+                               QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll})
+            editing += QKeySequence::keyBindings(key);
         QList<QAction*> actions = window->menuBar()->actions();
         while (!actions.isEmpty()) {
             QAction* action = actions.takeFirst();
             if (action->menu())
                 actions += action->menu()->actions();
             for (const QKeySequence& key : action->shortcuts())
-                QVERIFY2(!editor()->standardCommands()->boundTo(key[0].toCombined()),
+                QVERIFY2(editing.contains(key) ||
+                             !editor()->standardCommands()->boundTo(key[0].toCombined()),
                          qPrintable(key.toString()));
         }
         QCOMPARE(Peek(*window).Action(s("menuCut"))->shortcut(), QKeySequence(QKeySequence::Cut));
@@ -1207,6 +1213,13 @@ private slots:
         QCOMPARE(editor(), second);
         QCOMPARE(first->text(), QString()); // no tab typed anywhere
         QCOMPARE(second->text(), QString());
+        // Ctrl+W closes the tab shown (asking about unsaved text as closing does).
+        const int tabs = window->PageControl()->count();
+        second->setFocus();
+        // Sent to the window: the editor that has the keys goes with its tab.
+        QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(window->PageControl()->count(), tabs - 1);
+        QCOMPARE(window->PageControl()->indexOf(second), -1);
     }
 
     // The last ten files opened or saved, newest first, in a section of the INI file.
