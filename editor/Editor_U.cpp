@@ -147,12 +147,23 @@ void TEditor_F::CreateComponents() {
         if (!tabChangeFromCode_)
             PageControl_EditorChange();
     });
-    // A tab shows its document's file name.
-    connect(documents_, &TabDocuments::FileNameChanged, this, [this](Document* document) {
-        const QString name = document->FileName();
-        PageControl_Editor->setTabText(documents_->IndexOf(document),
-                                       name.isEmpty() ? QString() : QFileInfo(name).fileName());
-    });
+    // A tab shows its document's file name, and where tabs share a name, the end of
+    // the folder that tells them apart.
+    const auto titleTabs = [this](const Document* changed) {
+        const QList<Document*> all = documents_->All();
+        QStringList files;
+        for (const Document* document : all)
+            files << document->FileName();
+        const QStringList titles = TabTitles(files);
+        for (qsizetype i = 0; i < all.size(); ++i)
+            if (all[i] == changed || !files[i].isEmpty())
+                PageControl_Editor->setTabText(documents_->IndexOf(all[i]), titles[i]);
+    };
+    connect(documents_, &TabDocuments::FileNameChanged, this, titleTabs);
+    // Told once the tab is gone: the other tabs' titles may be shorter now.
+    connect(
+        documents_, &TabDocuments::Closed, this, [titleTabs] { titleTabs(nullptr); },
+        Qt::QueuedConnection);
     files_ = std::make_unique<DocumentFiles>(this, *documents_);
 
     find_ = new FindCommands(*this, this, *SynEditFile);

@@ -1,5 +1,7 @@
 #include "PathText.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -53,4 +55,44 @@ bool FileExists(const QString& name) {
     if (name.isEmpty())
         return false;
     return QFileInfo(name).isFile();
+}
+
+QStringList TabTitles(const QStringList& files) {
+    QStringList titles;
+    QList<QStringList> folders; // each file's folders, innermost first
+    for (const QString& file : files) {
+        const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(file));
+        QStringList parts = clean.split(u'/', Qt::SkipEmptyParts);
+        titles << (file.isEmpty() || parts.isEmpty() ? QString() : parts.takeLast());
+        std::reverse(parts.begin(), parts.end());
+        folders << parts;
+    }
+    const QStringList names = titles;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (names[i].isEmpty())
+            continue;
+        QList<qsizetype> same;
+        for (qsizetype j = 0; j < files.size(); ++j)
+            if (names[j].compare(names[i], Qt::CaseInsensitive) == 0 &&
+                QDir::cleanPath(files[j]) != QDir::cleanPath(files[i]))
+                same << j;
+        if (same.isEmpty())
+            continue;
+        // The fewest folders from the file's end that no other file of that name has.
+        const auto tail = [&](qsizetype file, qsizetype count) {
+            QStringList part = folders[file].mid(0, count);
+            std::reverse(part.begin(), part.end());
+            return part.join(u'/');
+        };
+        qsizetype count = 1;
+        for (; count < folders[i].size(); ++count) {
+            bool apart = true;
+            for (const qsizetype j : same)
+                apart = apart && tail(j, count).compare(tail(i, count), Qt::CaseInsensitive) != 0;
+            if (apart)
+                break;
+        }
+        titles[i] = names[i] + QStringLiteral(" — ") + tail(i, count);
+    }
+    return titles;
 }

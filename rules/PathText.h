@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The small text rules every command line and file name of the driver follows.
 
@@ -25,3 +26,8 @@ QString ExtractFileExt(const QString& path);
 
 // A regular file (not a folder) of that name exists.
 bool FileExists(const QString& name);
+
+// The titles of tabs showing files (full paths; an empty one has no title): each file's
+// name, and for files that share a name the end of their folders that tells them apart
+// ("main.tex — thesis/ch1"), as few folders as it takes.
+QStringList TabTitles(const QStringList& files);

@@ -237,6 +237,28 @@ private slots:
         QFETCH(QString, preview);
         QCOMPARE(RecoveryOffer::Preview(kept, onDisk), preview);
     }
+
+    // Tabs' titles: the file's name; files that share a name get the end of their
+    // folders that tells them apart, as few folders as it takes.
+    void tabTitles_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("names apart") << QStringList{s("/a/main.tex"), s("/b/ch.tex"), QString()}
+                                     << QStringList{s("main.tex"), s("ch.tex"), QString()};
+        QTest::newRow("one folder tells")
+            << QStringList{s("/논문/main.tex"), s("/발표/main.tex"), s("/x/ch.tex")}
+            << QStringList{s("main.tex — 논문"), s("main.tex — 발표"), s("ch.tex")};
+        QTest::newRow("two folders tell")
+            << QStringList{s("/2025/thesis/main.tex"), s("/2026/thesis/main.tex")}
+            << QStringList{s("main.tex — 2025/thesis"), s("main.tex — 2026/thesis")};
+        QTest::newRow("the same file twice") << QStringList{s("/a/main.tex"), s("/a/main.tex")}
+                                             << QStringList{s("main.tex"), s("main.tex")};
+    }
+    void tabTitles() {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, titles);
+        QCOMPARE(TabTitles(files), titles);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDocument)

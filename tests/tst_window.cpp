@@ -1222,6 +1222,28 @@ private slots:
         QCOMPARE(window->PageControl()->indexOf(second), -1);
     }
 
+    // Tabs that share a file's name show the end of the folder that tells them apart;
+    // when one goes, the other is its name alone again.
+    void tabsThatShareANameTellTheirFolders() {
+        const QString first = tmp.filePath(s("논문/main.tex"));
+        const QString second = tmp.filePath(s("발표/main.tex"));
+        writeFile(first, "a\n");
+        writeFile(second, "b\n");
+        window->NewTab();
+        window->OpenFile(first, false, false);
+        const int one = window->PageControl()->currentIndex();
+        QCOMPARE(window->PageControl()->tabText(one), s("main.tex"));
+        window->NewTab();
+        window->OpenFile(second, false, false);
+        const int two = window->PageControl()->currentIndex();
+        QCOMPARE(window->PageControl()->tabText(one), s("main.tex — 논문"));
+        QCOMPARE(window->PageControl()->tabText(two), s("main.tex — 발표"));
+        window->CloseCurrentTab();
+        QTRY_COMPARE(window->PageControl()->tabText(one), s("main.tex"));
+        window->PageControl()->setCurrentIndex(one);
+        window->CloseCurrentTab();
+    }
+
     // The last ten files opened or saved, newest first, in a section of the INI file.
     void recentFiles() {
         QStringList files;
