@@ -195,7 +195,10 @@ void TEditor_F::CreateComponents() {
     connect(TimerMain, &QTimer::timeout, this, &TEditor_F::TimerMainTimer);
 }
 
-void TEditor_F::yieldMenuKeys(TSynEdit& editor) const {
+namespace {
+
+// The menus' shortcuts, unbound in editor's own key table.
+void yieldMenuKeys(const QMenuBar& menus, TSynEdit& editor) {
     // The editing keys (undo, redo, cut, copy, paste, select all) the editor does
     // itself, as its menu items would, also where the window is not the active one.
     QList<QKeySequence> own;
@@ -203,7 +206,7 @@ void TEditor_F::yieldMenuKeys(TSynEdit& editor) const {
                            QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll})
         own += QKeySequence::keyBindings(key);
     QList<QKeySequence> keys;
-    QList<QAction*> actions = menuBar()->actions();
+    QList<QAction*> actions = menus.actions();
     while (!actions.isEmpty()) {
         QAction* action = actions.takeFirst();
         if (QMenu* menu = action->menu())
@@ -214,6 +217,8 @@ void TEditor_F::yieldMenuKeys(TSynEdit& editor) const {
     }
     editor.YieldKeys(keys);
 }
+
+} // namespace
 
 void TEditor_F::CreateMenus() {
     struct Item {
@@ -497,9 +502,9 @@ void TEditor_F::FormCreate(const QStringList& parameters) {
     pdf_->AddLive(*this, *builds_);
     // Every menu is complete: the editors leave the menus' keys to them.
     for (Document* document : documents_->All())
-        yieldMenuKeys(*document->Editor());
+        yieldMenuKeys(*menuBar(), *document->Editor());
     connect(documents_, &TabDocuments::Adopted, this,
-            [this](Document* document) { yieldMenuKeys(*document->Editor()); });
+            [this](Document* document) { yieldMenuKeys(*menuBar(), *document->Editor()); });
     project_->Project().Schedule();
     TimerMain->start();
     StartTrace::Mark("recovery, live preview, outline, timer");

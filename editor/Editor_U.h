@@ -90,8 +90,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The menus' shortcuts, unbound in editor's own key table.
-    void yieldMenuKeys(TSynEdit& editor) const;
     // The tests look at the window's parts through it (tests/EditorTestAccess.h).
     friend struct EditorTestAccess;
 

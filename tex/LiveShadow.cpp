@@ -54,6 +54,10 @@ QString LiveShadow::PartJob() const {
     return base_ + QStringLiteral("-livepart");
 }
 
+QString LiveShadow::PartBody() const {
+    return PartJob() + QStringLiteral("-body.tex");
+}
+
 QString LiveShadow::ShownPdf() const {
     return folder_ + u'/' + base_ + QStringLiteral(".pdf");
 }
@@ -193,7 +197,12 @@ QString LiveShadow::ChapterAlone(const QString& changedFile, const QString& main
         return {};
     }
     const QString only = IncludeOnly::Only(mainText, name);
-    if (only.isEmpty() || !private_->Write(PartJob() + QStringLiteral(".tex"), only.toUtf8(), &why))
+    // The run of it, and what a run of it started ahead reads after the preamble.
+    if (only.isEmpty() ||
+        !private_->Write(PartJob() + QStringLiteral(".tex"), only.toUtf8(), &why) ||
+        !private_->Write(
+            PartBody(),
+            mainText.mid(mainText.indexOf(QStringLiteral("\\begin{document}"))).toUtf8(), &why))
         return {};
     // The whole run's references, contents and page numbers to start from.
     for (const QString& extension : AuxCarry::JobExtensions()) {

@@ -39,6 +39,9 @@ public:
     QString MainFolder() const { return mainFolder_; }
     QString WholeJob() const;
     QString PartJob() const;
+    // The main file's text from \begin{document}, for a chapter's run started ahead
+    // (relative to the folder).
+    QString PartBody() const;
     // Where the PDF shown is, and the kept whole run's PDF.
     QString ShownPdf() const;
     QString KeptPdf() const;
@@ -77,8 +80,9 @@ public:
     static QString WithReadAheadBlank(const QString& mainText);
 
     // The \include name of changedFile when that chapter can run alone against the kept
-    // whole run (its main file for that run written, the whole run's files copied to its
-    // job); empty when a whole run is needed. why says why not, when it matters.
+    // whole run (its main file for that run and its body written, the whole run's files
+    // copied to its job); empty when a whole run is needed. why says why not, when it
+    // matters.
     QString ChapterAlone(const QString& changedFile, const QString& mainText, QString& why);
     // The chapter run's copy of the chapter, for its SyncTeX records.
     QString CopyOf(const QString& file) const;

@@ -69,6 +69,21 @@ QString spliceChapter(LiveShadow& shadow, const QString& partPdf, const QString&
 
 } // namespace
 
+template <typename Work, typename Then> void LivePreview::offThread(Work work, Then then) {
+    // One at a time and in order on the shadow folders' thread; the answer comes back to
+    // the window's thread while this lives.
+    files_->start([alive = QPointer<LivePreview>(this), work = std::move(work), then]() mutable {
+        auto result = work();
+        QMetaObject::invokeMethod(
+            alive.data(),
+            [alive, then, result = std::move(result)] {
+                if (alive)
+                    (alive.data()->*then)(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 // The shadow folder made ready for a run (off the window's thread).
 struct LivePreview::Launch {
     LiveShadow::Prepared prepared;
@@ -249,10 +264,12 @@ void LivePreview::run() {
     timedOut_ = false;
     busy_ = true;
     runText_ = QDateTime::currentDateTime();
-    files_->start([this, alive = QPointer<LivePreview>(this), shadow, texts, changed] {
-        Launch ready;
-        ready.prepared = shadow->Prepare(texts);
-        if (ready.prepared.error.isEmpty()) {
+    offThread(
+        [shadow, texts, changed] {
+            Launch ready;
+            ready.prepared = shadow->Prepare(texts);
+            if (!ready.prepared.error.isEmpty())
+                return ready;
             // One \include'd chapter edited since the last whole run: that chapter alone.
             if (!ready.prepared.realBuildChanged && changed.size() == 1) {
                 ready.part =
@@ -262,24 +279,9 @@ void LivePreview::run() {
             const QString job = ready.part.isEmpty() ? shadow->WholeJob() : shadow->PartJob();
             ready.auxAtStart =
                 QFileInfo(shadow->Folder() + u'/' + job + QStringLiteral(".aux")).isFile();
-            if (!ready.part.isEmpty()) {
-                // A run waiting after the preamble goes on with the body as it is now.
-                const QString text = ready.prepared.mainText;
-                const PrivateFolder folder(LiveShadow::Root(),
-                                           QStringLiteral("live/") +
-                                               QFileInfo(shadow->Folder()).fileName());
-                folder.Write(job + QStringLiteral("-body.tex"),
-                             text.mid(text.indexOf(QStringLiteral("\\begin{document}"))).toUtf8());
-            }
-        }
-        QMetaObject::invokeMethod(
-            alive.data(),
-            [this, alive, ready] {
-                if (alive)
-                    launch(ready);
-            },
-            Qt::QueuedConnection);
-    });
+            return ready;
+        },
+        &LivePreview::launch);
 }
 
 void LivePreview::launch(const Launch& ready) {
@@ -404,7 +406,7 @@ std::optional<WarmTeX::Plan> LivePreview::warmPlan() const {
     plan.folder = shadow_->Folder();
     plan.job = chapters ? shadow_->PartJob() : shadow_->WholeJob();
     plan.preamble = text.left(chapters ? begin : LiveShadow::ReadAheadEnd(text));
-    plan.body = chapters ? plan.job + QStringLiteral("-body.tex") : shadow_->MainName();
+    plan.body = chapters ? shadow_->PartBody() : shadow_->MainName();
     plan.environment = environment();
     const ToolCommand command = engineCommand(plan.job, QString());
     plan.program = command.program;
@@ -448,37 +450,34 @@ void LivePreview::finished() {
     const QString job = runJob_;
     const bool part = !partName_.isEmpty();
     const QString source = partSource_;
-    files_->start([this, alive = QPointer<LivePreview>(this), shadow = shadow_, timedOut, job, part,
-                   source, data = fullData_]() mutable {
-        Outcome outcome;
-        outcome.log = shadow->ReadLog(job, outcome.notes);
-        outcome.made = shadow->Made(job);
-        const bool good = !timedOut && outcome.made && outcome.log.count(TeXLog::Kind::Error) == 0;
-        QString error;
-        if (good && !part) {
-            // The whole document: kept as the one chapters are spliced into, and shown.
-            const int pages = PdfSplice::PageCount(
-                shadow->Folder() + u'/' + job + QStringLiteral(".pdf"), &error);
-            outcome.shown = shadow->KeepWhole(pages, error);
-            if (!outcome.shown)
-                outcome.notes << QStringLiteral("The live run's PDF cannot be read: %1").arg(error);
-            data.reset();
-        } else if (good) {
-            outcome.spliceFailed = spliceChapter(
-                *shadow, shadow->Folder() + u'/' + job + QStringLiteral(".pdf"), source, data);
-            outcome.shown = outcome.spliceFailed.isEmpty();
-            if (!outcome.shown)
+    offThread(
+        [shadow = shadow_, timedOut, job, part, source, data = fullData_]() mutable {
+            Outcome outcome;
+            outcome.log = shadow->ReadLog(job, outcome.notes);
+            outcome.made = shadow->Made(job);
+            const bool good =
+                !timedOut && outcome.made && outcome.log.count(TeXLog::Kind::Error) == 0;
+            QString error;
+            if (good && !part) {
+                // The whole document: kept as the one chapters are spliced into, and shown.
+                const int pages = PdfSplice::PageCount(
+                    shadow->Folder() + u'/' + job + QStringLiteral(".pdf"), &error);
+                outcome.shown = shadow->KeepWhole(pages, error);
+                if (!outcome.shown)
+                    outcome.notes
+                        << QStringLiteral("The live run's PDF cannot be read: %1").arg(error);
                 data.reset();
-        }
-        outcome.fullData = std::move(data);
-        QMetaObject::invokeMethod(
-            alive.data(),
-            [this, alive, outcome] {
-                if (alive)
-                    concluded(outcome);
-            },
-            Qt::QueuedConnection);
-    });
+            } else if (good) {
+                outcome.spliceFailed = spliceChapter(
+                    *shadow, shadow->Folder() + u'/' + job + QStringLiteral(".pdf"), source, data);
+                outcome.shown = outcome.spliceFailed.isEmpty();
+                if (!outcome.shown)
+                    data.reset();
+            }
+            outcome.fullData = std::move(data);
+            return outcome;
+        },
+        &LivePreview::concluded);
 }
 
 void LivePreview::concluded(const Outcome& outcome) {
@@ -537,16 +536,19 @@ void LivePreview::concluded(const Outcome& outcome) {
     // first chapter run after it does not wait for it.
     if (outcome.shown && partName_.isEmpty() && !fullData_ &&
         !IncludeOnly::Included(mainText_).isEmpty())
-        files_->start([this, alive = QPointer<LivePreview>(this), shadow = shadow_] {
-            std::shared_ptr<SyncTeXData> data = SyncTeXData::Open(shadow->KeptPdf(), nullptr);
-            QMetaObject::invokeMethod(
-                alive.data(),
-                [this, alive, shadow, data] {
-                    if (alive && shadow_ == shadow && !fullData_ && shadow->KeptPages() > 0)
-                        fullData_ = data;
-                },
-                Qt::QueuedConnection);
-        });
+        offThread(
+            [shadow = shadow_] {
+                return std::make_pair(shadow, std::shared_ptr<SyncTeXData>(
+                                                  SyncTeXData::Open(shadow->KeptPdf(), nullptr)));
+            },
+            &LivePreview::keptDataRead);
+}
+
+void LivePreview::keptDataRead(
+    const std::pair<std::shared_ptr<LiveShadow>, std::shared_ptr<SyncTeXData>>& read) {
+    const auto& [shadow, data] = read;
+    if (shadow_ == shadow && !fullData_ && shadow->KeptPages() > 0)
+        fullData_ = data;
 }
 
 void LivePreview::RealBuildEnded(BuildSession* session) {

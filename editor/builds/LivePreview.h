@@ -105,6 +105,11 @@ private:
     // What the run left was read (and spliced): the pane and the results follow.
     void concluded(const Outcome& outcome);
     QList<TeXLog::Entry> realEntries(const QList<TeXLog::Entry>& entries) const;
+    // Runs work on the shadow folders' thread, then then with its result on the window's.
+    template <typename Work, typename Then> void offThread(Work work, Then then);
+    // The kept whole run's SyncTeX data, read ahead.
+    void
+    keptDataRead(const std::pair<std::shared_ptr<LiveShadow>, std::shared_ptr<SyncTeXData>>& read);
     // A run (and its splice) ended: the pane follows, and the next run starts when
     // typing went on meanwhile.
     void ended(bool good);
