@@ -1,11 +1,14 @@
 // What the driver adds to XeLaTeX: Quick view against a bare xelatex run on the same
 // document, and Compile Once up to the start of xelatex.
 #include "BenchData.h"
+#include "BuildSession.h"
+#include "BuildSessions.h"
+#include "DesktopAssociation.h"
 #include "MessageBoxes.h"
 #include "PdfViewer.h"
-#include "viewers/ViewerBus.h"
 #include "TTeX_U.h"
 #include "TeXLog.h"
+#include "viewers/ViewerBus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,8 +42,33 @@ QString document() {
     return path;
 }
 
-std::unique_ptr<TTeX> driver(const char* viewer) {
-    auto tex = std::make_unique<TTeX>();
+// The driver with the window's build sessions, and the document F5 builds.
+struct Driver {
+    std::unique_ptr<TTeX> tex = std::make_unique<TTeX>();
+    BuildSessions sessions{nullptr, nullptr};
+    BuildTarget target = BuildTarget::For(document());
+
+    // Until what was asked is done: the answers in, no run going (what follows a run
+    // has followed).
+    void Settle() {
+        const auto busy = [this] {
+            if (!tex->Answers().Ready())
+                return true;
+            for (const BuildSession* session : sessions.All())
+                if (session->Running())
+                    return true;
+            return false;
+        };
+        while (busy())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            50);
+    }
+};
+
+std::unique_ptr<Driver> driver(const char* viewer) {
+    auto driver = std::make_unique<Driver>();
+    TTeX* tex = driver->tex.get();
+    tex->Runs = &driver->sessions;
     tex->ProgramFile = folder().filePath(QStringLiteral("texlive/PelRavolt"));
     QDir().mkpath(QFileInfo(tex->IniFileName()).absolutePath());
     QFile ini(tex->IniFileName());
@@ -49,8 +77,7 @@ std::unique_ptr<TTeX> driver(const char* viewer) {
     ini.write(QByteArray("[TeXSystem]\nuserDefinedPDFViewer=") + viewer +
               "\nPDFCloseWhenMakePDF=1\n");
     ini.close();
-    tex->SetCurrentFile(document());
-    return tex;
+    return driver;
 }
 
 void BM_BareXeLaTeX(benchmark::State& state) {
@@ -66,9 +93,11 @@ void BM_BareXeLaTeX(benchmark::State& state) {
 BENCHMARK(BM_BareXeLaTeX)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_QuickViewF5(benchmark::State& state) {
-    auto tex = driver("/bin/true"); // a viewer that returns at once
-    for (auto _ : state)
-        tex->BuildAndView(1, 0);
+    const auto build = driver("/bin/true"); // a viewer that returns at once
+    for (auto _ : state) {
+        build->tex->BuildAndView(build->target, 1, 0);
+        build->Settle();
+    }
 }
 BENCHMARK(BM_QuickViewF5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -80,19 +109,22 @@ void BM_QuickViewF5Zathura(benchmark::State& state) {
         state.SkipWithError("needs a desktop and zathura");
         return;
     }
-    auto tex = driver("zathura");
-    tex->BuildAndView(2, 0); // the window opens
+    const auto build = driver("zathura");
+    build->tex->BuildAndView(build->target, 2, 0); // the window opens
+    build->Settle();
     QElapsedTimer wait;
     wait.start();
     while (wait.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    for (auto _ : state)
-        tex->BuildAndView(2, 0);
+    for (auto _ : state) {
+        build->tex->BuildAndView(build->target, 2, 0);
+        build->Settle();
+    }
     QProcess::execute(QStringLiteral("pkill"), {QStringLiteral("-x"), QStringLiteral("zathura")});
 }
 BENCHMARK(BM_QuickViewF5Zathura)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The stand-in's whole run, as Compile runs it through CaptureOutput.
+// The stand-in's whole run, as the driver asks it (once, off the window's thread).
 void BM_AssociatePdfRun(benchmark::State& state) {
     const QString associate = QStringLiteral(PELRAVOLT_DIST "/associate");
     for (auto _ : state) {
@@ -104,13 +136,13 @@ void BM_AssociatePdfRun(benchmark::State& state) {
 }
 BENCHMARK(BM_AssociatePdfRun)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The desktop's lookup the driver makes off the window's thread, once per PDF.
 void BM_FindAssociatedProgram(benchmark::State& state) {
-    auto tex = driver("");
     QFile pdf(folder().filePath(QStringLiteral("doc/a.pdf")));
     pdf.open(QIODevice::WriteOnly);
     pdf.close();
     for (auto _ : state)
-        benchmark::DoNotOptimize(tex->FindAssociatedProgram(pdf.fileName()));
+        benchmark::DoNotOptimize(DesktopAssociation::FindExecutable(pdf.fileName()));
 }
 BENCHMARK(BM_FindAssociatedProgram)->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -166,10 +198,12 @@ void BM_CompileOnceToXeLaTeXStart(benchmark::State& state) {
     QFile::link(QStringLiteral("/bin/true"), bin.filePath(QStringLiteral("xelatex")));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
-    auto tex = driver("");
-    tex->DistFolder.clear();
-    for (auto _ : state)
-        tex->Compile();
+    const auto build = driver("");
+    build->tex->DistFolder.clear();
+    for (auto _ : state) {
+        build->tex->Compile(build->target);
+        build->Settle();
+    }
     qputenv("PATH", path);
 }
 BENCHMARK(BM_CompileOnceToXeLaTeXStart)->Unit(benchmark::kMillisecond)->Iterations(20);

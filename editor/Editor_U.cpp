@@ -442,7 +442,6 @@ void TEditor_F::CreateToolBar() {
 
 void TEditor_F::FormCreate(const QStringList& parameters) {
     life_.Driver = driver_;
-    driver_->Console = builds_->Console();
     connect(driver_, &TTeX::BringToFront, this, [this] {
         raise();
         activateWindow();
@@ -595,7 +594,9 @@ void TEditor_F::menuPreferencesClick() {
         if (!Preferences::WriteChanged(driver_->IniFileName(), dialog->Values()))
             MessageBoxes::Error(
                 QStringLiteral("Unable to write to %1").arg(driver_->IniFileName()));
-        // The settings written take effect: switches, font, spellers.
+        // The settings written take effect: switches, font, spellers, and what the
+        // builds ask of the desktop for the viewer named.
+        driver_->AskAgain();
         spelling_->EnableSpellerItems();
         options_->Reread();
         Guarded([this] { ApplyEditorFont(); });

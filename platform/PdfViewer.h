@@ -42,6 +42,10 @@ public:
 // associated program).
 std::unique_ptr<PdfViewer> SyncTeXViewerFor(const QString& nameOrProgram);
 
+// The desktop's default application for PDF files as SyncTeXViewerFor takes it (a
+// desktop entry on Linux), or empty. It reads the desktop's settings: a program asks it
+// off its window's thread.
+QString DesktopPdfViewer();
 // The adapter for the desktop's default application for PDF files, or null when that
 // is no viewer with SyncTeX support.
 std::unique_ptr<PdfViewer> DesktopSyncTeXViewer();

@@ -3,14 +3,11 @@
 #include "ChildProcess.h"
 #include "CommandLineText.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 
 QString ResolveProgram(const QString& program, const QProcessEnvironment& environment) {
     if (program.isEmpty())
@@ -73,34 +70,4 @@ bool StartProgram(const ProgramStart& start) {
         ChildProcess::OpenDetached(*process, ArgumentsText(start.commandLine), start.shown);
     delete process;
     return started;
-}
-
-bool RunProgramAndWait(const ProgramStart& start) {
-    QProcess* raw = NewProcess(start);
-    if (!raw)
-        return false;
-    std::unique_ptr<QProcess> owned;
-    if (shownOnConsole(start)) {
-        start.console->Attach(raw, start.commandLine);
-    } else {
-        owned.reset(raw);
-        raw->setStandardOutputFile(QProcess::nullDevice());
-        raw->setStandardErrorFile(QProcess::nullDevice());
-    }
-    QPointer<QProcess> process(raw);
-    process->start();
-    if (!process->waitForStarted(-1))
-        return false;
-    if (!shownOnConsole(start))
-        process->closeWriteChannel();
-    // The window is serviced about nine times a second; a command chosen meanwhile
-    // runs inside this loop, and the wait resumes after it. A console page closed by
-    // the user ends its program and this wait.
-    while (process && process->state() != QProcess::NotRunning) {
-        if (process->waitForFinished(10))
-            break;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::msleep(100);
-    }
-    return true;
 }

@@ -48,20 +48,16 @@ QProcess* NewProcess(const ProgramStart& start, QObject* parent = nullptr);
 // found or could not be started (the shell's own box is not asked for).
 bool StartProgram(const ProgramStart& start);
 
-// Starts the program directly and waits for its end while the window keeps working:
-// wait 10 ms for the end, process pending events, sleep 100 ms, again. Returns false
-// when the program could not be started.
-bool RunProgramAndWait(const ProgramStart& start);
-
 // Runs a console command hidden, standard output and error on one pipe, standard input
-// closed, in the current folder, and returns when it ends (no events are handled
-// meanwhile). The output is read in pieces of 512 bytes, each cut
-// at its first zero byte. A program that keeps its output open past timeoutMs is ended
-// and what it printed so far is returned.
+// closed, in the current folder, and returns when it ends. It waits: call it off the
+// window's thread. The output is read in pieces of 512 bytes, each cut at its first
+// zero byte. A program that keeps its output open past timeoutMs is ended and what it
+// printed so far is returned.
 struct CapturedOutput {
     QByteArray output;
     bool pipeFailed = false;
-    int startError = 0; // errno of a failed start (2: no such program)
+    int startError = 0;    // errno of a failed start (2: no such program)
+    bool timedOut = false; // ended at its bound
 };
 CapturedOutput CaptureProgramOutput(const QString& commandLine,
                                     const QProcessEnvironment& environment, int timeoutMs = 60000);

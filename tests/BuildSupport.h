@@ -7,9 +7,13 @@
 #include "EditorTestAccess.h"
 #include "Editor_U.h"
 #include "PdfPane.h"
+#include "TTeX_U.h"
 
-// No run of the window goes, and its PDF pane has shown what it was asked to.
+// The driver has what its commands asked of the desktop, no run of the window goes, and
+// its PDF pane has shown what it was asked to.
 inline bool BuildsDone(const TEditor_F& window) {
+    if (!Peek(window).Driver().Answers().Ready())
+        return false;
     for (const BuildSession* session : Peek(window).Sessions().All())
         if (session->Running())
             return false;

@@ -169,7 +169,6 @@ private slots:
         built();
         QVERIFY(typedWhileRunning);
         QVERIFY(editor->text() != before);
-        QVERIFY(!Peek(*window).Driver().WaitForTools);
         // The desktop's viewer reads no SyncTeX: the PDF is shown beside the text.
         QCOMPARE(Peek(*window).Pdf()->File(), tmp.filePath(s("한글 폴더/템플릿.pdf")));
         QVERIFY(Peek(*window).Pdf()->isVisible());
@@ -373,6 +372,41 @@ private slots:
         disconnect(spy);
         QCOMPARE(shown, QStringList{s("%1 %2:40").arg(tmp.filePath(s("two/first.pdf")), first)});
         QCOMPARE(Peek(*window).Pdf()->File(), tmp.filePath(s("two/first.pdf")));
+    }
+
+    // The document the commands act on carries over from one command to the next: a
+    // marker naming a PDF shows that PDF and builds the document before it, and after
+    // a file that is not there (handed over by a second start) F7 shows the last
+    // document's PDF.
+    void theDocumentCarriesOver() {
+        const QString report = tmp.filePath(s("carry/report.tex"));
+        writeFile(report, "\\documentclass{article}\\begin{document}Report\\end{document}\n");
+        window->NewTab();
+        window->OpenFile(report, false, false);
+        trigger("MenuRavoltCompileOnce");
+        built();
+        const QString reportPdf = tmp.filePath(s("carry/report.pdf"));
+        QVERIFY(QFile::exists(reportPdf));
+        const QString out = tmp.filePath(s("carry/out.pdf"));
+        QVERIFY(QFile::copy(reportPdf, out));
+        QVERIFY(QFile::remove(reportPdf));
+        const QString chapter = tmp.filePath(s("carry/chap/toPdf.tex"));
+        writeFile(chapter, "%PROJECTMAIN = ../out.pdf\nText\n");
+        window->NewTab();
+        window->OpenFile(chapter, false, false);
+        trigger("MenuRavoltCompileOnce");
+        built();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
+        QCOMPARE(Peek(*window).Pdf()->File(), out);
+        QCOMPARE(Peek(*window).BuildResults()->Shown()->MainFile(), report);
+        QTRY_VERIFY(QFile::exists(reportPdf));
+
+        window->ShowFile(tmp.filePath(s("carry/not there.tex")), TabChoice::Purpose::HandOff);
+        QCOMPARE(window->CurrentDocument()->FileName(), tmp.filePath(s("carry/not there.tex")));
+        trigger("MenuRavoltViewPDF");
+        built();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
+        QCOMPARE(Peek(*window).Pdf()->File(), reportPdf);
     }
 
     // F5 on a chapter while its main file's run waits at TeX's prompt: both are one

@@ -1,6 +1,7 @@
 // Shown runs in the main window's console: live output, input to the program, pages
 // kept after the run.
 #include "ConsoleDock.h"
+#include "DocumentContext.h"
 #include "EditorTestAccess.h"
 #include "Editor_U.h"
 #include "ProcessLife.h"
@@ -45,12 +46,14 @@ private slots:
         TEditor_F window(life, {});
         TTeX& tex = Peek(window).Driver();
         tex.DistFolder.clear();
-        tex.SetCurrentFile(docs + s("/a.tex"));
+        const BuildTarget target =
+            DocumentContext().Take(BuildTarget::For(docs + s("/a.tex"))).target;
         QTabWidget* pages = Peek(window).ConsolePages()->Pages();
         QCOMPARE(pages->count(), 0);
 
+        // A build's run: its session reads it, its page shows it.
         qputenv("RECORD_OUTPUT", "This is XeTeX, 한글\\n");
-        tex.RunToolShown(s("tex"), s("xelatex"), s(" -file-line-error a.tex"), true);
+        tex.RunToolShown(target, s("tex"), s("xelatex"), s(" -file-line-error a.tex"), true);
         qunsetenv("RECORD_OUTPUT");
         QCOMPARE(pages->count(), 1);
         QCOMPARE(pages->tabText(0), s("xelatex  -file-line-error a.tex"));
@@ -61,17 +64,18 @@ private slots:
         QVERIFY(log.readAll().contains("stdin=open\n"));
 
         // Typed text reaches a waiting program's standard input.
-        QTimer::singleShot(500, [&] {
-            auto* input = pages->widget(1)->findChild<QLineEdit*>(s("input"));
-            input->setText(s("r"));
-            QTest::keyClick(input, Qt::Key_Return);
-        });
-        tex.RunAndWait(s("bash"), s("-c \"read x; echo got:$x\""), true);
+        bool followed = false;
+        tex.RunToolShown(target, s("tex"), s("bash"), s("-c \"read x; echo got:$x\""), true,
+                         [&] { followed = true; });
         QCOMPARE(pages->count(), 2);
+        auto* input = pages->widget(1)->findChild<QLineEdit*>(s("input"));
+        input->setText(s("r"));
+        QTest::keyClick(input, Qt::Key_Return);
         QTRY_VERIFY(pageText(pages, 1).contains(s("got:r")));
+        QTRY_VERIFY(followed);
 
         // Unwaited shown runs get a page too; the user closes pages.
-        tex.RunToolShown(s("tex"), s("bash"), s("-c \"echo later\""), false);
+        tex.RunToolShown(target, s("tex"), s("bash"), s("-c \"echo later\""), false);
         QCOMPARE(pages->count(), 3);
         QTRY_VERIFY(pageText(pages, 2).contains(s("later")));
         emit pages->tabCloseRequested(0);
@@ -79,7 +83,10 @@ private slots:
         QCOMPARE(pages->tabText(0), s("bash -c \"read x; echo got:$x\""));
 
         // Hidden runs have none.
-        tex.RunTool(s("tex"), s("xelatex"), s("hidden"), true, false);
+        followed = false;
+        tex.RunTool(target, s("tex"), s("xelatex"), s("hidden"), true, false,
+                    [&] { followed = true; });
+        QTRY_VERIFY(followed);
         QCOMPARE(pages->count(), 2);
     }
 
@@ -92,21 +99,19 @@ private slots:
         QVERIFY(doc.open(QIODevice::WriteOnly));
         doc.write("\\documentclass{xvelmont}\\begin{document}\n한글 문서입니다.\\end{document}\n");
         doc.close();
-        tex.SetCurrentFile(doc.fileName());
+        const BuildTarget target = DocumentContext().Take(BuildTarget::For(doc.fileName())).target;
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", path.mid(path.indexOf(':') + 1)); // the real xelatex
-        int ticks = 0;
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-        ticker.start(100);
-        tex.RunToolShown(s("tex"), s("xelatex"),
-                         s(" -interaction=nonstopmode ") + s("\"한글 문서.tex\""), true);
+        bool followed = false;
+        tex.RunToolShown(target, s("tex"), s("xelatex"),
+                         s(" -interaction=nonstopmode ") + s("\"한글 문서.tex\""), true,
+                         [&] { followed = true; });
         qputenv("PATH", path);
+        QTRY_VERIFY_WITH_TIMEOUT(followed, 240000);
         QVERIFY(QFile::exists(docs + s("/한글 문서.pdf")));
         QTabWidget* pages = Peek(window).ConsolePages()->Pages();
         QTRY_VERIFY(pageText(pages, pages->count() - 1).contains(s("[finished with exit code 0]")));
         QVERIFY(pageText(pages, pages->count() - 1).contains(s("This is XeTeX")));
-        QVERIFY(ticks > 0);
     }
 };
 

@@ -1,6 +1,7 @@
-// The driver's current document: SetCurrentFile with the main-project marker, and
-// the path rules every command line uses.
+// The document the build commands act on: the main-project marker, what a command
+// leaves as the document for the next, and the path rules every command line uses.
 #include "BuildTarget.h"
+#include "DocumentContext.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
 #include "RecoveryOffer.h"
@@ -90,20 +91,16 @@ private slots:
         // A name for the viewer's command: in the system's separators.
         const QString editedName = QDir::toNativeSeparators(edited);
         QDir::setCurrent(dir.path());
-        TTeX tex;
-        tex.SetCurrentFile(name);
-        QCOMPARE(tex.FileName, fileName);
-        QCOMPARE(tex.BaseName, baseName);
-        QCOMPARE(tex.EditedFileName, editedName);
-        QCOMPARE(tex.WorkDir, QFileInfo(fileName).absolutePath());
-        QCOMPARE(tex.PdfFileName, ChangeFileExt(fileName, s(".pdf")));
-        // The process's folder never moves: every program gets its working folder.
-        QCOMPARE(QDir::currentPath(), dir.path());
-        // The same facts as a value.
-        const BuildTarget target = BuildTarget::For(name);
+        DocumentContext context;
+        const BuildTarget target = context.Take(BuildTarget::For(name)).target;
         QCOMPARE(target.FileName, fileName);
         QCOMPARE(target.BaseName, baseName);
         QCOMPARE(target.EditedFileName, editedName);
+        QCOMPARE(target.WorkDir, QFileInfo(fileName).absolutePath());
+        QCOMPARE(target.PdfFileName, ChangeFileExt(fileName, s(".pdf")));
+        QCOMPARE(context.Current().FileName, fileName);
+        // The process's folder never moves: every program gets its working folder.
+        QCOMPARE(QDir::currentPath(), dir.path());
         // An open document names its main file from its text: the same target.
         const BuildTarget known = BuildTarget::For(name, fileName);
         QCOMPARE(known.FileName, fileName);
@@ -113,41 +110,42 @@ private slots:
 
     void noUsableFileKeepsPdfAndFolder() {
         QDir::setCurrent(dir.path());
-        TTeX tex;
-        QVERIFY(tex.FileName.isEmpty() && tex.PdfFileName.isEmpty() &&
-                tex.EditedFileName.isEmpty());
-        tex.SetCurrentFile(s("chap/a.tex"));
+        DocumentContext context;
+        QVERIFY(context.Take(BuildTarget()).target.PdfFileName.isEmpty());
+        context.Take(BuildTarget::For(s("chap/a.tex")));
         const QString folder = QDir::currentPath();
         QCOMPARE(folder, dir.path());
         for (const QString& name : {QString(), s("nothing.tex"), dir.path() + s("/chap")}) {
-            tex.SetCurrentFile(name);
-            QVERIFY(tex.FileName.isEmpty());
-            QVERIFY(tex.BaseName.isEmpty());
-            QVERIFY(tex.WorkDir.isEmpty());
-            QVERIFY(tex.EditedFileName.isEmpty());
-            QCOMPARE(tex.PdfFileName, dir.path() + s("/thesis.pdf"));
+            const BuildTarget target = context.Take(BuildTarget::For(name)).target;
+            QVERIFY(target.FileName.isEmpty());
+            QVERIFY(target.BaseName.isEmpty());
+            QVERIFY(target.WorkDir.isEmpty());
+            QVERIFY(target.EditedFileName.isEmpty());
+            // The last document's PDF is still the one to show.
+            QCOMPARE(target.PdfFileName, dir.path() + s("/thesis.pdf"));
             QCOMPARE(QDir::currentPath(), folder);
         }
     }
 
     void withoutExtensionPdfIsAppended() {
-        TTeX tex;
-        tex.SetCurrentFile(dir.path() + s("/noext"));
-        QCOMPARE(tex.PdfFileName, dir.path() + s("/noext.pdf"));
-        QCOMPARE(tex.BaseName, s("noext"));
+        const BuildTarget target = BuildTarget::For(dir.path() + s("/noext"));
+        QCOMPARE(target.PdfFileName, dir.path() + s("/noext.pdf"));
+        QCOMPARE(target.BaseName, s("noext"));
     }
 
     void pdfKeepsTheDocument() {
         writeFile(dir.path() + s("/view/out.pdf"), "%PDF-1.4");
         writeFile(dir.path() + s("/view/toPdf.tex"), "%PROJECTMAIN=out.pdf\n");
-        TTeX tex;
-        tex.SetCurrentFile(dir.path() + s("/thesis.tex"));
+        DocumentContext context;
+        context.Take(BuildTarget::For(dir.path() + s("/thesis.tex")));
         for (const QString& name :
              {dir.path() + s("/view/out.pdf"), dir.path() + s("/view/toPdf.tex")}) {
-            tex.SetCurrentFile(name);
-            QCOMPARE(tex.FileName, dir.path() + s("/thesis.tex"));
-            QCOMPARE(tex.PdfFileName, dir.path() + s("/thesis.pdf"));
-            QCOMPARE(tex.WorkDir, dir.path());
+            const DocumentContext::Step step = context.Take(BuildTarget::For(name));
+            QCOMPARE(step.pdfToShow, dir.path() + s("/view/out.pdf"));
+            // The command goes on with the document before.
+            QCOMPARE(step.target.FileName, dir.path() + s("/thesis.tex"));
+            QCOMPARE(step.target.PdfFileName, dir.path() + s("/thesis.pdf"));
+            QCOMPARE(step.target.WorkDir, dir.path());
         }
     }
 

@@ -158,11 +158,10 @@ private slots:
     void aBuildSessionRunsOneAtATime() {
         if (QStandardPaths::findExecutable(s("sh")).isEmpty())
             QSKIP("the runs here are sh scripts (a Windows build's runs: tst_windows)");
-        ConsoleDock console;
         const QString main = tmp.filePath(s("session/main.tex"));
         QVERIFY(QDir().mkpath(QFileInfo(main).path()));
         const QString folder = QFileInfo(main).path();
-        BuildSession session(main, &console, nullptr);
+        BuildSession session(main, nullptr);
         QSignalSpy started(&session, &BuildSession::RunStarted);
         QSignalSpy finished(&session, &BuildSession::RunFinished);
         const auto run = [&](const QString& program, const QString& script) {

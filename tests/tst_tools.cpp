@@ -1,6 +1,9 @@
 // Running outside programs, the settings, and the distribution's stand-ins, seen by
 // recording programs of our own first on PATH, and by the real TeX Live.
+#include "BuildSession.h"
+#include "BuildSessions.h"
 #include "DesktopAssociation.h"
+#include "DocumentContext.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
@@ -68,6 +71,11 @@ class TestTools : public QObject {
         return all;
     }
 
+    // The document a command acts on, as the build menu takes it.
+    static BuildTarget targetOf(const QString& file) {
+        return DocumentContext().Take(BuildTarget::For(file)).target;
+    }
+
     std::unique_ptr<TTeX> driver(const QString& programFile = QString()) {
         auto tex = std::make_unique<TTeX>();
         tex->DistFolder.clear(); // the recorders stand first on PATH
@@ -127,11 +135,17 @@ private slots:
         QFETCH(QString, ext);
         QFETCH(QString, warning);
         auto tex = driver();
-        tex->SetCurrentFile(document.isEmpty() ? QString() : docs + document);
-        tex->RunTool(ext, s("xelatex"), s("x"), true, false);
+        BuildSessions sessions(nullptr, nullptr);
+        tex->Runs = &sessions;
+        const BuildTarget target = targetOf(document.isEmpty() ? QString() : docs + document);
+        bool followed = false;
+        tex->RunTool(target, ext, s("xelatex"), s("x"), true, false, [&] { followed = true; });
+        // What follows a run follows also when nothing could be run.
+        QTRY_VERIFY(followed);
         if (warning.isEmpty()) {
             QVERIFY(boxes.isEmpty());
             QCOMPARE(runs().size(), 1);
+            QVERIFY(runs()[0].ended);
         } else {
             QCOMPARE(boxes, QStringList{(document.isEmpty() ? QString() : docs) + warning});
             QCOMPARE(kinds.first(), MessageBoxes::Kind::Warning);
@@ -139,73 +153,60 @@ private slots:
         }
     }
 
-    void waitedHiddenRun() {
+    // A waited run is a run of the document's build session: it returns at once, runs
+    // in the document's folder with its arguments as written, hidden with no input, and
+    // what follows it follows its end. Its words are never shell text.
+    void waitedRunsGoToTheSession_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("xelatex on a name with a blank")
+            << s("xelatex") << s(" --shell-escape  -file-line-error \"my paper.tex\"")
+            << QStringList{s("--shell-escape"), s("-file-line-error"), s("my paper.tex")};
+        QTest::newRow("shell text stays words")
+            << s("xelatex") << s("\"$(touch pwned)\" `id` *.tex \"a \\\"b\\\" c\" ;|&")
+            << QStringList{s("$(touch pwned)"), s("`id`"), s("*.tex"), s("a \"b\" c"), s(";|&")};
+    }
+    void waitedRunsGoToTheSession() {
+        QFETCH(QString, program);
+        QFETCH(QString, args);
+        QFETCH(QStringList, expected);
+        qputenv("RECORD_SLEEP", "1");
         auto tex = driver();
-        tex->SetCurrentFile(docs + s("/my paper.tex"));
+        BuildSessions sessions(nullptr, nullptr);
+        tex->Runs = &sessions;
         QDir::setCurrent(tmp.path());
-        tex->RunTool(s("tex"), s("xelatex"),
-                     s(" --shell-escape  -file-line-error ") + QuotePath(tex->BaseName + s(".tex")),
-                     true, false);
+        bool endedWhenFollowed = false, followed = false;
+        tex->RunTool(targetOf(docs + s("/my paper.tex")), s("tex"), program, args, true, false,
+                     [&] {
+                         followed = true;
+                         endedWhenFollowed = !runs().isEmpty() && runs()[0].ended;
+                     });
+        QVERIFY(!followed);
+        QCOMPARE(sessions.All().size(), 1);
+        QCOMPARE(sessions.All()[0]->MainFile(), docs + s("/my paper.tex"));
+        QTRY_VERIFY_WITH_TIMEOUT(followed, 20000);
+        QVERIFY(endedWhenFollowed);
         const QList<Run> all = runs();
         QCOMPARE(all.size(), 1);
-        QCOMPARE(all[0].program, s("xelatex"));
+        QCOMPARE(all[0].program, program);
         QCOMPARE(all[0].cwd, docs);
-        QCOMPARE(all[0].args,
-                 (QStringList{s("--shell-escape"), s("-file-line-error"), s("my paper.tex")}));
+        QCOMPARE(all[0].args, expected);
         QCOMPARE(all[0].stdinState, s("closed"));
-        QVERIFY(all[0].ended);
-    }
-
-    void argumentsAreNeverShellText() {
-        auto tex = driver();
-        tex->SetCurrentFile(docs + s("/my paper.tex"));
-        tex->RunAndWait(s("xelatex"), s("\"$(touch pwned)\" `id` *.tex \"a \\\"b\\\" c\" ;|&"),
-                        false);
-        QCOMPARE(runs().value(0).args, (QStringList{s("$(touch pwned)"), s("`id`"), s("*.tex"),
-                                                    s("a \"b\" c"), s(";|&")}));
         QVERIFY(!QFile::exists(docs + s("/pwned")));
-    }
-
-    void waitForToolsForcesTheWait() {
-        auto tex = driver();
-        tex->SetCurrentFile(docs + s("/my paper.tex"));
-        tex->WaitForTools = true;
-        tex->RunToolShown(s("pdf"), s("pdfopen"), s("--file ") + QuotePath(tex->PdfFileName),
-                          false);
-        QCOMPARE(runs().size(), 1);
-        QVERIFY(runs()[0].ended);
-        QCOMPARE(runs()[0].args, (QStringList{s("--file"), docs + s("/my paper.pdf")}));
     }
 
     void unwaitedRunReturnsAtOnce() {
         qputenv("RECORD_SLEEP", "2");
         auto tex = driver();
-        tex->SetCurrentFile(docs + s("/my paper.tex"));
-        tex->RunTool(s("tex"), s("veskltxmk"), s("-x"), false, false);
+        bool followed = false;
+        tex->RunTool(targetOf(docs + s("/my paper.tex")), s("tex"), s("veskltxmk"), s("-x"), false,
+                     false, [&] { followed = true; });
+        QVERIFY(followed);
         QVERIFY(runs().isEmpty() || !runs()[0].ended);
         QVERIFY(QTest::qWaitFor([&] { return !runs().isEmpty() && runs()[0].ended; }, 10000));
         QCOMPARE(runs()[0].cwd, docs);
         QCOMPARE(runs()[0].stdinState, s("closed"));
-    }
-
-    void waitKeepsTheWindowAliveAndNestsInnerCommands() {
-        qputenv("RECORD_SLEEP", "1");
-        auto tex = driver();
-        tex->SetCurrentFile(docs + s("/my paper.tex"));
-        int ticks = 0;
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-        ticker.start(100);
-        QStringList returned;
-        QTimer::singleShot(300, [&] {
-            tex->RunAndWait(s("veskltxmk"), s("inner"), false);
-            returned << s("inner");
-        });
-        tex->RunAndWait(s("xelatex"), s("outer"), false);
-        returned << s("outer");
-        QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
-        QCOMPARE(returned, (QStringList{s("inner"), s("outer")}));
-        QCOMPARE(runs().size(), 2);
     }
 
     void captureOutput_data() {
@@ -227,8 +228,9 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, output);
         QFETCH(QString, box);
-        auto tex = driver();
-        QCOMPARE(tex->CaptureOutput(command), output);
+        const CapturedOutput captured =
+            CaptureProgramOutput(command, QProcessEnvironment::systemEnvironment());
+        QCOMPARE(TTeX::OutputOf(captured), output);
         QCOMPARE(boxes, box.isEmpty() ? QStringList() : QStringList{box});
         if (!box.isEmpty())
             QCOMPARE(kinds.first(), MessageBoxes::Kind::Plain);
@@ -239,6 +241,7 @@ private slots:
             CaptureProgramOutput(s("bash -c \"printf started; sleep 60\""),
                                  QProcessEnvironment::systemEnvironment(), 1000);
         QCOMPARE(captured.output, QByteArray("started"));
+        QVERIFY(captured.timedOut);
     }
 
     void readTeXSystemCreatesTheIniAndAsksKpsewhichOnce() {
@@ -291,6 +294,31 @@ private slots:
         QTRY_VERIFY(QFileInfo::exists(started));
         QVERIFY(tex->FontsConfPath.isEmpty());
         tex->ReadTeXSystem(system);
+        QVERIFY(boxes.isEmpty());
+    }
+
+    // An associate that never answers holds a build back only until its bound: the
+    // command returns before anything is run, the run starts once associate has been
+    // ended, and the build results are told.
+    void aHungAssociateIsEndedAtItsBound() {
+        writeFile(bin + s("/associate"), "#!/bin/sh\nexec sleep 601\n", true);
+        const auto cleanUp = qScopeGuard([&] {
+            QProcess::execute(s("pkill"), {s("-f"), s("sleep 601")});
+            QFile::remove(bin + s("/associate"));
+        });
+        auto tex = driver();
+        tex->Answers().BoundMs = 300;
+        BuildSessions sessions(nullptr, nullptr);
+        tex->Runs = &sessions;
+        QStringList notes;
+        connect(tex.get(), &TTeX::Note, this, [&](const QString& note) { notes << note; });
+        tex->Compile(targetOf(docs + s("/my paper.tex")));
+        QVERIFY(sessions.All().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(runs().size(), 1, 20000);
+        QCOMPARE(runs()[0].program, s("xelatex"));
+        QVERIFY(!notes.isEmpty());
+        QCOMPARE(notes.first(), s("associate .pdf did not answer within 0.3 s and was ended; the "
+                                  "build went on without its answer."));
         QVERIFY(boxes.isEmpty());
     }
 
@@ -419,8 +447,17 @@ private slots:
         writeFile(tmp.filePath(s("config/mimeapps.list")),
                   "[Default Applications]\napplication/pdf=fakeviewer.desktop\n");
         auto tex = driver();
+        tex->DistFolder = s(PELRAVOLT_DIST);
+        // Asked off the window's thread, and known once the answers are in.
+        tex->AskAgain();
+        tex->Answers().AskAssociation();
+        tex->Answers().AskProgramFor(docs + s("/my paper.pdf"));
+        tex->Answers().AskProgramFor(docs + s("/missing.pdf"));
+        QVERIFY(!tex->Answers().Ready());
+        QTRY_VERIFY(tex->Answers().Ready());
         QCOMPARE(tex->FindAssociatedProgram(docs + s("/my paper.pdf")), u'"' + viewer + u'"');
         QCOMPARE(tex->FindAssociatedProgram(docs + s("/missing.pdf")), QString());
+        QCOMPARE(tex->Answers().DesktopPdfViewer(), s("fakeviewer.desktop"));
 
         QProcess associate;
         associate.start(s(PELRAVOLT_DIST "/associate"), {s(".pdf")});
@@ -429,8 +466,8 @@ private slots:
             QString::fromUtf8(associate.readAllStandardOutput()),
             s(".pdf=application/pdf\napplication/pdf=fakeviewer.desktop\nfakeviewer.desktop=") +
                 viewer + u'\n');
-        QVERIFY(
-            tex->CaptureOutput(s(PELRAVOLT_DIST "/associate .pdf")).toUpper().contains(u"SUMATRA"));
+        // The driver's own question: associate .pdf through the distribution's folder.
+        QVERIFY(TTeX::OutputOf(tex->Answers().AssociatePdf()).toUpper().contains(u"SUMATRA"));
     }
 
     // A viewer named in the settings is started with exactly its path (blanks and Hangul
@@ -472,15 +509,14 @@ private slots:
         writeFile(tmp.filePath(s("config/Ravolt/Ravolt.ini")),
                   "[TeXSystem]\nuserDefinedPDFViewer=" + viewer.toUtf8() + "\nPdfPane=0\n");
         auto tex = driver();
-        tex->SetCurrentFile(docs + s("/my paper.tex"));
-        tex->ToolAction(tex->Current(), 2);
+        tex->ToolAction(targetOf(docs + s("/my paper.tex")), 2);
         if (started) {
             QTRY_COMPARE(runs().size(), 1);
             QCOMPARE(runs()[0].program, QFileInfo(program).fileName());
             QCOMPARE(runs()[0].args, QStringList{docs + s("/my paper.pdf")});
             QVERIFY(boxes.isEmpty());
         } else {
-            QCOMPARE(boxes.size(), 1);
+            QTRY_COMPARE(boxes.size(), 1);
             QVERIFY2(boxes[0].contains(viewer), qPrintable(boxes[0]));
             QVERIFY(runs().isEmpty());
         }
@@ -490,10 +526,14 @@ private slots:
         qputenv("RECORD_SLEEP", "30"); // the viewer stays open
         auto tex = driver();
         tex->DistFolder = s(PELRAVOLT_DIST);
-        tex->SetCurrentFile(docs + s("/my paper.tex"));
-        tex->RunTool(s("pdf"), s("pdfopen"), s("--file ") + QuotePath(tex->PdfFileName), true,
-                     false);
+        BuildSessions sessions(nullptr, nullptr);
+        tex->Runs = &sessions;
+        const BuildTarget target = targetOf(docs + s("/my paper.tex"));
+        bool followed = false;
+        tex->RunTool(target, s("pdf"), s("pdfopen"), s("--file ") + QuotePath(target.PdfFileName),
+                     true, false, [&] { followed = true; });
         QVERIFY(QTest::qWaitFor([&] { return !runs().isEmpty(); }, 5000));
+        QTRY_VERIFY(followed);
         QCOMPARE(runs()[0].program, s("xdg-open"));
         QCOMPARE(runs()[0].args, QStringList{docs + s("/my paper.pdf")});
         QVERIFY(!runs()[0].ended);
@@ -508,12 +548,17 @@ private slots:
                   "한글 두 줄 문서\\end{document}\n");
         auto tex = driver();
         tex->DistFolder = s(PELRAVOLT_DIST);
-        tex->SetCurrentFile(folder + s("/두 줄.tex"));
-        tex->RunTool(s("tex"), s("veskltxmk"), s(" -pdfxe  -silent -f ") + QuotePath(tex->BaseName),
-                     true, false);
-        QVERIFY2(QFile::exists(tex->PdfFileName), qPrintable(tex->PdfFileName));
+        BuildSessions sessions(nullptr, nullptr);
+        tex->Runs = &sessions;
+        const BuildTarget target = targetOf(folder + s("/두 줄.tex"));
+        bool followed = false;
+        tex->RunTool(target, s("tex"), s("veskltxmk"),
+                     s(" -pdfxe  -silent -f ") + QuotePath(target.BaseName), true, false,
+                     [&] { followed = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(followed, 240000);
+        QVERIFY2(QFile::exists(target.PdfFileName), qPrintable(target.PdfFileName));
         QProcess text;
-        text.start(s("pdftotext"), {tex->PdfFileName, s("-")});
+        text.start(s("pdftotext"), {target.PdfFileName, s("-")});
         QVERIFY(text.waitForFinished());
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(printed.contains(s("한글 두 줄 문서")), qPrintable(printed));

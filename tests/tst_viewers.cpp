@@ -1,7 +1,10 @@
 // Builds and viewers as the driver starts them: the exact texts of the command lines
 // (seen by recording programs first on PATH) and of the DDE commands (seen by a DDE
 // server of our own).
+#include "BuildSession.h"
+#include "BuildSessions.h"
 #include "CommandLineText.h"
+#include "DocumentContext.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
 #include "TTeX_U.h"
@@ -37,8 +40,40 @@ class TestViewers : public QObject {
     QString bin, log, ddeLog, docs;
     QStringList boxes;
 
+    // The build sessions and the document context, as the window keeps them.
+    std::unique_ptr<BuildSessions> sessions;
+    DocumentContext context;
+    BuildTarget current;
+
+    // Makes file the document the commands act on, as the build menu does; a PDF it
+    // names is shown.
+    void setCurrent(const QString& file, TTeX* tex = nullptr) {
+        const DocumentContext::Step step = context.Take(BuildTarget::For(file));
+        current = step.target;
+        if (tex && !step.pdfToShow.isEmpty()) {
+            BuildTarget shown = current;
+            shown.PdfFileName = step.pdfToShow;
+            tex->ToolAction(shown, 2);
+        }
+    }
+    // Waits until the commands given are carried out: the answers they read are in and
+    // no run of a session goes.
+    static bool settled(TTeX& tex, const BuildSessions& sessions) {
+        return QTest::qWaitFor(
+            [&] {
+                if (!tex.Answers().Ready())
+                    return false;
+                for (const BuildSession* session : sessions.All())
+                    if (session->Running())
+                        return false;
+                return true;
+            },
+            20000);
+    }
+
     std::unique_ptr<TTeX> driver(bool texLive, const QByteArray& ini) {
         auto tex = std::make_unique<TTeX>();
+        tex->Runs = sessions.get();
         tex->DistFolder.clear();
         tex->ProgramFile = tmp.filePath(texLive ? s("texlive/Prog") : s("other/Prog"));
         tex->FontsConfPath = s("/set");
@@ -107,6 +142,9 @@ private slots:
             [this](MessageBoxes::Kind, const QString& text) { boxes << text; });
     }
     void init() {
+        sessions = std::make_unique<BuildSessions>(nullptr, nullptr);
+        context = DocumentContext();
+        current = BuildTarget();
         boxes.clear();
         QFile::remove(log);
         qunsetenv("RECORD_OUTPUT");
@@ -242,8 +280,8 @@ private slots:
         QFETCH(QStringList, expected);
         qputenv("RECORD_OUTPUT", association);
         auto tex = driver(texLive, ini);
-        tex->SetCurrentFile(docs + s("/my_paper.tex"));
-        tex->Compile();
+        setCurrent(docs + s("/my_paper.tex"));
+        tex->Compile(current);
         QVERIFY(QTest::qWaitFor(
             [&] {
                 QStringList all;
@@ -254,20 +292,23 @@ private slots:
             5000));
     }
 
-    void quotedBaseNameAndWaitForTools() {
+    // Compile Once returns at once; its run goes in the document's session.
+    void quotedBaseNameAndNoWait() {
+        qputenv("RECORD_SLEEP", "1");
         auto tex = driver(false, QByteArray());
-        tex->SetCurrentFile(docs + s("/my paper.tex"));
-        tex->WaitForTools = true; // Compile Once during Quick view is waited for
-        tex->Compile();
+        setCurrent(docs + s("/my paper.tex"));
+        tex->Compile(current);
+        QVERIFY(runs().isEmpty() || !lines(log).contains(s("end=xelatex")));
+        QVERIFY(settled(*tex, *sessions));
         QCOMPARE(runs(), (QList<QStringList>{{s("xelatex"), s("--shell-escape"),
                                               s("-file-line-error"), s("my paper.tex")}}));
     }
 
     void finalBuild() {
         auto tex = driver(true, QByteArray());
-        tex->SetCurrentFile(docs + s("/my_paper.tex"));
-        tex->WaitForTools = true;
-        tex->FinalBuild();
+        setCurrent(docs + s("/my_paper.tex"));
+        tex->FinalBuild(current);
+        QVERIFY(settled(*tex, *sessions));
         // The desktop's viewer is asked about first: one that reads SyncTeX gets it.
         QCOMPARE(runs(), (QList<QStringList>{{s("associate"), s(".pdf")},
                                              {s("veskltxmk"), s("-pdfxe"), s("-silent"), s("-f"),
@@ -275,8 +316,9 @@ private slots:
         QVERIFY(lines(log).contains(s("cwd=") + docs));
 
         QFile::remove(log);
-        tex->SetCurrentFile(docs + s("/my paper.tex"));
-        tex->FinalBuild();
+        setCurrent(docs + s("/my paper.tex"));
+        tex->FinalBuild(current);
+        QVERIFY(settled(*tex, *sessions));
         QCOMPARE(
             boxes,
             QStringList{s("입력하신 파일 이름중에 빈 칸이 있습니다.\r\n"
@@ -308,9 +350,9 @@ private slots:
         if (pane)
             tex->HasPane = true;
         writeFile(docs + s("/paper.tex"), "x");
-        tex->SetCurrentFile(docs + s("/paper.tex"));
-        tex->WaitForTools = true;
-        tex->FinalBuild();
+        setCurrent(docs + s("/paper.tex"));
+        tex->FinalBuild(current);
+        QVERIFY(settled(*tex, *sessions));
         QStringList expected{s("veskltxmk")};
         expected += arguments;
         QCOMPARE(runs().value(runs().size() - 1), expected);
@@ -321,16 +363,15 @@ private slots:
              {"/quo\"te/a.tex", "/-dash.tex", "/line\nbreak.tex", "/car\rriage/a.tex"}) {
             writeFile(docs + s(name), "x");
             auto tex = driver(true, QByteArray());
-            tex->SetCurrentFile(docs + s(name));
+            setCurrent(docs + s(name));
             boxes.clear();
-            tex->WaitForTools = true;
-            tex->Compile();
-            tex->FinalBuild();
-            tex->BuildAndView(1, 0);
+            tex->Compile(current);
+            tex->FinalBuild(current);
+            tex->BuildAndView(current, 1, 0);
+            QVERIFY(settled(*tex, *sessions));
             QCOMPARE(boxes.size(), 3);
             QVERIFY(boxes[0].contains(s("cannot be built or shown")));
             QVERIFY(runs().isEmpty());
-            QVERIFY(!tex->WaitForTools);
         }
     }
 
@@ -340,10 +381,10 @@ private slots:
         // final build says it as it says a blank.
         writeFile(docs + s("/paper\t-output-directory=x.tex"), "x");
         auto tex = driver(true, "[TeXSystem]\nuserDefinedPDFViewer=Ravolt\n");
-        tex->SetCurrentFile(docs + s("/paper\t-output-directory=x.tex"));
-        tex->WaitForTools = true;
-        tex->Compile();
-        tex->FinalBuild();
+        setCurrent(docs + s("/paper\t-output-directory=x.tex"));
+        tex->Compile(current);
+        tex->FinalBuild(current);
+        QVERIFY(settled(*tex, *sessions));
         QCOMPARE(boxes.size(), 2);
         QVERIFY(boxes[0].contains(s("control character")));
         QVERIFY(boxes[1].startsWith(s("입력하신 파일 이름중에 빈 칸이 있습니다.")));
@@ -367,14 +408,14 @@ private slots:
             false, "[TeXSystem]\nuserDefinedPDFViewer=" +
                        (viewer.isEmpty() ? QByteArray() : QFile::encodeName(bin) + '/' + viewer) +
                        "\n");
-        tex->SetCurrentFile(docs + s("/my_paper.tex"));
-        tex->WaitForTools = true;
-        tex->ViewOutput(3, 0);
+        setCurrent(docs + s("/my_paper.tex"));
+        tex->ViewOutput(current, 3, 0);
+        // Started and left to itself: the recorder may still be writing its lines.
+        QTRY_COMPARE(runs().value(0).mid(1), expected.mid(1));
         QCOMPARE(runs().size(), 1);
         QCOMPARE(QFileInfo(runs()[0][0]).fileName(), expected[0]);
-        QCOMPARE(runs()[0].mid(1), expected.mid(1));
         if (viewer.isEmpty()) // hidden
-            QVERIFY(lines(log).contains(s("stdin=closed")));
+            QTRY_VERIFY(lines(log).contains(s("stdin=closed")));
     }
 
     void sumatraForwardSearchStartsTheViewer() {
@@ -386,8 +427,9 @@ private slots:
         qputenv("DDE_TOPIC", "control");
         auto tex =
             driver(true, "[TeXSystem]\nuserDefinedPDFViewer=" + QFile::encodeName(viewer) + "\n");
-        tex->SetCurrentFile(docs + s("/chap/a.tex"));
-        tex->ViewOutput(12, 0);
+        setCurrent(docs + s("/chap/a.tex"));
+        tex->ViewOutput(current, 12, 0);
+        QVERIFY(settled(*tex, *sessions));
         QStringList got = lines(ddeLog);
         QCOMPARE(got.size(), 2);
         QVERIFY(got[0].startsWith(s("started ")));
@@ -399,15 +441,17 @@ private slots:
                              s("/my_paper.pdf\",\"chap/a.tex\",12,0,0,1)]"));
 
         // A running viewer is talked to directly; TEXEDIT only matters when it starts.
-        tex->SetCurrentFile(docs + s("/my_paper.tex"));
-        tex->ViewOutput(40, 0);
+        setCurrent(docs + s("/my_paper.tex"));
+        tex->ViewOutput(current, 40, 0);
+        QVERIFY(settled(*tex, *sessions));
         QCOMPARE(lines(ddeLog).size(), 3);
         QCOMPARE(lines(ddeLog)[2], s("execute [ForwardSearch(\"") + docs +
                                        s("/my_paper.pdf\",\"my_paper.tex\",40,0,0,1)]"));
 
         killDdeServers();
         qputenv("TEXEDIT", "pelravolt \"%s\" -L%d");
-        tex->ViewOutput(7, 0);
+        tex->ViewOutput(current, 7, 0);
+        QVERIFY(settled(*tex, *sessions));
         got = lines(ddeLog);
         QCOMPARE(got.size(), 2);
         QCOMPARE(got[0].section(u' ', 2),
@@ -420,8 +464,9 @@ private slots:
         QVERIFY(QFile::link(s(TESTS_TOOLS "/record"), bin + s("/not-sumatra-server")));
         auto tex = driver(true, "[TeXSystem]\nuserDefinedPDFViewer=" + QFile::encodeName(bin) +
                                     "/not-sumatra-server\n");
-        tex->SetCurrentFile(docs + s("/my_paper.tex"));
-        tex->ViewOutput(1, 0);
+        setCurrent(docs + s("/my_paper.tex"));
+        tex->ViewOutput(current, 1, 0);
+        QVERIFY(settled(*tex, *sessions));
         QCOMPARE(boxes, QStringList{s("Cannot connect to sumatraPDF")});
         QVERIFY(QTest::qWaitFor([&] { return !runs().isEmpty(); }, 3000)); // it was started once
     }
@@ -439,13 +484,14 @@ private slots:
         qputenv("DDE_SERVICE", "acroview");
         qputenv("DDE_TOPIC", "control");
         auto tex = driver(false, QByteArray());
-        tex->SetCurrentFile(docs + s("/my_paper.tex"));
+        setCurrent(docs + s("/my_paper.tex"));
 
         // Nobody answers: nothing is started and the close returns at once.
         QElapsedTimer clock;
         clock.start();
-        tex->ToolAction(3);
+        tex->ToolAction(current, 3);
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(settled(*tex, *sessions));
         QTest::qWait(300);
         QVERIFY(lines(ddeLog).isEmpty());
         QVERIFY(runs().isEmpty());
@@ -454,7 +500,8 @@ private slots:
         QProcess server;
         server.start(reader, {});
         QVERIFY(QTest::qWaitFor([&] { return !lines(ddeLog).isEmpty(); }, 5000));
-        tex->ToolAction(3);
+        tex->ToolAction(current, 3);
+        QVERIFY(settled(*tex, *sessions));
         const QStringList got = lines(ddeLog);
         QCOMPARE(got.size(), 2);
         const QString pdf = docs + s("/my_paper.pdf");
@@ -466,8 +513,9 @@ private slots:
 
         // With the sibling front end's viewer nothing is closed.
         auto ravolt = driver(false, "[TeXSystem]\nuserDefinedPDFViewer=Ravolt\n");
-        ravolt->SetCurrentFile(docs + s("/my_paper.tex"));
-        ravolt->ToolAction(3);
+        setCurrent(docs + s("/my_paper.tex"));
+        ravolt->ToolAction(current, 3);
+        QVERIFY(settled(*ravolt, *sessions));
         QVERIFY(lines(ddeLog).isEmpty());
     }
 
@@ -502,11 +550,11 @@ private slots:
         QFETCH(QByteArray, viewer);
         QFETCH(QStringList, expected);
         auto tex = driver(true, "[TeXSystem]\nuserDefinedPDFViewer=" + viewer + "\n");
-        tex->SetCurrentFile(docs + s("/chap/a.tex"));
-        tex->WaitForTools = true; // as in Quick view: a viewer is never waited for
+        setCurrent(docs + s("/chap/a.tex"));
         QElapsedTimer clock;
         clock.start();
-        tex->ViewOutput(12, 0);
+        tex->ViewOutput(current, 12, 0);
+        QVERIFY(settled(*tex, *sessions));
         QVERIFY(clock.elapsed() < 2000);
         // The recorder may still be writing its line: wait for the whole of it.
         QTRY_COMPARE_WITH_TIMEOUT(runs().value(0), expected, 5000);
@@ -524,7 +572,7 @@ private slots:
                   "[Default Applications]\napplication/pdf=org.pwmt.zathura.desktop\n");
         auto tex = driver(true, QByteArray());
         // Opening a PDF shows it, without a source line.
-        tex->SetCurrentFile(docs + s("/my_paper.pdf"));
+        setCurrent(docs + s("/my_paper.pdf"), tex.get());
         // The recorder may still be writing its line: wait for the whole of it.
         QTRY_COMPARE_WITH_TIMEOUT(runs().value(0).mid(3),
                                   (QStringList{s("--"), docs + s("/my_paper.pdf")}), 5000);
@@ -546,8 +594,9 @@ private slots:
         QVERIFY(a.waitForStarted() && b.waitForStarted());
         auto tex =
             driver(false, "[TeXSystem]\nuserDefinedPDFViewer=/opt/Foxit Reader/Foxit Reader\n");
-        tex->SetCurrentFile(docs + s("/my_paper.tex"));
-        tex->ToolAction(3);
+        setCurrent(docs + s("/my_paper.tex"));
+        tex->ToolAction(current, 3);
+        QVERIFY(settled(*tex, *sessions));
         QVERIFY(a.waitForFinished(5000));
         QCOMPARE(a.exitStatus(), QProcess::CrashExit); // ended by a signal
         QCOMPARE(b.state(), QProcess::Running);
@@ -556,20 +605,25 @@ private slots:
         b.waitForFinished();
     }
 
-    void quickViewAlwaysClearsTheForcedWait() {
+    void quickViewBuildsThenShows() {
         auto tex =
             driver(false, "[TeXSystem]\nuserDefinedPDFViewer=Ravolt\nPDFCloseWhenMakePDF=0\n");
-        tex->SetCurrentFile(docs + s("/my_paper.tex"));
-        tex->BuildAndView(5, 0);
-        QVERIFY(!tex->WaitForTools);
-        QCOMPARE(runs().value(0).value(0), s("xelatex")); // waited for: recorded at once
+        setCurrent(docs + s("/my_paper.tex"));
+        tex->BuildAndView(current, 5, 0);
+        QVERIFY(settled(*tex, *sessions));
+        QCOMPARE(runs().value(0).value(0), s("xelatex"));
 
+        // Settings that cannot be written stop the command with the error said.
         qputenv("ostrel_bin", QFile::encodeName(tmp.filePath(s("missing"))));
         auto failing = std::make_unique<TTeX>();
+        failing->Runs = sessions.get();
         failing->ProgramFile = tmp.filePath(s("other/Prog"));
-        failing->SetCurrentFile(docs + s("/my_paper.tex"));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, failing->BuildAndView(1, 0));
-        QVERIFY(!failing->WaitForTools);
+        setCurrent(docs + s("/my_paper.tex"));
+        QFile::remove(log);
+        failing->BuildAndView(current, 1, 0);
+        QTRY_VERIFY(
+            boxes.contains(s("Unable to write to ") + tmp.filePath(s("missing/Ravolt.ini"))));
+        QVERIFY(runs().isEmpty());
         qunsetenv("ostrel_bin");
     }
 };

@@ -40,7 +40,9 @@ bool TTeX::ViewerReadsSyncTeX() {
     const QString& viewer = system.userDefinedPDFViewer;
     if (viewer.toUpper().contains(u"SUMATRA") || SyncTeXViewerFor(viewer))
         return true;
-    const QString association = CaptureOutput(QStringLiteral("associate .pdf"));
+    // What associate printed when it was last asked; a program that could not be
+    // started is said now, as each build asks.
+    const QString association = OutputOf(answers_->AssociatePdf());
     return association.toUpper().contains(u"SUMATRA") ||
            (viewer.isEmpty() && SyncTeXViewerFor(association));
 }
@@ -97,46 +99,47 @@ void TTeX::ClosePdfBeforeBuild(const BuildTarget& target) {
         ToolAction(target, 3);
 }
 
-void TTeX::Compile() {
+void TTeX::Compile(const BuildTarget& target) {
     const ActionScope action(*this);
-    if (RefusesDocument(Current())) {
+    // A refused name and a missing input are said before anything is asked.
+    if (!RefusesDocument(target) &&
+        answered(target, buildNeeds(target), [this, target] { Compile(target); }))
+        if (const auto run = CompileRun(target); run && Runs)
+            Runs->Run(target, *run, {});
+    bringToFront();
+}
+
+void TTeX::BuildAndView(const BuildTarget& target, int line, int column) {
+    const ActionScope action(*this);
+    if (RefusesDocument(target)) {
         bringToFront();
         return;
     }
-    if (const auto run = CompileRun(Current())) {
-        if (WaitForTools)
-            RunProgramAndWait(*run);
-        else
-            StartProgram(*run);
-    }
-    bringToFront();
-}
-
-void TTeX::BuildAndView(int line, int column) {
-    struct ForcedWait {
-        bool& flag;
-        explicit ForcedWait(bool& f) : flag(f) { flag = true; }
-        ~ForcedWait() { flag = false; }
-    } forcedWait(WaitForTools);
-    const ActionScope action(*this);
-    const BuildTarget target = Current();
-    if (RefusesDocument(target))
+    if (!answered(target, buildNeeds(target) | PdfProgram,
+                  [this, target, line, column] { BuildAndView(target, line, column); }))
         return;
     ClosePdfBeforeBuild(target);
-    Compile();
-    ViewOutput(target, line, column);
+    // The PDF there is is shown also when the run failed or nothing was run.
+    const auto view = [this, target, line, column] { ViewOutput(target, line, column); };
+    const auto run = CompileRun(target);
+    if (run && Runs)
+        Runs->Run(target, *run, view);
+    else if (!target.PdfFileName.isEmpty())
+        view();
     bringToFront();
 }
 
-void TTeX::FinalBuild() {
-    const BuildTarget target = Current();
-    if (const auto run = HasBlank(target)          ? std::nullopt
-                         : RefusesDocument(target) ? std::nullopt
-                                                   : FinalBuildRun(target)) {
-        if (WaitForTools)
-            RunProgramAndWait(*run);
-        else
-            StartProgram(*run);
-    }
+void TTeX::FinalBuild(const BuildTarget& target) {
+    const ActionScope action(*this);
+    if (!HasBlank(target) && !RefusesDocument(target) &&
+        answered(target, buildNeeds(target), [this, target] { FinalBuild(target); }))
+        if (const auto run = FinalBuildRun(target); run && Runs)
+            Runs->Run(target, *run, {});
     bringToFront();
+}
+
+int TTeX::buildNeeds(const BuildTarget& target) const {
+    // Without its input nothing is built, and nothing is asked for it.
+    return FileExists(ChangeFileExt(target.FileName, QStringLiteral(".tex"))) ? Association
+                                                                              : DesktopOnly;
 }

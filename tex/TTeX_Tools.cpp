@@ -1,5 +1,4 @@
 // The driver's running of outside programs.
-#include "DesktopAssociation.h"
 #include "MessageBoxes.h"
 #include "PathText.h"
 #include "Programs.h"
@@ -28,6 +27,13 @@ QProcessEnvironment TTeX::ToolEnvironment() const {
 }
 
 void TTeX::bringToFront() {
+    // A program asked that had to be ended is said with the command that went on
+    // without its answer.
+    if (!answers_->Overdue().isEmpty())
+        emit Note(QStringLiteral("%1 did not answer within %2 s and was ended; the build went "
+                                 "on without its answer.")
+                      .arg(answers_->Overdue().join(QStringLiteral(", ")))
+                      .arg(answers_->BoundMs / 1000.0));
     emit BringToFront();
 }
 
@@ -36,17 +42,25 @@ bool TTeX::hasInput(const BuildTarget& target, const QString& ext) {
         ext.toUpper() == u"PDF" ? target.PdfFileName : ChangeFileExt(target.FileName, u'.' + ext);
     if (FileExists(needed))
         return true;
-    MessageBoxes::Warning(needed + QStringLiteral(" 파일이 없습니다."));
+    if (needed.isEmpty())
+        // No document was built or shown in this window yet.
+        MessageBoxes::Warning(QStringLiteral("There is no PDF to show yet: open a TeX document "
+                                             "and build it first."));
+    else
+        MessageBoxes::Warning(needed + QStringLiteral(" 파일이 없습니다."));
     return false;
 }
 
-void TTeX::runTool(const BuildTarget& target, const QString& ext, const QString& program,
-                   const QString& args, bool wait, bool show) {
+void TTeX::RunTool(const BuildTarget& target, const QString& ext, const QString& program,
+                   const QString& args, bool wait, bool show, std::function<void()> then) {
     if (hasInput(target, ext)) {
         const ProgramStart start = toolStart(program, args, show, target.WorkDir);
-        if (wait || WaitForTools)
-            RunProgramAndWait(start);
-        else if (!StartProgram(start))
+        if (wait && Runs) {
+            Runs->Run(target, start, std::move(then));
+            bringToFront();
+            return;
+        }
+        if (!StartProgram(start))
             // The shell says so where it starts a program; this start says it itself.
             MessageBoxes::Warning(
                 QStringLiteral("%1 could not be started: it is not on the search path, or "
@@ -54,16 +68,13 @@ void TTeX::runTool(const BuildTarget& target, const QString& ext, const QString&
                     .arg(program));
     }
     bringToFront();
+    if (then)
+        then();
 }
 
-void TTeX::RunTool(const QString& ext, const QString& program, const QString& args, bool wait,
-                   bool show) {
-    runTool(Current(), ext, program, args, wait, show);
-}
-
-void TTeX::RunToolShown(const QString& ext, const QString& program, const QString& args,
-                        bool wait) {
-    RunTool(ext, program, args, wait, true);
+void TTeX::RunToolShown(const BuildTarget& target, const QString& ext, const QString& program,
+                        const QString& args, bool wait, std::function<void()> then) {
+    RunTool(target, ext, program, args, wait, true, std::move(then));
 }
 
 ProgramStart TTeX::toolStart(const QString& program, const QString& args, bool show,
@@ -76,21 +87,6 @@ ProgramStart TTeX::toolStart(const QString& program, const QString& args, bool s
     start.environment = ToolEnvironment();
     start.console = Console;
     return start;
-}
-
-void TTeX::LaunchTool(const QString& program, const QString& args, bool wait, bool show) {
-    if (wait || WaitForTools)
-        RunAndWait(program, args, show);
-    else
-        StartProgram(toolStart(program, args, show, WorkDir));
-}
-
-void TTeX::RunAndWait(const QString& program, const QString& args, bool show) {
-    RunProgramAndWait(toolStart(program, args, show, WorkDir));
-}
-
-QString TTeX::CaptureOutput(const QString& command) {
-    return OutputOf(CaptureProgramOutput(command, ToolEnvironment()));
 }
 
 QString TTeX::OutputOf(const CapturedOutput& captured) {
@@ -107,5 +103,5 @@ QString TTeX::OutputOf(const CapturedOutput& captured) {
 }
 
 QString TTeX::FindAssociatedProgram(const QString& file) const {
-    return QuotePath(DesktopAssociation::FindExecutable(file));
+    return QuotePath(answers_->ProgramFor(file));
 }

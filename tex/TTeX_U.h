@@ -1,7 +1,9 @@
 #pragma once
 
 #include "BuildTarget.h"
+#include "DesktopAnswers.h"
 #include "Programs.h"
+#include "RunHost.h"
 
 #include <QObject>
 #include <QProcessEnvironment>
@@ -26,19 +28,14 @@ struct TTeXSystem {
 // The tool-chain driver: the one object through which the editor builds and views
 // documents. One instance lives for the whole run (held by the process's guard).
 //
-// Every build and view acts on a BuildTarget handed in as a value. The builds of the
-// build menu are not run here: CompileRun and FinalBuildRun say what to start (after
-// their checks and warnings), and the document's build session runs it without
-// waiting. The driver reports what the window is to do through its signals.
-//
-// The document fields are a face over targets, as the tool-chain's own commands know
-// them: they describe the file of the last SetCurrentFile, and the field-based
-// commands act on Current().
-//   FileName        full path of the compile target, the main project file
-//   BaseName        its file name without folder and last extension
-//   WorkDir         its folder, no trailing separator; working folder of every tool
-//   PdfFileName     FileName with the extension ".pdf"
-//   EditedFileName  the file handed in, expanded and quoted; the forward-search source
+// Every build and view acts on a BuildTarget handed in as a value (the window's build
+// sessions keep the document context that makes it, DocumentContext). Nothing here
+// waits: a run is handed to the session of the target's main file (Runs), and what
+// follows it (Quick view's viewing) continues when it has ended. What the commands ask
+// of programs and of the desktop (associate, kpsewhich, the desktop's PDF program) is
+// asked off the window's thread and kept (Answers); a command that needs an answer not
+// yet in goes on when it is in. The driver reports what the window is to do through its
+// signals.
 class TTeX : public QObject {
     Q_OBJECT
 public:
@@ -48,55 +45,49 @@ public:
     TTeX(const TTeX&) = delete;
     TTeX& operator=(const TTeX&) = delete;
 
-    // --- The current document.
-    // Makes name the current document, following its main-project marker. A PDF is
-    // shown instead and leaves the document fields as they were. The process's current
-    // folder is never changed: every program gets its working folder.
-    void SetCurrentFile(const QString& name);
-    // The fields as a target.
-    BuildTarget Current() const;
-
     // --- Settings.
     QString IniFileName() const;
     // A folder of Hunspell dictionaries, or empty. Callers add "/" and the file name.
     QString DictionaryFolder() const;
     // Fills the record; writes the two TeXSystem keys when missing (throws
     // std::runtime_error "Unable to write to <file>" when it cannot), and on its first
-    // call asks kpsewhich for the fonts.conf location: off the window's thread, so that
-    // a kpsewhich that never answers delays nothing; FontsConfPath is set (and a
-    // program that cannot be started said) when the answers are in. The file is read
-    // once per action: the steps of one build or view share what the first step read.
+    // call has the answers asked (kpsewhich among them, which sets FontsConfPath when
+    // it is in). The file is read once per action: the steps of one build or view share
+    // what the first step read.
     void ReadTeXSystem(TTeXSystem& system);
+    // Asks the programs and the desktop again (the settings changed).
+    void AskAgain();
+    DesktopAnswers& Answers() const { return *answers_; }
 
     // --- Running outside programs.
-    // Starts program on the current document when the input it needs (the document
-    // with extension ext, or the PDF for "pdf") exists; otherwise warns.
-    void RunTool(const QString& ext, const QString& program, const QString& args, bool wait,
-                 bool show);
-    void RunToolShown(const QString& ext, const QString& program, const QString& args, bool wait);
-    void LaunchTool(const QString& program, const QString& args, bool wait, bool show);
-    void RunAndWait(const QString& program, const QString& args, bool show);
-    // What a hidden console command printed (standard output and error), or empty.
-    QString CaptureOutput(const QString& command);
+    // Starts program on target when the input it needs (the document with extension
+    // ext, or the PDF for "pdf") exists; otherwise warns. Waited (wait) it is a run of
+    // the target's session and then follows its end; otherwise it is handed to the
+    // shell and then follows at once.
+    void RunTool(const BuildTarget& target, const QString& ext, const QString& program,
+                 const QString& args, bool wait, bool show, std::function<void()> then = {});
+    void RunToolShown(const BuildTarget& target, const QString& ext, const QString& program,
+                      const QString& args, bool wait, std::function<void()> then = {});
     // What a captured command printed, or empty with a box that says why.
     static QString OutputOf(const CapturedOutput& captured);
     // The program the desktop opens file with, quoted when it holds a blank; or empty.
+    // Known once asked (Answers().AskProgramFor): the build commands ask it of the PDF.
     QString FindAssociatedProgram(const QString& file) const;
 
-    // --- Building the current document, as the tool-chain's commands do: Quick view
-    // waits for xelatex (WaitForTools) before it shows the PDF.
-    void Compile();
-    void BuildAndView(int line, int column);
-    void FinalBuild();
+    // --- The build menu's commands on a target. A target whose names would change
+    // what a command line does is refused first (said in a box), and the final build
+    // refuses a base name with a blank. Compile runs xelatex once; BuildAndView closes
+    // the PDF in its viewer first when the settings say so (ClosePdfBeforeBuild), runs
+    // xelatex and views the PDF when the run has ended (also when it failed or the
+    // input was missing); FinalBuild runs veskltxmk. Each returns at once.
+    void Compile(const BuildTarget& target);
+    void BuildAndView(const BuildTarget& target, int line, int column);
+    void FinalBuild(const BuildTarget& target);
 
-    // --- Building a target without waiting. A target whose names would change what a
-    // command line does is refused first (said in a box), and the final build refuses a
-    // base name with a blank (HasBlank). Then the Run functions say what to start, or
-    // none when the input is missing (said in a box). Quick view closes the PDF in its
-    // viewer first when the settings say so (ClosePdfBeforeBuild), and views the PDF
-    // with ViewOutput once the run has ended.
     bool RefusesDocument(const BuildTarget& target);
     bool HasBlank(const BuildTarget& target);
+    // What Compile and FinalBuild run, after their checks; none when the input is
+    // missing (said in a box). Read from the kept answers.
     std::optional<ProgramStart> CompileRun(const BuildTarget& target);
     std::optional<ProgramStart> FinalBuildRun(const BuildTarget& target);
     void ClosePdfBeforeBuild(const BuildTarget& target);
@@ -107,10 +98,8 @@ public:
     bool ViewerReadsSyncTeX();
 
     // --- Viewers.
-    void ViewOutput(int line, int column) { ViewOutput(Current(), line, column); }
     void ViewOutput(const BuildTarget& target, int line, int column);
     // Numbered viewer actions: 2 views the PDF, 3 closes it.
-    void ToolAction(int action) { ToolAction(Current(), action); }
     void ToolAction(const BuildTarget& target, int action);
     void ClosePdfInAdobe(const QString& pdf);
     // Ends every process whose executable name holds name (in any case).
@@ -122,19 +111,18 @@ public:
     // stand-ins first on PATH, their TeX files on TEXINPUTS.
     QProcessEnvironment ToolEnvironment() const;
 
-    QString FileName;
-    QString BaseName;
-    QString WorkDir;
-    QString PdfFileName;
-    QString EditedFileName;
-    bool WaitForTools = false;
+    // The fonts.conf location kpsewhich gave ("/" when it could not be asked); empty
+    // until it has answered.
     QString FontsConfPath;
 
     // Where the program lives (its real path), and its folder of stand-in tools.
     QString ProgramFile;
     QString DistFolder;
-    // Where shown runs put their output; none keeps it out of sight.
+    // Where shown runs that are no build (a viewer) put their output; none keeps it
+    // out of sight.
     ConsoleHost* Console = nullptr;
+    // Where builds run: the build sessions. Without, nothing is built.
+    RunHost* Runs = nullptr;
     // The window has a PDF pane (ShowInPane reaches it).
     bool HasPane = false;
     // The settings choose the pane: userDefinedPDFViewer is "PelRavolt" (any letter
@@ -143,6 +131,8 @@ public:
     bool PaneIsViewer(const TTeXSystem& system) const;
 
 signals:
+    // Something the build results are to say: a program asked was ended at its bound.
+    void Note(const QString& text);
     // The window's PDF pane is to show pdf, at line of source (a full path) when line
     // is above 0.
     void ShowInPane(const QString& pdf, const QString& source, int line, int column);
@@ -164,8 +154,17 @@ private:
     int actionDepth_ = 0;
     std::optional<TTeXSystem> actionSystem_;
 
-    bool fontsConfAsked_ = false;
-    void askFontsConf();
+    DesktopAnswers* answers_;
+    bool asked_ = false;
+    // What a command reads of the answers, beside the desktop's PDF program: what
+    // associate says (a build, when the settings leave the viewer to the association),
+    // and the program that opens the PDF (closing it in a viewer of that program).
+    enum Needs { DesktopOnly = 0, Association = 1, PdfProgram = 2 };
+    // Whether the answers a command reads are in, asked when they are not (the settings
+    // are read for it: call it within the command's action); when not, retry runs once
+    // they are.
+    bool answered(const BuildTarget& target, int needs, std::function<void()> retry);
+    int buildNeeds(const BuildTarget& target) const;
 
     void bringToFront();
     // The desktop viewer with SyncTeX support that shows PDFs: the configured one, or
@@ -175,10 +174,6 @@ private:
     // is missing or the viewer cannot be started.
     void showInViewer(const BuildTarget& target, PdfViewer& viewer, int line, int column);
     void showInPane(const BuildTarget& target, int line, int column);
-    // Starts program on target when the input it needs (the document with extension
-    // ext, or the PDF for "pdf") exists; otherwise warns.
-    void runTool(const BuildTarget& target, const QString& ext, const QString& program,
-                 const QString& args, bool wait, bool show);
     // Whether the input a tool needs exists; warns when it does not.
     bool hasInput(const BuildTarget& target, const QString& ext);
     ProgramStart toolStart(const QString& program, const QString& args, bool show,

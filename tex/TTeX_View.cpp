@@ -28,6 +28,9 @@ QString sumatraInstallFolder() {
 
 void TTeX::ViewOutput(const BuildTarget& target, int line, int column) {
     const ActionScope action(*this);
+    if (!answered(target, DesktopOnly,
+                  [this, target, line, column] { ViewOutput(target, line, column); }))
+        return;
     TTeXSystem system;
     ReadTeXSystem(system);
     if (system.userDefinedPDFViewer.toUpper().contains(Sumatra)) {
@@ -51,7 +54,7 @@ bool TTeX::PaneIsViewer(const TTeXSystem& system) const {
     const QString& viewer = system.userDefinedPDFViewer;
     if (!viewer.isEmpty())
         return viewer.compare(PaneViewerName, Qt::CaseInsensitive) == 0;
-    return !system.PaneSwitchedOff && !DesktopSyncTeXViewer();
+    return !system.PaneSwitchedOff && !SyncTeXViewerFor(answers_->DesktopPdfViewer());
 }
 
 void TTeX::showInPane(const BuildTarget& target, int line, int column) {
@@ -67,7 +70,7 @@ std::unique_ptr<PdfViewer> TTeX::syncTeXViewer(const TTeXSystem& system) const {
     const QString& viewer = system.userDefinedPDFViewer;
     if (!viewer.isEmpty())
         return SyncTeXViewerFor(viewer);
-    return DesktopSyncTeXViewer();
+    return SyncTeXViewerFor(answers_->DesktopPdfViewer());
 }
 
 void TTeX::showInViewer(const BuildTarget& target, PdfViewer& viewer, int line, int column) {
@@ -92,6 +95,9 @@ void TTeX::showInViewer(const BuildTarget& target, PdfViewer& viewer, int line, 
 
 void TTeX::ToolAction(const BuildTarget& target, int action) {
     const ActionScope scope(*this);
+    if (!answered(target, action == 3 ? PdfProgram : DesktopOnly,
+                  [this, target, action] { ToolAction(target, action); }))
+        return;
     const QString& pdf = target.PdfFileName;
     if (action == 2 && !refusesDocument(target, pdf)) {
         TTeXSystem system;
@@ -109,13 +115,13 @@ void TTeX::ToolAction(const BuildTarget& target, int action) {
         else if (const auto syncTeX = syncTeXViewer(system))
             showInViewer(target, *syncTeX, 0, 0);
         else if (viewer.isEmpty())
-            runTool(target, QStringLiteral("pdf"), QStringLiteral("pdfopen"),
+            RunTool(target, QStringLiteral("pdf"), QStringLiteral("pdfopen"),
                     QStringLiteral("--file ") + QuotePath(pdf), false, false);
         else if (IsFoxitLike(viewer))
-            runTool(target, QStringLiteral("pdf"), QuotePath(viewer),
+            RunTool(target, QStringLiteral("pdf"), QuotePath(viewer),
                     QStringLiteral(" -NoRegister ") + QuotePath(pdf), false, true);
         else
-            runTool(target, QStringLiteral("pdf"), QuotePath(viewer), QuotePath(pdf), false, true);
+            RunTool(target, QStringLiteral("pdf"), QuotePath(viewer), QuotePath(pdf), false, true);
     } else if (action == 3 && FileExists(pdf)) {
         TTeXSystem system;
         ReadTeXSystem(system);

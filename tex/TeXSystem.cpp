@@ -9,9 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <QPointer>
-#include <QThreadPool>
-
 #include <stdexcept>
 
 namespace {
@@ -69,25 +66,6 @@ TTeX::ActionScope::~ActionScope() {
         driver_.actionSystem_.reset();
 }
 
-void TTeX::askFontsConf() {
-    // Both questions in their order, on a thread of the pool; the answers (and the
-    // boxes of a program that cannot be started) come back to the driver's thread.
-    QThreadPool::globalInstance()->start([alive = QPointer<TTeX>(this), env = ToolEnvironment()] {
-        const CapturedOutput path =
-            CaptureProgramOutput(QStringLiteral("kpsewhich --var-value=FONTCONFIG_PATH"), env);
-        const CapturedOutput file =
-            CaptureProgramOutput(QStringLiteral("kpsewhich --var-value=FONTCONFIG_FILE"), env);
-        QMetaObject::invokeMethod(
-            alive.data(),
-            [alive, path, file] {
-                if (alive)
-                    alive->FontsConfPath =
-                        TrimBlanks(OutputOf(path)) + u'/' + TrimBlanks(OutputOf(file));
-            },
-            Qt::QueuedConnection);
-    });
-}
-
 void TTeX::ReadTeXSystem(TTeXSystem& system) {
     // Within one action (Quick view closes the PDF, compiles and shows it, each step
     // asking for the settings) the file is read once.
@@ -132,10 +110,8 @@ void TTeX::ReadTeXSystem(TTeXSystem& system) {
     system.PDFCloseWhenMakePDF = ini.ReadBool(TeXSystemSection, close, true);
     system.PaneSwitchedOff = !ini.ReadBool(PaneSection, PaneKey, true);
 
-    if (!fontsConfAsked_) {
-        fontsConfAsked_ = true;
-        askFontsConf();
-    }
+    if (!asked_)
+        AskAgain();
     if (actionDepth_ > 0)
         actionSystem_ = system;
 }

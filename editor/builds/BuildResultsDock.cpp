@@ -2,6 +2,7 @@
 #include "SettledRead.h"
 
 #include "BuildSession.h"
+#include "BuildSessions.h"
 #include "ErrorHints.h"
 
 #include <QFile>
@@ -77,13 +78,19 @@ BuildResultsDock::BuildResultsDock(QWidget* parent)
     });
 }
 
-void BuildResultsDock::Follow(BuildSession* session) {
-    connect(session, &BuildSession::RunStarted, this, &BuildResultsDock::runStarted,
-            Qt::UniqueConnection);
-    connect(session, &BuildSession::RunOutput, this, &BuildResultsDock::output,
-            Qt::UniqueConnection);
-    connect(session, &BuildSession::RunFinished, this, &BuildResultsDock::finished,
-            Qt::UniqueConnection);
+void BuildResultsDock::Follow(BuildSessions& sessions) {
+    connect(&sessions, &BuildSessions::RunStarted, this, &BuildResultsDock::runStarted);
+    connect(&sessions, &BuildSessions::RunOutput, this, &BuildResultsDock::output);
+    connect(&sessions, &BuildSessions::RunFinished, this, &BuildResultsDock::finished);
+}
+
+void BuildResultsDock::AddNote(const QString& note) {
+    if (addedNote_ == note && note_->isVisible())
+        return;
+    addedNote_ = note;
+    note_->setText(note);
+    note_->show();
+    QDockWidget::show();
 }
 
 QString BuildResultsDock::Summary(const TeXLog::Result& result) {
@@ -152,6 +159,8 @@ void BuildResultsDock::finished(BuildSession* session) {
     if (result.rerunNeeded)
         notes << QStringLiteral("References or citations are not resolved yet: Finalize (F8) "
                                 "runs XeLaTeX as often as they need.");
+    if (!addedNote_.isEmpty())
+        notes << std::exchange(addedNote_, QString());
     note_->setText(notes.join(u' '));
     note_->setVisible(!notes.isEmpty());
     // A build with nothing to say beyond warnings stays out of the way: the status bar

@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QPointer>
 
+class BuildSessions;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -22,8 +23,11 @@ public:
     static constexpr qint64 MaxLogBytes = 256 * 1024 * 1024;
     explicit BuildResultsDock(QWidget* parent);
 
-    // Shows the runs of session from now on (following a session twice is once).
-    void Follow(BuildSession* session);
+    // Shows the newest run of any of the sessions.
+    void Follow(BuildSessions& sessions);
+    // Something to say about the build beside its results (a program asked for it
+    // was ended at its bound): said now and with the run's results.
+    void AddNote(const QString& note);
     // The session of the run shown, if any.
     BuildSession* Shown() const { return session_; }
 
@@ -69,6 +73,7 @@ private:
     QPushButton* endRun_;
     QPointer<BuildSession> session_;
     QString partialLine_;
+    QString addedNote_;
     QList<TeXLog::Entry> entries_;
     bool liveSaid_ = false; // the note and the status are live preview's
 };

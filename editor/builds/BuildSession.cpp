@@ -1,16 +1,16 @@
 #include "BuildSession.h"
+#include "MessageBoxes.h"
 #include "SettledRead.h"
-
-#include "ConsoleDock.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTimer>
 
-BuildSession::BuildSession(QString mainFile, ConsoleDock* console, QObject* parent)
-    : QObject(parent), mainFile_(std::move(mainFile)), console_(console), kill_(new QTimer(this)) {
+BuildSession::BuildSession(QString mainFile, QObject* parent)
+    : QObject(parent), mainFile_(std::move(mainFile)), kill_(new QTimer(this)) {
     const QFileInfo main(mainFile_);
     workDir_ = main.absolutePath();
     baseName_ = main.completeBaseName();
@@ -20,20 +20,15 @@ BuildSession::BuildSession(QString mainFile, ConsoleDock* console, QObject* pare
         if (run_)
             run_->kill();
     });
-    connect(console, &ConsoleDock::RunOutput, this, [this](QProcess* process, const QString& text) {
-        if (process && process == run_)
-            emit RunOutput(this, text);
-    });
-    connect(console, &ConsoleDock::RunFinished, this, [this](QProcess* process) {
-        if (process && process == run_)
-            ended(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0);
-    });
 }
 
 BuildSession::~BuildSession() {
-    // The console page owns the process; a run nobody follows is ended with it.
-    if (run_ && run_->state() != QProcess::NotRunning)
+    // A run nobody follows is ended with its session.
+    if (run_ && run_->state() != QProcess::NotRunning) {
+        run_->disconnect(this);
         run_->kill();
+        run_->waitForFinished(1000);
+    }
 }
 
 bool BuildSession::Running() const {
@@ -56,7 +51,7 @@ void BuildSession::EndRun() {
     waiting_.reset();
     if (run_ && run_->state() != QProcess::NotRunning && !ending_) {
         ending_ = true;
-        console_->SendInput(run_, QStringLiteral("x"));
+        SendInput(QStringLiteral("x"));
         kill_->start();
     }
 }
@@ -66,35 +61,66 @@ void BuildSession::Abandon() {
     EndRun();
 }
 
+void BuildSession::SendInput(const QString& line) {
+    if (!run_ || run_->state() == QProcess::NotRunning)
+        return;
+    run_->write(line.toUtf8() + '\n');
+    emit InputSent(this, line);
+}
+
 void BuildSession::launch(Waiting waiting) {
     if (restore_)
         restoreCrossReferences();
-    QProcess* process = NewProcess(waiting.start);
+    QProcess* process = NewProcess(waiting.start, this);
     if (!process) {
         // Nothing runs: what follows a run follows now.
         if (waiting.then)
-            waiting.then();
+            MessageBoxes::Guarded(waiting.then);
         return;
     }
     ending_ = false;
     then_ = std::move(waiting.then);
     run_ = process;
+    ++runNumber_;
+    shown_ = waiting.start.shown;
     commandLine_ = waiting.start.commandLine;
     started_ = QDateTime::currentDateTime();
-    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart && process == run_)
-            ended(false);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    // A hidden run has nobody to answer it.
+    if (!waiting.start.shown)
+        process->setStandardInputFile(QProcess::nullDevice());
+    auto decoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
+    connect(process, &QProcess::readyReadStandardOutput, this, [this, process, decoder] {
+        const QString text = (*decoder)(process->readAllStandardOutput());
+        if (process == run_ && !text.isEmpty())
+            emit RunOutput(this, text);
     });
-    // The console comes into view when TeX has something to say (the build results
-    // show it on an error), not for every run.
-    console_->Attach(process, waiting.start.commandLine, false);
+    connect(process, &QProcess::finished, this,
+            [this, process](int code, QProcess::ExitStatus status) {
+                if (process == run_)
+                    ended(status == QProcess::NormalExit ? code : -1);
+            });
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart && process == run_) {
+            emit RunFailedToStart(this, process->errorString());
+            ended(-1);
+        }
+    });
     emit RunStarted(this);
     process->start();
 }
 
-void BuildSession::ended(bool normally) {
+void BuildSession::ended(int exitCode) {
     kill_->stop();
     ending_ = false;
+    lastExitCode_ = exitCode;
+    const bool normally = exitCode == 0;
+    if (run_) {
+        // What it printed last is still read before it goes.
+        if (const QString rest = QString::fromUtf8(run_->readAllStandardOutput()); !rest.isEmpty())
+            emit RunOutput(this, rest);
+        run_->deleteLater();
+    }
     if (normally)
         keepCrossReferences();
     else
@@ -109,8 +135,9 @@ void BuildSession::ended(bool normally) {
         launch(std::move(next));
         return;
     }
+    // Run from the event loop: an error what follows raises is said as the menus say it.
     if (then)
-        then();
+        MessageBoxes::Guarded(then);
 }
 
 void BuildSession::keepCrossReferences() {

@@ -11,14 +11,14 @@
 #include <functional>
 #include <optional>
 
-class ConsoleDock;
 class QProcess;
 class QTimer;
 
 // The builds of one main file, whichever tab asked for them: the run that goes (at
 // most one), its command line, and the files it makes — log, PDF and SyncTeX data.
-// A run is started and left to itself; its end continues the command that started
-// it. A new run while one goes (TeX waiting at its prompt after an error) ends that
+// The session owns the run's process and reads what it prints (the console only shows
+// it). A run is started and left to itself; its end continues the command that
+// started it. A new run while one goes (TeX waiting at its prompt after an error) ends that
 // one first, as typing "x" at the prompt does, and starts once it has ended, so an
 // older run never writes over the files of a newer one.
 //
@@ -28,7 +28,7 @@ class QTimer;
 class BuildSession : public QObject {
     Q_OBJECT
 public:
-    BuildSession(QString mainFile, ConsoleDock* console, QObject* parent);
+    BuildSession(QString mainFile, QObject* parent);
     ~BuildSession() override;
 
     // The largest .aux file kept across a run.
@@ -45,15 +45,24 @@ public:
     void EndRun();
     // Ends the run, and nothing follows it (its last tab closed).
     void Abandon();
+    // Sends a line to the run's standard input (TeX's prompt), as typed.
+    void SendInput(const QString& line);
 
     // A run goes, or waits for the one before it to end.
     bool Running() const;
     QProcess* Run() const { return run_; }
     const QString& CommandLine() const { return commandLine_; }
+    // The run is one to show (a hidden run has no console page).
+    bool RunShown() const { return shown_; }
     const QString& WorkDir() const { return workDir_; }
     QString LogFile() const { return base() + QStringLiteral(".log"); }
     QString PdfFile() const { return base() + QStringLiteral(".pdf"); }
     const QDateTime& Started() const { return started_; }
+    // Counts the runs started: a run's number stays its own after it has ended.
+    int RunNumber() const { return runNumber_; }
+    // How the last run that ended ended: its exit code, or -1 when it was ended (or
+    // could not be started).
+    int LastExitCode() const { return lastExitCode_; }
 
     static constexpr int EndWaitMs = 5000;
 
@@ -61,6 +70,10 @@ signals:
     void RunStarted(BuildSession* session);
     // What the run printed (standard output and error), as it comes.
     void RunOutput(BuildSession* session, const QString& text);
+    // A line sent to the run's standard input.
+    void InputSent(BuildSession* session, const QString& line);
+    // The program could not be started: why.
+    void RunFailedToStart(BuildSession* session, const QString& why);
     void RunFinished(BuildSession* session);
 
 private:
@@ -70,13 +83,15 @@ private:
     };
     QString base() const { return workDir_ + u'/' + baseName_; }
     void launch(Waiting waiting);
-    void ended(bool normally);
+    void ended(int exitCode);
     void keepCrossReferences();
     void restoreCrossReferences();
 
     QString mainFile_;
-    ConsoleDock* console_;
     QPointer<QProcess> run_;
+    int runNumber_ = 0;
+    bool shown_ = true;
+    int lastExitCode_ = 0;
     std::function<void()> then_;
     std::optional<Waiting> waiting_;
     bool ending_ = false;

@@ -4,11 +4,12 @@
 #include "Document.h"
 #include "TabDocuments.h"
 
-BuildSessions::BuildSessions(ConsoleDock* console, TabDocuments& documents, QObject* parent)
-    : QObject(parent), console_(console), documents_(documents) {
+BuildSessions::BuildSessions(TabDocuments* documents, QObject* parent)
+    : QObject(parent), documents_(documents) {
     // Told after the tab's document is gone: the documents left are the open ones.
-    connect(&documents, &TabDocuments::Closed, this, &BuildSessions::tabClosed,
-            Qt::QueuedConnection);
+    if (documents)
+        connect(documents, &TabDocuments::Closed, this, &BuildSessions::tabClosed,
+                Qt::QueuedConnection);
 }
 
 BuildSession* BuildSessions::Find(const QString& mainFile) const {
@@ -21,10 +22,17 @@ BuildSession* BuildSessions::Find(const QString& mainFile) const {
 BuildSession* BuildSessions::For(const QString& mainFile) {
     if (BuildSession* session = Find(mainFile))
         return session;
-    auto* session = new BuildSession(mainFile, console_, this);
+    auto* session = new BuildSession(mainFile, this);
+    connect(session, &BuildSession::RunStarted, this, &BuildSessions::RunStarted);
+    connect(session, &BuildSession::RunOutput, this, &BuildSessions::RunOutput);
     connect(session, &BuildSession::RunFinished, this, &BuildSessions::RunFinished);
     sessions_.append(session);
     return session;
+}
+
+void BuildSessions::Run(const BuildTarget& target, const ProgramStart& start,
+                        std::function<void()> then) {
+    For(target.FileName)->Start(start, std::move(then));
 }
 
 void BuildSessions::tabClosed() {
@@ -32,7 +40,7 @@ void BuildSessions::tabClosed() {
         if (!session->Running())
             continue;
         bool open = false;
-        for (const Document* document : documents_.All())
+        for (const Document* document : documents_->All())
             open = open || document->ProjectMainFile() == session->MainFile();
         if (!open)
             session->Abandon();

@@ -1,20 +1,24 @@
 #include "ConsoleDock.h"
 
+#include "BuildSession.h"
+
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
+// One run's page: what it printed, and a line that feeds its standard input.
 class ConsolePage : public QWidget {
 public:
-    ConsolePage(QProcess* process, ConsoleDock* dock, QWidget* parent)
-        : QWidget(parent), process_(process) {
-        process->setParent(this);
+    explicit ConsolePage(QWidget* parent) : QWidget(parent) {
         output_ = new QPlainTextEdit(this);
         output_->setObjectName(QStringLiteral("output"));
         output_->setReadOnly(true);
@@ -27,58 +31,42 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(output_);
         layout->addWidget(input_);
-
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        connect(process, &QProcess::readyReadStandardOutput, this, [this, dock] {
-            const QString text = decoder_(process_->readAllStandardOutput());
-            show(text);
-            emit dock->RunOutput(process_, text);
-        });
-        connect(process, &QProcess::finished, this,
-                [this, dock](int code, QProcess::ExitStatus status) {
-                    show(status == QProcess::NormalExit
-                             ? QStringLiteral("\n[finished with exit code %1]\n").arg(code)
-                             : QStringLiteral("\n[ended]\n"));
-                    input_->setEnabled(false);
-                    emit dock->RunFinished(process_);
-                });
-        connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart) {
-                show(QStringLiteral("[could not start: %1]\n").arg(process_->errorString()));
-                input_->setEnabled(false);
-            }
-        });
         connect(input_, &QLineEdit::returnPressed, this, [this] {
-            Type(input_->text());
+            if (send)
+                send(input_->text());
             input_->clear();
         });
     }
 
-    QProcess* Process() const { return process_; }
-    bool Running() const { return process_->state() != QProcess::NotRunning; }
-    void Type(const QString& line) {
-        process_->write(line.toUtf8() + '\n');
-        show(line + u'\n');
-    }
-
     ~ConsolePage() override {
-        if (process_->state() != QProcess::NotRunning) {
-            process_->kill();
-            process_->waitForFinished(1000);
-        }
+        if (running && running() && end)
+            end();
     }
 
-private:
-    void show(const QString& text) {
+    void Show(const QString& text) {
         output_->moveCursor(QTextCursor::End);
         output_->insertPlainText(text);
         output_->moveCursor(QTextCursor::End);
     }
+    void Finish(int exitCode) {
+        if (!input_->isEnabled())
+            return; // said already: it could not be started
+        Show(exitCode >= 0 ? QStringLiteral("\n[finished with exit code %1]\n").arg(exitCode)
+                           : QStringLiteral("\n[ended]\n"));
+        input_->setEnabled(false);
+    }
+    void FailedToStart(const QString& why) {
+        Show(QStringLiteral("[could not start: %1]\n").arg(why));
+        input_->setEnabled(false);
+    }
 
-    QProcess* process_;
+    std::function<void(const QString&)> send;
+    std::function<bool()> running;
+    std::function<void()> end;
+
+private:
     QPlainTextEdit* output_;
     QLineEdit* input_;
-    QStringDecoder decoder_{QStringDecoder::Utf8};
 };
 
 } // namespace
@@ -99,36 +87,86 @@ ConsoleDock::ConsoleDock(QWidget* parent) : QDockWidget(QStringLiteral("Console"
     hide();
 }
 
-void ConsoleDock::Attach(QProcess* process, const QString& title) {
-    Attach(process, title, true);
-}
-
-void ConsoleDock::Attach(QProcess* process, const QString& title, bool reveal) {
-    const QString key = process->workingDirectory() + u'\n' + title;
+void ConsoleDock::addPage(QWidget* page, const QString& key, const QString& title) {
     int index = -1;
     for (int i = 0; i < pages_->count(); ++i) {
         auto* old = static_cast<ConsolePage*>(pages_->widget(i));
-        if (old->property("runKey").toString() == key && !old->Running()) {
+        if (old->property("runKey").toString() == key && !(old->running && old->running())) {
             index = i;
             pages_->removeTab(i);
             delete old;
             break;
         }
     }
-    auto* page = new ConsolePage(process, this, pages_);
     page->setProperty("runKey", key);
     index = index < 0 ? pages_->addTab(page, title) : pages_->insertTab(index, page, title);
     pages_->setTabToolTip(index, title);
     pages_->setCurrentIndex(index);
-    if (reveal)
-        show();
-    emit RunStarted(process, title);
 }
 
-void ConsoleDock::SendInput(QProcess* process, const QString& line) {
-    for (int i = 0; i < pages_->count(); ++i) {
-        auto* page = static_cast<ConsolePage*>(pages_->widget(i));
-        if (page->Process() == process && page->Running())
-            page->Type(line);
-    }
+void ConsoleDock::Attach(QProcess* process, const QString& title) {
+    auto* page = new ConsolePage(pages_);
+    process->setParent(page);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    auto decoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
+    connect(process, &QProcess::readyReadStandardOutput, page,
+            [page, process, decoder] { page->Show((*decoder)(process->readAllStandardOutput())); });
+    connect(process, &QProcess::finished, page, [page](int code, QProcess::ExitStatus status) {
+        page->Finish(status == QProcess::NormalExit ? code : -1);
+    });
+    connect(process, &QProcess::errorOccurred, page, [page, process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            page->FailedToStart(process->errorString());
+    });
+    page->send = [page, process](const QString& line) {
+        process->write(line.toUtf8() + '\n');
+        page->Show(line + u'\n');
+    };
+    page->running = [process] { return process->state() != QProcess::NotRunning; };
+    page->end = [process] {
+        process->kill();
+        process->waitForFinished(1000);
+    };
+    addPage(page, process->workingDirectory() + u'\n' + title, title);
+    show();
+}
+
+void ConsoleDock::ShowRun(BuildSession* session) {
+    if (!session->RunShown())
+        return;
+    auto* page = new ConsolePage(pages_);
+    const int number = session->RunNumber();
+    const QPointer<BuildSession> alive(session);
+    const auto current = [alive, number] {
+        return alive && alive->RunNumber() == number && alive->Run();
+    };
+    connect(session, &BuildSession::RunOutput, page,
+            [page, current](BuildSession*, const QString& text) {
+                if (current())
+                    page->Show(text);
+            });
+    connect(session, &BuildSession::InputSent, page,
+            [page, current](BuildSession*, const QString& line) {
+                if (current())
+                    page->Show(line + u'\n');
+            });
+    connect(session, &BuildSession::RunFailedToStart, page,
+            [page, alive, number](BuildSession*, const QString& why) {
+                if (alive->RunNumber() == number)
+                    page->FailedToStart(why);
+            });
+    connect(session, &BuildSession::RunFinished, page, [page, alive, number](BuildSession*) {
+        if (alive->RunNumber() == number)
+            page->Finish(alive->LastExitCode());
+    });
+    page->send = [alive](const QString& line) {
+        if (alive)
+            alive->SendInput(line);
+    };
+    page->running = current;
+    page->end = [alive] {
+        if (alive)
+            alive->EndRun();
+    };
+    addPage(page, session->WorkDir() + u'\n' + session->CommandLine(), session->CommandLine());
 }

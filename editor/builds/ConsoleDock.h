@@ -4,6 +4,7 @@
 
 #include <QDockWidget>
 
+class BuildSession;
 class QTabWidget;
 
 // The console of shown runs: a dock at the bottom of the main window with one page
@@ -13,28 +14,25 @@ class QTabWidget;
 // until the user closes it; closing the page of a running program ends it. A new run
 // of the same command in the same folder takes the place of its finished page, so
 // pages do not pile up; a page whose program still runs is never reused.
+//
+// A build's run belongs to its build session, which reads it; its page only shows
+// what the session reads. Other shown programs (a viewer) are given to the console.
 class ConsoleDock : public QDockWidget, public ConsoleHost {
     Q_OBJECT
 public:
     explicit ConsoleDock(QWidget* parent = nullptr);
 
+    // Takes process, not yet started, and shows it; the dock comes into view.
     void Attach(QProcess* process, const QString& title) override;
-    // As Attach; the dock comes into view only when reveal is true (a build's run
-    // shows it when TeX stops at an error).
-    void Attach(QProcess* process, const QString& title, bool reveal);
+    // Shows the run session has just started, on a page of its own; the dock comes
+    // into view only when TeX has something to say (the build results show it).
+    void ShowRun(BuildSession* session);
 
     QTabWidget* Pages() const { return pages_; }
 
-    // Sends a line to a running program as if typed into its page's input line.
-    void SendInput(QProcess* process, const QString& line);
-
-signals:
-    // Every shown run, as it starts, as its output comes (decoded from UTF-8) and as
-    // it ends.
-    void RunStarted(QProcess* process, const QString& title);
-    void RunOutput(QProcess* process, const QString& text);
-    void RunFinished(QProcess* process);
-
 private:
+    // Puts page in place of a finished page of the same run key, or at the end.
+    void addPage(QWidget* page, const QString& key, const QString& title);
+
     QTabWidget* pages_;
 };

@@ -19,18 +19,19 @@
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
-#include <QPointer>
 #include <QStatusBar>
 
 BuildFeature::BuildFeature(WindowFrame& frame, const QAction& saveBeforeBuild,
                            ProjectOutline& project, DocumentFiles& files)
     : QObject(&frame.Window()), frame_(frame), saveBeforeBuild_(saveBeforeBuild), project_(project),
-      files_(files) {
+      files_(files), driver_(frame.Driver()) {
     QMainWindow& window = frame.Window();
     console_ = new ConsoleDock(&window);
     frame.AddDock(console_, Qt::BottomDockWidgetArea);
-    sessions_ = new BuildSessions(console_, frame.Documents(), this);
+    sessions_ = new BuildSessions(&frame.Documents(), this);
+    connect(sessions_, &BuildSessions::RunStarted, console_, &ConsoleDock::ShowRun);
     results_ = new BuildResultsDock(&window);
+    results_->Follow(*sessions_);
     frame.AddDock(results_, Qt::BottomDockWidgetArea);
     window.splitDockWidget(console_, results_, Qt::Horizontal);
     summary_ = new QLabel(window.statusBar());
@@ -47,6 +48,19 @@ BuildFeature::BuildFeature(WindowFrame& frame, const QAction& saveBeforeBuild,
     connect(results_, &BuildResultsDock::ErrorWhileRunning, console_, &QWidget::show);
     connect(results_, &BuildResultsDock::EntryActivated, this,
             [this](const QString& file, int line) { frame_.ShowAndFocus(file, line); });
+
+    // The driver's runs go to the sessions; what it has to say, to the results.
+    driver_.Runs = sessions_;
+    driver_.Console = console_;
+    connect(&driver_, &TTeX::Note, results_, &BuildResultsDock::AddNote);
+}
+
+BuildFeature::~BuildFeature() {
+    // The driver outlives the window.
+    if (driver_.Runs == sessions_)
+        driver_.Runs = nullptr;
+    if (driver_.Console == console_)
+        driver_.Console = nullptr;
 }
 
 QString BuildFeature::Summary() const {
@@ -67,51 +81,36 @@ void BuildFeature::MenuRavoltDoClick(Command command) {
         MessageBoxes::Warning(QStringLiteral("Save file before compiling"));
         return;
     }
-    // The main file as the document says it: what its first lines name.
-    const BuildTarget target =
+    // The main file as the document says it (what its first lines name), made the
+    // document the commands act on.
+    const DocumentContext::Step step = sessions_->Context().Take(
         frame_.Documents().InStep()
             ? BuildTarget::For(document->FileName(), document->ProjectMainFile())
-            : BuildTarget();
+            : BuildTarget());
+    const BuildTarget& target = step.target;
     const int line = editor->CaretY();
-    TTeX& driver = frame_.Driver();
-    if (!target.PdfToShow.isEmpty()) {
-        // The marker names a PDF: every command shows it.
-        BuildTarget shown = driver.Current();
-        shown.PdfFileName = target.PdfToShow;
+    TTeX& driver = driver_;
+    if (!step.pdfToShow.isEmpty()) {
+        // The marker names a PDF: it is shown, and the command goes on with the
+        // document before.
+        BuildTarget shown = target;
+        shown.PdfFileName = step.pdfToShow;
         driver.ToolAction(shown, 2);
-        return;
     }
-    if (command == Command::ViewPdf) {
+    switch (command) {
+    case Command::QuickView:
+        driver.BuildAndView(target, line, 0);
+        break;
+    case Command::CompileOnce:
+        driver.Compile(target);
+        break;
+    case Command::ViewPdf:
         driver.ViewOutput(target, line, 0);
-        return;
+        break;
+    case Command::Finalize:
+        driver.FinalBuild(target);
+        break;
     }
-    const bool quickView = command == Command::QuickView;
-    const bool final = command == Command::Finalize;
-    if ((final && driver.HasBlank(target)) || driver.RefusesDocument(target)) {
-        emit driver.BringToFront();
-        return;
-    }
-    if (quickView)
-        driver.ClosePdfBeforeBuild(target);
-    const std::optional<ProgramStart> run =
-        final ? driver.FinalBuildRun(target) : driver.CompileRun(target);
-    // The driver outlives the window; the view follows only while the window lives.
-    const QPointer<BuildFeature> alive(this);
-    const auto view = [alive, &driver, target, line] {
-        if (alive)
-            driver.ViewOutput(target, line, 0);
-    };
-    if (!run) {
-        // Quick view shows the PDF there is, also when nothing was built.
-        if (quickView && target.IsDocument())
-            view();
-        emit driver.BringToFront();
-        return;
-    }
-    BuildSession* session = sessions_->For(target.FileName);
-    results_->Follow(session);
-    session->Start(*run, quickView ? std::function<void()>(view) : std::function<void()>());
-    emit driver.BringToFront();
 }
 
 bool BuildFeature::SaveProjectForBuild() {

@@ -13,14 +13,16 @@ class DocumentFiles;
 class ProjectOutline;
 class QAction;
 class QLabel;
+class TTeX;
 class WindowFrame;
 
 // Builds: the console pages, a build session per main file, the build results beside
 // the console with their marks in the editors and the outcome in the status bar, and
 // the build menu's commands (Quick view, Compile Once, view PDF, Finalize) on the
-// shown tab. A command takes its document as a value when it is chosen and hands the
-// run to the session of the document's main file; what follows the run (Quick view's
-// viewing) continues when it ends. Nothing here waits.
+// shown tab. A command takes its document as a value when it is chosen (the sessions
+// keep the document context) and the driver hands the run to the session of the
+// document's main file; what follows the run (Quick view's viewing) continues when it
+// ends. Nothing here waits.
 class BuildFeature final : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +32,7 @@ public:
     // file reads; files saves them.
     BuildFeature(WindowFrame& frame, const QAction& saveBeforeBuild, ProjectOutline& project,
                  DocumentFiles& files);
+    ~BuildFeature() override;
     // In live preview, view PDF shows the live PDF at the caret: livePlace shows it
     // and says whether it did.
     using LivePlace = std::function<bool(const Document&, int line, int column)>;
@@ -55,6 +58,7 @@ private:
     const QAction& saveBeforeBuild_;
     ProjectOutline& project_;
     DocumentFiles& files_;
+    TTeX& driver_;
     LivePlace livePlace_;
     ConsoleDock* console_ = nullptr;
     BuildSessions* sessions_ = nullptr;

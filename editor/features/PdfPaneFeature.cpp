@@ -72,11 +72,15 @@ PdfPaneFeature::PdfPaneFeature(WindowFrame& frame) : QObject(&frame.Window()), f
     QAction* item =
         AddCommand(options, "menuPdfPane", QStringLiteral("PDF beside the text"), {}, {});
     item->setCheckable(true);
-    connect(options, &QMenu::aboutToShow, this, [this, item] {
+    const auto refresh = [this, item] {
         TTeXSystem system;
         Guarded([&] { frame_.Driver().ReadTeXSystem(system); });
         item->setChecked(frame_.Driver().PaneIsViewer(system));
-    });
+    };
+    connect(options, &QMenu::aboutToShow, this, refresh);
+    // Whether the pane stands in for the desktop's viewer is known when the desktop has
+    // answered (asked off the window's thread at the first look).
+    connect(&driver.Answers(), &DesktopAnswers::Answered, this, refresh);
     connect(item, &QAction::triggered, this, [this](bool on) {
         // Off names no viewer (the desktop's then shows PDFs) and says so in a key of
         // our own, so that the pane is not chosen again by default.

@@ -17,9 +17,13 @@ std::unique_ptr<PdfViewer> SyncTeXViewerFor(const QString& nameOrProgram) {
     return nullptr;
 }
 
+QString DesktopPdfViewer() {
+    return DesktopAssociation::DefaultDesktopEntry(
+        DesktopAssociation::MimeTypeForName(QStringLiteral(".pdf")));
+}
+
 std::unique_ptr<PdfViewer> DesktopSyncTeXViewer() {
-    return SyncTeXViewerFor(DesktopAssociation::DefaultDesktopEntry(
-        DesktopAssociation::MimeTypeForName(QStringLiteral(".pdf"))));
+    return SyncTeXViewerFor(DesktopPdfViewer());
 }
 
 void SetInverseSearchHandler(InverseSearchHandler handler) {

@@ -74,8 +74,7 @@ CapturedOutput CaptureProgramOutput(const QString& commandLine,
 
     QDeadlineTimer deadline(timeoutMs);
     char piece[512];
-    // No events are handled meanwhile: a command chosen now waits for the short
-    // programs captured here (associate, kpsewhich) instead of running inside.
+    // This waits: it is called off the window's thread.
     for (;;) {
         pollfd p{fds[0], POLLIN, 0};
         const int ready = poll(&p, 1, int(qMin<qint64>(deadline.remainingTime(), 1000)));
@@ -84,6 +83,7 @@ CapturedOutput CaptureProgramOutput(const QString& commandLine,
         if (ready == 0) {
             if (deadline.hasExpired()) {
                 kill(-pid, SIGKILL);
+                result.timedOut = true;
                 break;
             }
             continue;

@@ -7,6 +7,10 @@ std::unique_ptr<PdfViewer> SyncTeXViewerFor(const QString&) {
     return nullptr;
 }
 
+QString DesktopPdfViewer() {
+    return {};
+}
+
 std::unique_ptr<PdfViewer> DesktopSyncTeXViewer() {
     return nullptr;
 }

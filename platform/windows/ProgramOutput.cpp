@@ -82,7 +82,7 @@ CapturedOutput CaptureProgramOutput(const QString& commandLine,
 
     QDeadlineTimer deadline(timeoutMs);
     char piece[512];
-    // No events are handled meanwhile, as on Linux.
+    // Run off the window's thread, as on Linux.
     for (;;) {
         DWORD waiting = 0;
         if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr))
@@ -91,6 +91,7 @@ CapturedOutput CaptureProgramOutput(const QString& commandLine,
             if (deadline.hasExpired()) {
                 if (job)
                     TerminateJobObject(job, 1);
+                result.timedOut = true;
                 break;
             }
             QThread::msleep(10);
