@@ -61,8 +61,6 @@ namespace {
 
 const QString FrontEndCaption = CommandChannel::FrontEndCaption();
 const QString ViewerCaption = CommandChannel::ViewerCaption();
-// The settings of this program's own, beside the shared ones.
-const QString Section = QStringLiteral("PelRavolt");
 
 const char* const TemplateLines[] = {
     "\\documentclass{xvelmont}",
@@ -130,7 +128,7 @@ void TEditor_F::CreateComponents() {
     windowFont.setPixelSize(11);
     setFont(windowFont);
     driver_ = GuardObject(new TTeX, life_.DriverGuard);
-    options_ = new OptionItems(driver_->IniFileName(), this);
+    options_ = new OptionItems(driver_->Settings(), this);
 
     PageControl_Editor = new QTabWidget(this);
     PageControl_Editor->setObjectName(QStringLiteral("PageControl_Editor"));
@@ -166,10 +164,9 @@ void TEditor_F::CreateComponents() {
         Qt::QueuedConnection);
     files_ = std::make_unique<DocumentFiles>(this, *documents_);
 
-    find_ = new FindCommands(*this, this, *SynEditFile);
     CreateMenus();
-    CreateToolBar();
-    StartTrace::Mark("search, menus, tool bar");
+    find_ = new FindCommands(*this, *SynEditFile);
+    StartTrace::Mark("menus, search");
 
     auto* StatusBarMain = statusBar();
     StatusBarMain->setObjectName(QStringLiteral("StatusBarMain"));
@@ -186,6 +183,8 @@ void TEditor_F::CreateComponents() {
     AddFoldingCommands(Menu(MenuName::Edit), *this);
     project_ = new ProjectFeature(*this, *SynEditFile);
     builds_ = new BuildFeature(*this, *switches_.saveBeforeBuild, project_->Project(), *files_);
+    // The buttons are the menus' items with images, the features' among them.
+    CreateToolBar();
     new TabKeys(this, PageControl_Editor);
     new WindowSnapper(this);
 
@@ -239,17 +238,10 @@ void TEditor_F::CreateMenus() {
                     *item.slot = separator;
                 continue;
             }
-            QAction* action = AddCommand(menu, item.name, QString::fromUtf8(item.caption),
-                                         item.keys, item.command);
-            if (item.image >= 0) {
-                action->setIcon(EditorIcon(item.image));
-                action->setProperty("imageIndex", item.image);
-                withImage_[item.image] = action;
-            }
+            QAction* action = addItem(menu, item.name, QString::fromUtf8(item.caption), item.keys,
+                                      item.image, item.command);
             if (item.slot)
                 *item.slot = action;
-            if (!item.command)
-                action->setEnabled(false);
         }
     };
     const auto addMenu = [this, &append](MenuName which, const char* name, const char* caption,
@@ -264,9 +256,6 @@ void TEditor_F::CreateMenus() {
     QAction* beforeEucKr = nullptr; // Recent files goes above the EUC-KR commands
     // A switch kept in the settings file does its work through its toggled signal.
     const std::function<void()> setting = [] {};
-    const auto build = [this](BuildFeature::Command command) {
-        return [this, command] { builds_->MenuRavoltDoClick(command); };
-    };
 
     QMenu* fileMenu = addMenu(MenuName::File, "pdmenuFileNew", "&File",
                               {
@@ -329,18 +318,6 @@ void TEditor_F::CreateMenus() {
                  [this] { CurrentEditor()->undo(); }},
                 {"menuRedo", "Redo", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z), 7,
                  [this] { CurrentEditor()->redo(); }},
-                {"N6", "-", {}, -1, none},
-                {"menFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), 8,
-                 [this] { find_->menFindClick(false); }},
-                {"menSearchAgain", "&Search again", QKeySequence(Qt::Key_F3), -1,
-                 [this] { find_->menFindClick(true); }},
-                {"menSearchandRepalce", "&Replace", QKeySequence(Qt::CTRL | Qt::Key_R), 9,
-                 [this] { find_->menSearchandRepalceClick(); }},
-                {"menuGoToLine", "&Go to line...", QKeySequence(Qt::CTRL | Qt::Key_G), -1,
-                 [this] { find_->menuGoToLineClick(); }},
-                {"N7", "-", {}, -1, none},
-                {"menRegex", "Regular expression", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F),
-                 -1, [this] { find_->menRegexClick(); }},
             });
     addMenu(MenuName::Options, "Options1", "&Options",
             {
@@ -368,23 +345,11 @@ void TEditor_F::CreateMenus() {
                 {"menuPreferences", "&Preferences…", QKeySequence(Qt::CTRL | Qt::Key_Comma), -1,
                  [this] { menuPreferencesClick(); }},
             });
-    options_->Bind(switches_.openInNewTabs, Section, QStringLiteral("OpenFilesInNewTabs"), false);
-    options_->Bind(switches_.saveBeforeBuild, Section, QStringLiteral("SaveBeforeBuild"), false);
-    options_->Bind(switches_.saveWithoutAsking, Section, QStringLiteral("SaveWithoutAsking"),
-                   false);
-    using Build = BuildFeature::Command;
-    addMenu(
-        MenuName::Build, "View1", "Ravolt",
-        {
-            {"MenuRavoltQuickView", "&Quick view", QKeySequence(Qt::Key_F5), 10,
-             build(Build::QuickView)},
-            {"MenuRavoltCompileOnce", "Compile Once", QKeySequence(Qt::Key_F6), 11,
-             build(Build::CompileOnce)},
-            {"MenuRavoltViewPDF", "view PDF", QKeySequence(Qt::Key_F7), 12, build(Build::ViewPdf)},
-            {"menuRavoltFin", "Finalize", QKeySequence(Qt::Key_F8), 13, build(Build::Finalize)},
-            {"N5", "-", {}, -1, none},
-            {"MenuRavoltFontcache", "font caching", {}, -1, none},
-        });
+    options_->Bind(switches_.openInNewTabs, SettingKeys::OpenFilesInNewTabs);
+    options_->Bind(switches_.saveBeforeBuild, SettingKeys::SaveBeforeBuild);
+    options_->Bind(switches_.saveWithoutAsking, SettingKeys::SaveWithoutAsking);
+    // Its commands are the builds' own.
+    addMenu(MenuName::Build, "View1", "Ravolt", {});
     addMenu(MenuName::Help, "Help1", "&Help",
             {
                 {"menuAbout", "About", {}, -1, [this] { menuAboutClick(); }},
@@ -393,6 +358,29 @@ void TEditor_F::CreateMenus() {
 
 QMenu* TEditor_F::Menu(MenuName menu) const {
     return menus_[int(menu)];
+}
+
+QAction* TEditor_F::addItem(QMenu* menu, const char* name, const QString& caption,
+                            const QKeySequence& keys, int image, std::function<void()> command) {
+    const bool enabled = bool(command);
+    QAction* action = AddCommand(menu, name, caption, keys, std::move(command));
+    if (image >= 0) {
+        action->setIcon(EditorIcon(image));
+        action->setProperty("imageIndex", image);
+        withImage_[image] = action;
+    }
+    action->setEnabled(enabled);
+    return action;
+}
+
+QAction* TEditor_F::AddMenuCommand(MenuName menu, const char* name, const QString& caption,
+                                   const QKeySequence& keys, int image,
+                                   std::function<void()> command) {
+    return addItem(Menu(menu), name, caption, keys, image, std::move(command));
+}
+
+void TEditor_F::AddMenuSeparator(MenuName menu, const char* name) {
+    Menu(menu)->addSeparator()->setObjectName(QString::fromUtf8(name));
 }
 
 void TEditor_F::AddDock(QDockWidget* dock, Qt::DockWidgetArea area) {
@@ -522,7 +510,9 @@ void TEditor_F::FirstInstanceStart(const QStringList& parameters) {
     }
     const CommandLine::FirstStart plan =
         CommandLine::PlanFirstStart(parameters, QDir::currentPath());
-    OpenFile(plan.fileName, false, false);
+    // The file named goes where a file handed over by a later start goes.
+    if (!plan.fileName.isEmpty())
+        ShowFile(plan.fileName, TabChoice::Purpose::HandOff);
     // A start without a file brings the last session's tabs back.
     if (plan.fileName.isEmpty()) {
         QStringList gone;
@@ -530,7 +520,7 @@ void TEditor_F::FirstInstanceStart(const QStringList& parameters) {
             WindowSession::Restore(*this, WindowSession::Read(driver_->IniFileName()), gone);
         // The pane comes back when it was open at the session's end.
         reopenPane_ = !FileNameList().isEmpty() && !FileNameList().first().isEmpty() &&
-                      PdfBeside::WasOpen(driver_->IniFileName());
+                      PdfBeside::WasOpen(driver_->Settings());
         if (!gone.isEmpty())
             statusBar()->showMessage(QStringLiteral("Gone since the last session: %1")
                                          .arg(gone.join(QStringLiteral(", "))),
@@ -545,11 +535,14 @@ void TEditor_F::FirstInstanceStart(const QStringList& parameters) {
     }
 }
 
+const ::Settings& TEditor_F::Settings() const {
+    return driver_->Settings();
+}
+
 void TEditor_F::ApplyEditorFont() {
-    const IniFile ini(driver_->IniFileName());
-    const QString name =
-        ini.ReadString(QStringLiteral("Ravolt"), QStringLiteral("EditorFontName"), QString());
-    const int size = ini.ReadInteger(QStringLiteral("Ravolt"), QStringLiteral("EditorFontSize"), 0);
+    const ::Settings& settings = driver_->Settings();
+    const QString name = settings.Text(SettingKeys::EditorFontName);
+    const int size = settings.Number(SettingKeys::EditorFontSize);
     const QFont font = EditorFont::Choose(name.isEmpty() ? QStringLiteral("gulimche") : name,
                                           size > 0 ? size : 11);
     // Every tab there is (a session's are restored by now) and the first editor, which
@@ -639,6 +632,8 @@ void TEditor_F::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && CurrentEditor()) {
         CurrentEditor()->setFocus();
         CheckFileOnDisk();
+        // The user may have chosen another PDF program meanwhile.
+        driver_->Refresh();
     }
 }
 

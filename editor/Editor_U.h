@@ -67,6 +67,11 @@ public:
     QLabel* StatusPanel(int index) const override { return statusPanels_[index]; }
     OptionItems& Options() const override { return *options_; }
     TTeX& Driver() const override { return *driver_; }
+    QAction* AddMenuCommand(MenuName menu, const char* name, const QString& caption,
+                            const QKeySequence& keys, int image,
+                            std::function<void()> command) override;
+    void AddMenuSeparator(MenuName menu, const char* name) override;
+    const ::Settings& Settings() const override;
     // PlaceFile, then the caret on line (and column) when above 0.
     void ShowAndFocus(const QString& file, int line, int column = 0) override;
     Document* ShowFile(const QString& file, TabChoice::Purpose purpose, int line = 0,
@@ -113,6 +118,10 @@ private:
     void CreateComponents();
     // The menus and their items; the features add theirs after.
     void CreateMenus();
+    // An item of menu with its image (the tool bar's button of that image), disabled
+    // without a command.
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption,
+                     const QKeySequence& keys, int image, std::function<void()> command);
     void CreateToolBar();
     void FormCreate(const QStringList& parameters);
     void FirstInstanceStart(const QStringList& parameters);

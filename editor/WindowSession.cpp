@@ -3,6 +3,7 @@
 #include "Document.h"
 #include "Folding.h"
 #include "IniFile.h"
+#include "Settings.h"
 #include "TSynEdit.h"
 #include "TabDocuments.h"
 #include "TabsFrame.h"
@@ -14,7 +15,7 @@
 namespace WindowSession {
 namespace {
 
-const QString Section = QStringLiteral("PelRavoltSession");
+const QString Section = QString::fromLatin1(SettingKeys::SessionSection);
 
 QString key(int tab, const char* what) {
     return QStringLiteral("Tab%1%2").arg(tab + 1).arg(QLatin1String(what));

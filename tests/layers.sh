@@ -7,11 +7,12 @@ cd "$root"
 
 # Each folder and the folders it may include, bottom first.
 # editor/'s rooms are folders of their own; "editor" is the window at its top.
-below_editor="tex spell pdf platform rules"
+below_editor="driver tex spell pdf platform rules"
 declare -A allowed=(
   [rules]="rules"
   [platform]="platform rules"
   [tex]="tex platform rules"
+  [driver]="driver tex platform rules"
   [spell]="spell platform rules"
   [pdf]="pdf platform rules"
   [editor/text]="editor/text $below_editor"

@@ -10,11 +10,11 @@
 #include "HandOffReceiver.h"
 #include "MessageBoxes.h"
 #include "PdfViewer.h"
-#include "viewers/ViewerBus.h"
 #include "ProcessLife.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
 #include "TestSupport.h"
+#include "viewers/ViewerBus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -99,6 +99,10 @@ class TestRealViewers : public QObject {
     void useDesktopViewer(const char* desktopEntry) {
         writeFile(tmp.filePath(s("config/mimeapps.list")),
                   QByteArray("[Default Applications]\napplication/pdf=") + desktopEntry + '\n');
+        // As when the user comes back to the window from the desktop's settings: the
+        // desktop has seen its file change, and the window asks again.
+        QTRY_COMPARE(DesktopPdfViewer(), QString::fromLatin1(desktopEntry));
+        Peek(*window).Driver().Refresh();
     }
     void openAt(const QString& file, int line) {
         window->OpenFile(file, false, false);

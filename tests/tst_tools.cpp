@@ -9,6 +9,7 @@
 #include "PathText.h"
 #include "Preferences.h"
 #include "Programs.h"
+#include "Settings.h"
 #include "TTeX_U.h"
 #include "TestSupport.h"
 
@@ -69,6 +70,14 @@ class TestTools : public QObject {
                     }
         }
         return all;
+    }
+
+    // The recorded xdg-open still running, or 0.
+    qint64 runningViewer() const {
+        QProcess find;
+        find.start(s("pgrep"), {s("-f"), bin + s("/xdg-open")});
+        find.waitForFinished();
+        return QString::fromLatin1(find.readAllStandardOutput()).section(u'\n', 0, 0).toLongLong();
     }
 
     // The document a command acts on, as the build menu takes it.
@@ -381,6 +390,24 @@ private slots:
         QVERIFY(IniFile(tex->IniFileName()).ValueExists(s("TeXSystem"), s("PDFCloseWhenMakePDF")));
     }
 
+    // Every setting the Preferences dialog offers is a key of the one table, with the
+    // table's fallback; the table's keys are unique.
+    void oneTableOfKeys() {
+        QStringList ids;
+        for (const SettingKey& key : SettingKeys::All())
+            ids << key.Section() + u'/' + key.Name();
+        QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
+        for (const Preference& p : Preferences::All()) {
+            const auto key = std::find_if(
+                SettingKeys::All().begin(), SettingKeys::All().end(),
+                [&](const SettingKey& k) { return k.Section() == p.section && k.Name() == p.key; });
+            QVERIFY2(key != SettingKeys::All().end(), qPrintable(p.key));
+            QCOMPARE(p.fallback, key->Fallback());
+            // Ours are [PelRavolt]'s; the shared sections are the tool chain's.
+            QCOMPARE(key->ours, p.section == u"PelRavolt");
+        }
+    }
+
     void unableToWrite() {
         qputenv("ostrel_bin", QFile::encodeName(tmp.filePath(s("no such folder"))));
         auto tex = driver();
@@ -537,6 +564,12 @@ private slots:
         QCOMPARE(runs()[0].program, s("xdg-open"));
         QCOMPARE(runs()[0].args, QStringList{docs + s("/my paper.pdf")});
         QVERIFY(!runs()[0].ended);
+        // The viewer the desktop started is ended here, its sleep first.
+        const qint64 viewer = runningViewer();
+        QVERIFY(viewer > 0);
+        QProcess::execute(s("pkill"), {s("-P"), QString::number(viewer)});
+        QProcess::execute(s("kill"), {QString::number(viewer)});
+        QTRY_COMPARE(runningViewer(), 0);
     }
 
     void standInsBuildAKoreanDocumentWithTheRealTeX() {

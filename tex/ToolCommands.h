@@ -40,9 +40,6 @@ QString FinalBuildArguments(const QString& baseName, bool syncTeX = false, bool 
 
 // The value of userDefinedPDFViewer that chooses the window's own PDF pane.
 inline const QString PaneViewerName = QStringLiteral("PelRavolt");
-// Where the pane's own switch is kept: [PelRavolt] PdfPane (1 on, 0 off).
-inline const QString PaneSection = QStringLiteral("PelRavolt");
-inline const QString PaneKey = QStringLiteral("PdfPane");
 
 // The forward-search source: the edited file's name when it lies in the PDF's
 // folder, a path relative to it (with "/") below it, its full path elsewhere; in

@@ -1,6 +1,7 @@
 #include "RecentFiles.h"
 
 #include "IniFile.h"
+#include "Settings.h"
 
 #include <QAction>
 #include <QDir>
@@ -10,7 +11,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("RecentFiles");
+const QString Section = QString::fromLatin1(SettingKeys::RecentFilesSection);
 
 QString keyOf(int i) {
     return QStringLiteral("File") + QString::number(i + 1);

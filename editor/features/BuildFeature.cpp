@@ -49,6 +49,23 @@ BuildFeature::BuildFeature(WindowFrame& frame, const QAction& saveBeforeBuild,
     connect(results_, &BuildResultsDock::EntryActivated, this,
             [this](const QString& file, int line) { frame_.ShowAndFocus(file, line); });
 
+    // The build menu: the four commands on the shown tab.
+    using Menu = WindowFrame::MenuName;
+    const auto command = [this](Command which) {
+        return [this, which] { MenuRavoltDoClick(which); };
+    };
+    frame.AddMenuCommand(Menu::Build, "MenuRavoltQuickView", QStringLiteral("&Quick view"),
+                         QKeySequence(Qt::Key_F5), 10, command(Command::QuickView));
+    frame.AddMenuCommand(Menu::Build, "MenuRavoltCompileOnce", QStringLiteral("Compile Once"),
+                         QKeySequence(Qt::Key_F6), 11, command(Command::CompileOnce));
+    frame.AddMenuCommand(Menu::Build, "MenuRavoltViewPDF", QStringLiteral("view PDF"),
+                         QKeySequence(Qt::Key_F7), 12, command(Command::ViewPdf));
+    frame.AddMenuCommand(Menu::Build, "menuRavoltFin", QStringLiteral("Finalize"),
+                         QKeySequence(Qt::Key_F8), 13, command(Command::Finalize));
+    frame.AddMenuSeparator(Menu::Build, "N5");
+    frame.AddMenuCommand(Menu::Build, "MenuRavoltFontcache", QStringLiteral("font caching"), {}, -1,
+                         {});
+
     // The driver's runs go to the sessions; what it has to say, to the results.
     driver_.Runs = sessions_;
     driver_.Console = console_;

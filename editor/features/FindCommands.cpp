@@ -7,7 +7,10 @@
 #include "TFindDialog.h"
 #include "TSynEdit.h"
 #include "TabsFrame.h"
+#include "WindowFrame.h"
 #include "WordRules.h"
+
+#include <QMainWindow>
 
 namespace {
 
@@ -30,9 +33,11 @@ SearchOptions fromDialog(TFindDialog::Options options) {
 
 } // namespace
 
-FindCommands::FindCommands(TabsFrame& tabs, QWidget* window, TSynEdit& firstEditor)
-    : QObject(window), SynEditSearch_(std::make_unique<SynEditSearch>()),
-      SynEditRegexSearch_(std::make_unique<SynEditRegexSearch>()), tabs_(tabs), window_(window) {
+FindCommands::FindCommands(WindowFrame& frame, TSynEdit& firstEditor)
+    : QObject(&frame.Window()), SynEditSearch_(std::make_unique<SynEditSearch>()),
+      SynEditRegexSearch_(std::make_unique<SynEditRegexSearch>()), tabs_(frame),
+      window_(&frame.Window()) {
+    QWidget* window = window_;
     firstEditor.SearchEngine = SynEditSearch_.get();
     FindDialog = new TFindDialog(false, QStringLiteral("Find"), window);
     FindDialog->setObjectName(QStringLiteral("FindDialog"));
@@ -48,6 +53,22 @@ FindCommands::FindCommands(TabsFrame& tabs, QWidget* window, TSynEdit& firstEdit
             [this] { Guarded([this] { ReplaceDialogReplace(); }); });
     connect(RegExDialog, &TFindDialog::OnFind, this,
             [this] { Guarded([this] { RegExDialogFind(); }); });
+
+    using Menu = WindowFrame::MenuName;
+    frame.AddMenuSeparator(Menu::Edit, "N6");
+    frame.AddMenuCommand(Menu::Edit, "menFind", QStringLiteral("&Find"),
+                         QKeySequence(Qt::CTRL | Qt::Key_F), 8, [this] { menFindClick(false); });
+    frame.AddMenuCommand(Menu::Edit, "menSearchAgain", QStringLiteral("&Search again"),
+                         QKeySequence(Qt::Key_F3), -1, [this] { menFindClick(true); });
+    frame.AddMenuCommand(Menu::Edit, "menSearchandRepalce", QStringLiteral("&Replace"),
+                         QKeySequence(Qt::CTRL | Qt::Key_R), 9,
+                         [this] { menSearchandRepalceClick(); });
+    frame.AddMenuCommand(Menu::Edit, "menuGoToLine", QStringLiteral("&Go to line..."),
+                         QKeySequence(Qt::CTRL | Qt::Key_G), -1, [this] { menuGoToLineClick(); });
+    frame.AddMenuSeparator(Menu::Edit, "N7");
+    frame.AddMenuCommand(Menu::Edit, "menRegex", QStringLiteral("Regular expression"),
+                         QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), -1,
+                         [this] { menRegexClick(); });
 }
 
 FindCommands::~FindCommands() = default;

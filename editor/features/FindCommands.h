@@ -11,13 +11,15 @@ class SynEditSearch;
 class TFindDialog;
 class TSynEdit;
 class TabsFrame;
+class WindowFrame;
 
 // Find, find again, replace, regular-expression find and go to line in the shown tab:
-// the Edit menu's search items hand their work here, with their dialogs.
+// the Edit menu's search items, with their dialogs.
 class FindCommands final : public QObject {
     Q_OBJECT
 public:
-    FindCommands(TabsFrame& tabs, QWidget* window, TSynEdit& firstEditor);
+    // Adds the search items to the Edit menu.
+    FindCommands(WindowFrame& frame, TSynEdit& firstEditor);
     ~FindCommands() override;
 
     // Find (Ctrl+F) takes the selected text or the word at the caret; Search again

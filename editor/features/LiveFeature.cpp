@@ -1,4 +1,5 @@
 #include "LiveFeature.h"
+#include "Settings.h"
 
 #include "FrameCommands.h"
 #include "LivePreview.h"
@@ -23,5 +24,5 @@ LiveFeature::LiveFeature(WindowFrame& frame, PdfPane& pane, BuildResultsDock& re
     toolBar->addAction(item);
     toolBar->widgetForAction(item)->setObjectName(QStringLiteral("ToolButtonLive"));
     connect(item, &QAction::toggled, live_, [this](bool on) { live_->SetOn(on); });
-    frame.Options().Bind(item, QStringLiteral("PelRavolt"), QStringLiteral("LivePreview"), false);
+    frame.Options().Bind(item, SettingKeys::LivePreview);
 }

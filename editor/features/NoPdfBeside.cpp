@@ -15,7 +15,7 @@ bool PdfBeside::Built() {
     return false;
 }
 
-bool PdfBeside::WasOpen(const QString&) {
+bool PdfBeside::WasOpen(const Settings&) {
     return false;
 }
 

@@ -1,29 +1,24 @@
 #include "OptionItems.h"
 
-#include "IniFile.h"
+#include "Settings.h"
 
 #include <QAction>
 
-OptionItems::OptionItems(QString iniFile, QObject* parent)
-    : QObject(parent), iniFile_(std::move(iniFile)) {}
+OptionItems::OptionItems(const Settings& settings, QObject* parent)
+    : QObject(parent), settings_(settings) {}
 
-void OptionItems::Bind(QAction* item, const QString& section, const QString& key, bool fallback) {
+void OptionItems::Bind(QAction* item, const SettingKey& key) {
     item->setCheckable(true);
-    item->setChecked(IniFile(iniFile_).ReadBool(section, key, fallback));
-    connect(item, &QAction::toggled, this, [this, section, key](bool on) {
-        IniFile ini(iniFile_);
-        if (ini.ReadBool(section, key, !on) != on) {
-            IniFile::MakeFolderFor(iniFile_);
-            ini.WriteBool(section, key, on);
-        }
+    item->setChecked(settings_.Switch(key));
+    connect(item, &QAction::toggled, this, [this, &key](bool on) {
+        if (settings_.Switch(key) != on)
+            settings_.SetSwitch(key, on);
     });
-    items_.append({item, section, key, fallback});
+    items_.append({item, &key});
 }
 
 void OptionItems::Reread() {
-    const IniFile ini(iniFile_);
     for (const Item& item : items_)
-        if (item.action->isEnabled() &&
-            ini.ReadBool(item.section, item.key, item.fallback) != item.action->isChecked())
+        if (item.action->isEnabled() && settings_.Switch(*item.key) != item.action->isChecked())
             item.action->trigger();
 }

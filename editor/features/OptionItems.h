@@ -5,6 +5,8 @@
 #include <QString>
 
 class QAction;
+class Settings;
+struct SettingKey;
 
 // The switches of the Options menu that are settings: each a checkable item whose
 // state is one key of the INI file, read when it is bound and written whenever it is
@@ -12,11 +14,11 @@ class QAction;
 class OptionItems : public QObject {
     Q_OBJECT
 public:
-    OptionItems(QString iniFile, QObject* parent);
+    OptionItems(const Settings& settings, QObject* parent);
 
-    // item becomes checkable and checked as the key says (fallback when unset); the
+    // item becomes checkable and checked as the key says (its fallback when unset); the
     // item's own handlers see that first state as a toggle like any other.
-    void Bind(QAction* item, const QString& section, const QString& key, bool fallback);
+    void Bind(QAction* item, const SettingKey& key);
 
     // After the file was written elsewhere (the Preferences dialog): every item whose
     // key now says otherwise is flipped as a user's choice would flip it.
@@ -25,10 +27,8 @@ public:
 private:
     struct Item {
         QAction* action;
-        QString section;
-        QString key;
-        bool fallback;
+        const SettingKey* key;
     };
-    QString iniFile_;
+    const Settings& settings_;
     QList<Item> items_;
 };

@@ -34,8 +34,8 @@ bool PdfBeside::Built() {
     return true;
 }
 
-bool PdfBeside::WasOpen(const QString& iniFile) {
-    return PdfPane::KeptWidth(iniFile) > 0;
+bool PdfBeside::WasOpen(const Settings& settings) {
+    return PdfPane::KeptWidth(settings) > 0;
 }
 
 PdfPane* PdfBeside::Pane() const {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class Settings;
 class BuildFeature;
 class LiveFeature;
 class LivePreview;
@@ -28,7 +29,7 @@ public:
     // Whether this build has them.
     static bool Built();
     // Whether the last session ended with the pane open.
-    static bool WasOpen(const QString& iniFile);
+    static bool WasOpen(const Settings& settings);
 
     // Null where there is no pane (and before AddLive for the live preview).
     PdfPane* Pane() const;

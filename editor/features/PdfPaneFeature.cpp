@@ -1,4 +1,5 @@
 #include "PdfPaneFeature.h"
+#include "Settings.h"
 
 #include "Document.h"
 #include "FrameCommands.h"
@@ -41,10 +42,10 @@ PdfPaneFeature::PdfPaneFeature(WindowFrame& frame) : QObject(&frame.Window()), f
     toolBar->addAction(toggle);
     toolBar->widgetForAction(toggle)->setObjectName(QStringLiteral("ToolButtonPdfPane"));
     driver.HasPane = true;
-    pane_->ReadChoices(driver.IniFileName());
+    pane_->ReadChoices(frame.Settings());
     // Each time the pane opens (a build, live preview, the tool bar), as wide as the
     // reader left it, else half of the window: a page readable beside the text.
-    auto width = std::make_shared<int>(PdfPane::KeptWidth(driver.IniFileName()));
+    auto width = std::make_shared<int>(PdfPane::KeptWidth(frame.Settings()));
     connect(pane_, &QDockWidget::visibilityChanged, this, [this, width, &window](bool visible) {
         if (!visible) {
             *width = pane_->width();
@@ -84,10 +85,9 @@ PdfPaneFeature::PdfPaneFeature(WindowFrame& frame) : QObject(&frame.Window()), f
     connect(item, &QAction::triggered, this, [this](bool on) {
         // Off names no viewer (the desktop's then shows PDFs) and says so in a key of
         // our own, so that the pane is not chosen again by default.
-        IniFile ini(frame_.Driver().IniFileName());
-        ini.WriteString(QStringLiteral("TeXSystem"), QStringLiteral("userDefinedPDFViewer"),
-                        on ? PaneViewerName : QString());
-        ini.WriteBool(PaneSection, PaneKey, on);
+        const ::Settings& settings = frame_.Settings();
+        settings.SetText(SettingKeys::UserPdfViewer, on ? PaneViewerName : QString());
+        settings.SetSwitch(SettingKeys::PdfPane, on);
         if (!on)
             pane_->hide();
     });
@@ -119,5 +119,5 @@ void PdfPaneFeature::Reopen() {
 }
 
 void PdfPaneFeature::KeepChoices() const {
-    pane_->KeepChoices(frame_.Driver().IniFileName());
+    pane_->KeepChoices(frame_.Settings());
 }

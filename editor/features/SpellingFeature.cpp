@@ -9,19 +9,15 @@
 #include "WindowFrame.h"
 #include "WordRules.h"
 
+#include "Settings.h"
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+
 #include <QMainWindow>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QTimer>
-
-namespace {
-
-const QString Section = QStringLiteral("PelRavolt");
-
-} // namespace
 
 SpellingFeature::SpellingFeature(WindowFrame& frame, TSynEdit& firstEditor)
     : QObject(&frame.Window()), frame_(frame), firstEditor_(firstEditor) {
@@ -34,8 +30,8 @@ SpellingFeature::SpellingFeature(WindowFrame& frame, TSynEdit& firstEditor)
         options, "MenuSpellerenUS", QStringLiteral("Speller en_US"), {},
         [this] { MenuSpeller(spellerEn_); }, top);
     options->insertSeparator(top)->setObjectName(QStringLiteral("N8"));
-    frame.Options().Bind(spellerKo_, Section, QStringLiteral("SpellerkoKR"), false);
-    frame.Options().Bind(spellerEn_, Section, QStringLiteral("SpellerenUS"), false);
+    frame.Options().Bind(spellerKo_, SettingKeys::SpellerKo);
+    frame.Options().Bind(spellerEn_, SettingKeys::SpellerEn);
 
     PopupMenuOnEdit_ = new QMenu(&frame.Window());
     PopupMenuOnEdit_->setObjectName(QStringLiteral("PopupMenuOnEdit"));

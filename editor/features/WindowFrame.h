@@ -3,15 +3,20 @@
 #include "TabChoice.h"
 #include "TabsFrame.h"
 
+#include <QKeySequence>
 #include <Qt>
 
+#include <functional>
+
 class Document;
+class QAction;
 class QDockWidget;
 class QLabel;
 class QMainWindow;
 class QMenu;
 class QToolBar;
 class OptionItems;
+class Settings;
 class TTeX;
 
 // What the window offers the features that plug into it (spelling, the project's
@@ -24,6 +29,14 @@ public:
     // The menus of the menu bar.
     enum class MenuName { File, Edit, Options, Build, Help };
     virtual QMenu* Menu(MenuName menu) const = 0;
+    // Adds a command at the end of menu: an item named name (the component name it is
+    // known by) with caption and keys that runs command (Guarded; an empty one leaves
+    // the item disabled). With an image (0 to 13) it is also that button of the tool
+    // bar.
+    virtual QAction* AddMenuCommand(MenuName menu, const char* name, const QString& caption,
+                                    const QKeySequence& keys, int image,
+                                    std::function<void()> command) = 0;
+    virtual void AddMenuSeparator(MenuName menu, const char* name) = 0;
     virtual QToolBar* ToolBar() const = 0;
     // The window as the parent of dialogs and docks, and for laying docks out.
     virtual QMainWindow& Window() = 0;
@@ -31,6 +44,8 @@ public:
     // The status bar's panel 0 to 3 (file, caret, font, spellers).
     virtual QLabel* StatusPanel(int index) const = 0;
     virtual OptionItems& Options() const = 0;
+    // The settings file, through the keys of its table.
+    virtual const ::Settings& Settings() const = 0;
     virtual TTeX& Driver() const = 0;
     // Shows file in a tab chosen for purpose, the caret on line and column when above
     // 0; nullptr when it is not shown.

@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "PdfPages.h"
 #include "PdfView.h"
+#include "Settings.h"
 #include "SyncTeXData.h"
 
 #include <QAction>
@@ -160,39 +161,32 @@ void PdfPane::showPlace() {
                        .arg(std::lround(view_->Zoom() * 100 * 72 / logicalDpiX())));
 }
 
-namespace {
-
-const QString ChoicesSection = QStringLiteral("PelRavolt");
-const QString DarkKey = QStringLiteral("PdfDark");
-const QString FitKey = QStringLiteral("PdfFit");
-const QString ZoomKey = QStringLiteral("PdfZoom");
-const QString WidthKey = QStringLiteral("PdfWidth");
-
-} // namespace
-
-void PdfPane::ReadChoices(const QString& iniFile) {
-    const IniFile ini(iniFile);
-    dark_->setChecked(ini.ReadBool(ChoicesSection, DarkKey, false));
+void PdfPane::ReadChoices(const Settings& settings) {
+    using namespace SettingKeys;
+    dark_->setChecked(settings.Switch(PdfDark));
+    const IniFile ini = settings.Ini();
     const auto fit =
-        PdfView::Fit(ini.ReadInteger(ChoicesSection, FitKey, int(PdfView::Fit::Width)));
-    const double zoom = ini.ReadString(ChoicesSection, ZoomKey, QString()).toDouble();
+        PdfView::Fit(ini.ReadInteger(PdfFit.Section(), PdfFit.Name(), int(PdfView::Fit::Width)));
+    const double zoom = settings.Text(PdfZoom).toDouble();
     if (fit == PdfView::Fit::None && zoom > 0)
         view_->SetZoom(zoom);
     else
         view_->SetFit(fit == PdfView::Fit::Page ? fit : PdfView::Fit::Width);
 }
 
-void PdfPane::KeepChoices(const QString& iniFile) const {
-    const bool dark = dark_->isChecked();
-    IniFile(iniFile).WriteStrings(ChoicesSection,
-                                  {{DarkKey, dark ? QStringLiteral("1") : QStringLiteral("0")},
-                                   {FitKey, QString::number(int(view_->CurrentFit()))},
-                                   {ZoomKey, QString::number(view_->Zoom())},
-                                   {WidthKey, QString::number(isVisible() ? width() : 0)}});
+void PdfPane::KeepChoices(const Settings& settings) const {
+    using namespace SettingKeys;
+    // Of one section: written at once.
+    settings.ForWriting().WriteStrings(
+        PdfDark.Section(),
+        {{PdfDark.Name(), dark_->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+         {PdfFit.Name(), QString::number(int(view_->CurrentFit()))},
+         {PdfZoom.Name(), QString::number(view_->Zoom())},
+         {PdfWidth.Name(), QString::number(isVisible() ? width() : 0)}});
 }
 
-int PdfPane::KeptWidth(const QString& iniFile) {
-    return IniFile(iniFile).ReadInteger(ChoicesSection, WidthKey, 0);
+int PdfPane::KeptWidth(const Settings& settings) {
+    return settings.Number(SettingKeys::PdfWidth);
 }
 
 bool PdfPane::Busy() const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class Settings;
 class PdfPages;
 struct PdfLink;
 class PdfView;
@@ -52,10 +53,10 @@ public:
     // What the reader chose (dark pages, the fit or zoom, the pane's width), kept in
     // the settings file's [PelRavolt] section at the window's end and read back at
     // its start.
-    void ReadChoices(const QString& iniFile);
-    void KeepChoices(const QString& iniFile) const;
+    void ReadChoices(const Settings& settings);
+    void KeepChoices(const Settings& settings) const;
     // The width the reader left the pane at, or 0.
-    static int KeptWidth(const QString& iniFile);
+    static int KeptWidth(const Settings& settings);
 
     // How long a PDF changed by another program must be still before it is read.
     static constexpr int StillMs = 300;

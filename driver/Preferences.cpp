@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "Programs.h"
+#include "Settings.h"
 #include "ToolCommands.h"
 
 #include <QFileInfo>
@@ -12,89 +13,75 @@ namespace {
 using Kind = Preference::Kind;
 
 QList<Preference> make() {
-    const QString own = QStringLiteral("PelRavolt");
-    const QString tex = QStringLiteral("TeXSystem");
-    const QString ravolt = QStringLiteral("Ravolt");
+    using namespace SettingKeys;
     QList<Preference> all;
-    const auto add = [&](const char* group, const QString& section, const char* key, Kind kind,
-                         const char* label, const char* help, const char* fallback) {
+    const auto add = [&](const char* group, const SettingKey& key, Kind kind, const char* label,
+                         const char* help) {
         Preference p;
         p.group = QString::fromUtf8(group);
-        p.section = section;
-        p.key = QString::fromUtf8(key);
+        p.section = key.Section();
+        p.key = key.Name();
         p.kind = kind;
         p.label = QString::fromUtf8(label);
         p.help = QString::fromUtf8(help);
-        p.fallback = QString::fromUtf8(fallback);
+        p.fallback = key.Fallback();
         all.append(p);
         return &all.last();
     };
-    add("Build", own, "SaveBeforeBuild", Kind::Switch, "Save before building",
+    add("Build", SaveBeforeBuild, Kind::Switch, "Save before building",
         "F5, F6, F7 and F8 first save every changed file of the project in its own encoding "
-        "and line breaks. An untitled text still asks for a name.",
-        "0");
-    add("Build", own, "LivePreview", Kind::Switch, "Live preview",
+        "and line breaks. An untitled text still asks for a name.");
+    add("Build", LivePreview, Kind::Switch, "Live preview",
         "The PDF beside the text follows the typing, built in a folder of its own without "
-        "saving.",
-        "0")
+        "saving.")
         ->pane = Preference::Pane::With;
-    add("Build", tex, "PDFCloseWhenMakePDF", Kind::Switch, "Close the PDF before a build",
+    add("Build", ClosePdf, Kind::Switch, "Close the PDF before a build",
         "A viewer that locks the PDF (Adobe Reader, Foxit) is asked to let it go before "
-        "XeLaTeX writes it again.",
-        "1");
+        "XeLaTeX writes it again.");
     Preference* system =
-        add("Build", tex, "InstalledSystem", Kind::Choice, "TeX system",
+        add("Build", InstalledSystem, Kind::Choice, "TeX system",
             "TEXLIVE: builds ask XeLaTeX for SyncTeX data with TeX Live's options. The program "
-            "always counts as TeX Live when it is installed in a TeX Live folder.",
-            "");
+            "always counts as TeX Live when it is installed in a TeX Live folder.");
     system->choices = {QString(), QStringLiteral("TEXLIVE")};
     Preference* viewer =
-        add("Viewer", tex, "userDefinedPDFViewer", Kind::Program, "PDF viewer",
+        add("Viewer", UserPdfViewer, Kind::Program, "PDF viewer",
             "Empty: the pane beside the text, or the desktop's viewer when it can jump to the "
             "caret's place. PelRavolt: always the pane. okular, zathura, evince or qpdfview: "
-            "that viewer, following the caret. Any other program is started with the PDF.",
-            "");
+            "that viewer, following the caret. Any other program is started with the PDF.");
     viewer->choices = {PaneViewerName, QStringLiteral("Ravolt")};
     viewer->pane = Preference::Pane::With;
     Preference* program =
-        add("Viewer", tex, "userDefinedPDFViewer", Kind::Program, "PDF viewer",
+        add("Viewer", UserPdfViewer, Kind::Program, "PDF viewer",
             "Empty: the program PDF files open with, through pdfopen. SumatraPDF (its "
             "path): it follows the caret and jumps back to the text. Any other program is "
-            "started with the PDF.",
-            "");
+            "started with the PDF.");
     program->choices = {QStringLiteral("Ravolt")};
     program->pane = Preference::Pane::Without;
-    add("Viewer", PaneSection, "PdfPane", Kind::Switch, "Use the PDF pane",
+    add("Viewer", PdfPane, Kind::Switch, "Use the PDF pane",
         "With no viewer named, the PDF is shown in the pane beside the text. Off: in the "
-        "desktop's viewer.",
-        "1")
+        "desktop's viewer.")
         ->pane = Preference::Pane::With;
-    add("Editor", ravolt, "EditorFontName", Kind::Font, "Editor font",
+    add("Editor", EditorFontName, Kind::Font, "Editor font",
         "The font of every tab. A font for Korean whose backslash is a backslash (not ₩) "
-        "suits TeX best.",
-        "");
-    Preference* size = add("Editor", ravolt, "EditorFontSize", Kind::Number, "Font size",
-                           "In points; Default is 11.", "0");
+        "suits TeX best.");
+    Preference* size =
+        add("Editor", EditorFontSize, Kind::Number, "Font size", "In points; Default is 11.");
     size->minimum = 6;
     size->maximum = 72;
-    add("Spelling", own, "SpellerkoKR", Kind::Switch, "Check Korean spelling (ko_KR)",
+    add("Spelling", SpellerKo, Kind::Switch, "Check Korean spelling (ko_KR)",
         "Kept from one start to the next: switched in the Options menu, it is on or off "
-        "the next time too.",
-        "0");
-    add("Spelling", own, "SpellerenUS", Kind::Switch, "Check English spelling (en_US)",
-        "Kept from one start to the next, like the Korean speller.", "0");
-    add("Spelling", ravolt, "EditorDictionaryPath", Kind::Folder, "Dictionary folder",
+        "the next time too.");
+    add("Spelling", SpellerEn, Kind::Switch, "Check English spelling (en_US)",
+        "Kept from one start to the next, like the Korean speller.");
+    add("Spelling", DictionaryPath, Kind::Folder, "Dictionary folder",
         "The folder of the Hunspell dictionaries (ko.dic, en_US.dic). Empty: the folder "
-        "hunspell beside the program, else the system's dictionaries.",
-        "");
-    add("Files", own, "SaveWithoutAsking", Kind::Switch, "Save without asking for a name",
+        "hunspell beside the program, else the system's dictionaries.");
+    add("Files", SaveWithoutAsking, Kind::Switch, "Save without asking for a name",
         "Ctrl+S writes a file that has a name in its own encoding, mark and line breaks; "
-        "the Save dialog only for an untitled text. Save (EUC-KR) and Save as… still ask.",
-        "0");
-    add("Files", own, "OpenFilesInNewTabs", Kind::Switch, "Open files in new tabs",
+        "the Save dialog only for an untitled text. Save (EUC-KR) and Save as… still ask.");
+    add("Files", OpenFilesInNewTabs, Kind::Switch, "Open files in new tabs",
         "Every file opened gets a tab of its own; otherwise the active tab takes it when it "
-        "holds no unsaved text.",
-        "0");
+        "holds no unsaved text.");
     return all;
 }
 

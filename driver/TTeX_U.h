@@ -4,6 +4,7 @@
 #include "DesktopAnswers.h"
 #include "Programs.h"
 #include "RunHost.h"
+#include "Settings.h"
 
 #include <QObject>
 #include <QProcessEnvironment>
@@ -47,6 +48,8 @@ public:
 
     // --- Settings.
     QString IniFileName() const;
+    // The settings file IniFileName names, through the keys of its table.
+    const ::Settings& Settings() const { return settings_; }
     // A folder of Hunspell dictionaries, or empty. Callers add "/" and the file name.
     QString DictionaryFolder() const;
     // Fills the record; writes the two TeXSystem keys when missing (throws
@@ -57,6 +60,12 @@ public:
     void ReadTeXSystem(TTeXSystem& system);
     // Asks the programs and the desktop again (the settings changed).
     void AskAgain();
+    // Asks again when asked before: the desktop's choices may have changed while the
+    // window was in the back.
+    void Refresh() {
+        if (asked_)
+            AskAgain();
+    }
     DesktopAnswers& Answers() const { return *answers_; }
 
     // --- Running outside programs.
@@ -154,6 +163,7 @@ private:
     int actionDepth_ = 0;
     std::optional<TTeXSystem> actionSystem_;
 
+    ::Settings settings_;
     DesktopAnswers* answers_;
     bool asked_ = false;
     // What a command reads of the answers, beside the desktop's PDF program: what

@@ -2,6 +2,7 @@
 #include "IniFile.h"
 #include "PathText.h"
 #include "ProgramIdentity.h"
+#include "Settings.h"
 #include "TTeX_U.h"
 #include "ToolCommands.h"
 #include "UserSettings.h"
@@ -12,9 +13,6 @@
 #include <stdexcept>
 
 namespace {
-
-const QString Ravolt = QStringLiteral("Ravolt");
-const QString TeXSystemSection = QStringLiteral("TeXSystem");
 
 // OSTREL_BIN in any letter case, as Windows matches variable names.
 QString distributionBin() {
@@ -42,9 +40,7 @@ QString TTeX::IniFileName() const {
 }
 
 QString TTeX::DictionaryFolder() const {
-    const QString configured =
-        IniFile(IniFileName())
-            .ReadString(Ravolt, QStringLiteral("EditorDictionaryPath"), QString());
+    const QString configured = settings_.Text(SettingKeys::DictionaryPath);
     if (!configured.isEmpty() && QFileInfo(configured).isDir())
         return configured;
     const QString programFolder = QFileInfo(ExpandFileName(ProgramFile)).absolutePath();
@@ -73,42 +69,32 @@ void TTeX::ReadTeXSystem(TTeXSystem& system) {
         system = *actionSystem_;
         return;
     }
-    const QString fileName = IniFileName();
+    const QString fileName = settings_.File();
     IniFile ini(fileName);
-    const auto writeFailed = [&] {
-        return std::runtime_error(
-            QStringLiteral("Unable to write to %1").arg(fileName).toStdString());
-    };
-    const auto writable = [&] {
-        // The user's configuration folder is made on the first write; other places
-        // are the installation's.
-        if (fileName == UserSettings::IniFile())
-            IniFile::MakeFolderFor(fileName);
+    using namespace SettingKeys;
+    // The two keys the tool chain's programs expect are written when missing.
+    const auto ensure = [&](const SettingKey& key) {
+        if (ini.ValueExists(key.Section(), key.Name()))
+            return;
+        if (!settings_.ForWriting().WriteString(key.Section(), key.Name(), key.Fallback()))
+            throw std::runtime_error(
+                QStringLiteral("Unable to write to %1").arg(fileName).toStdString());
+        ini = IniFile(fileName);
     };
 
     if (ProgramIdentity::PathContains(ProgramFile, QStringLiteral("TEXLIVE")))
         system.IsTeXLive = true;
     else
-        system.IsTeXLive =
-            ProgramIdentity::AsciiUpper(ini.ReadString(
-                TeXSystemSection, QStringLiteral("InstalledSystem"), QString())) == u"TEXLIVE";
+        system.IsTeXLive = ProgramIdentity::AsciiUpper(
+                               ini.ReadString(InstalledSystem.Section(), InstalledSystem.Name(),
+                                              InstalledSystem.Fallback())) == u"TEXLIVE";
 
-    const QString viewer = QStringLiteral("userDefinedPDFViewer");
-    if (!ini.ValueExists(TeXSystemSection, viewer)) {
-        writable();
-        if (!ini.WriteString(TeXSystemSection, viewer, QString()))
-            throw writeFailed();
-    }
-    system.userDefinedPDFViewer = ini.ReadString(TeXSystemSection, viewer, QString());
-
-    const QString close = QStringLiteral("PDFCloseWhenMakePDF");
-    if (!ini.ValueExists(TeXSystemSection, close)) {
-        writable();
-        if (!ini.WriteBool(TeXSystemSection, close, true))
-            throw writeFailed();
-    }
-    system.PDFCloseWhenMakePDF = ini.ReadBool(TeXSystemSection, close, true);
-    system.PaneSwitchedOff = !ini.ReadBool(PaneSection, PaneKey, true);
+    ensure(UserPdfViewer);
+    system.userDefinedPDFViewer =
+        ini.ReadString(UserPdfViewer.Section(), UserPdfViewer.Name(), UserPdfViewer.Fallback());
+    ensure(ClosePdf);
+    system.PDFCloseWhenMakePDF = ini.ReadBool(ClosePdf.Section(), ClosePdf.Name(), true);
+    system.PaneSwitchedOff = !ini.ReadBool(PdfPane.Section(), PdfPane.Name(), true);
 
     if (!asked_)
         AskAgain();

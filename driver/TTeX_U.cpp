@@ -7,7 +7,9 @@
 
 #include <QFileInfo>
 
-TTeX::TTeX() : ProgramFile(ProgramIdentity::ExecutablePath()), answers_(new DesktopAnswers(this)) {
+TTeX::TTeX()
+    : ProgramFile(ProgramIdentity::ExecutablePath()), settings_([this] { return IniFileName(); }),
+      answers_(new DesktopAnswers(this)) {
     DistFolder = QFileInfo(ProgramFile).absolutePath() + QStringLiteral("/dist");
     if (!QFileInfo(DistFolder).isDir())
         DistFolder.clear();
