@@ -1,7 +1,8 @@
 #include "WarmTeX.h"
 
-#include "ChildProcess.h"
 #include "NamedPipe.h"
+#include "PathText.h"
+#include "Programs.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,16 +66,20 @@ void WarmTeX::Start(const Plan& plan) {
         "}\n");
     if (!out.commit())
         return;
-    auto* process = new QProcess(this);
-    process->setProcessEnvironment(plan.environment);
-    process->setWorkingDirectory(plan.folder);
-    process->setProgram(plan.program);
-    process->setArguments(plan.arguments + QStringList{QDir(plan.folder).relativeFilePath(main)});
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
+    ProgramStart start;
+    start.arguments = plan.arguments + QStringList{QDir(plan.folder).relativeFilePath(main)};
+    start.commandLine = plan.program;
+    for (const QString& argument : *start.arguments)
+        start.commandLine += u' ' + QuotePath(argument);
+    start.workDir = plan.folder;
+    start.environment = plan.environment;
+    start.shown = false;
+    start.quiet = true;
     // It waits without end: it must not outlive the program, however that ends.
-    ChildProcess::PrivateAndEndsWithThisProgram(*process);
+    start.privateRun = true;
+    QProcess* process = NewProcess(start, this);
+    if (!process)
+        return;
     waiting_ = false;
     connect(process, &QProcess::finished, this, [this, process] {
         if (process != process_)

@@ -43,6 +43,13 @@ QProcess* NewProcess(const ProgramStart& start, QObject* parent) {
     ChildProcess::KeepsArgumentsText(*process, ArgumentsText(start.commandLine));
     process->setWorkingDirectory(start.workDir);
     process->setProcessEnvironment(start.environment);
+    if (start.quiet) {
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+    }
+    if (start.privateRun)
+        ChildProcess::PrivateAndEndsWithThisProgram(*process);
     return process;
 }
 

@@ -31,6 +31,10 @@ struct ProgramStart {
     std::optional<QStringList> arguments;
     QString workDir;
     bool shown = true;
+    // No input, and the output discarded (a run nobody reads).
+    bool quiet = false;
+    // What it writes is the user's alone (umask 077), and it ends with this program.
+    bool privateRun = false;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     ConsoleHost* console = nullptr; // shown runs get a page here when given
 };
@@ -40,7 +44,8 @@ struct ProgramStart {
 QString ResolveProgram(const QString& program, const QProcessEnvironment& environment);
 
 // A process set up for start (program found on its PATH, arguments, working folder,
-// environment), not yet started; null when its program cannot be found.
+// environment, quiet and private as asked), not yet started; null when its program
+// cannot be found. Every run the program makes itself is made here.
 QProcess* NewProcess(const ProgramStart& start, QObject* parent = nullptr);
 
 // The shell's "open" verb: starts the program and returns at once. A hidden run has

@@ -3,7 +3,6 @@
 
 #include "BuildResultsDock.h"
 #include "BuildSession.h"
-#include "ChildProcess.h"
 #include "Document.h"
 #include "IncludeOnly.h"
 #include "LiveShadow.h"
@@ -12,6 +11,7 @@
 #include "PdfView.h"
 #include "PowerState.h"
 #include "PrivateFolder.h"
+#include "Programs.h"
 #include "SyncTeXData.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
@@ -341,15 +341,21 @@ void LivePreview::startRun(QProcess* warmRun, const QString& input) {
     QProcess* run = warmRun;
     if (!run) {
         const ToolCommand command = engineCommand(runJob_, input);
-        run = new QProcess(this);
-        run->setProcessEnvironment(environment());
-        run->setWorkingDirectory(shadow_->Folder());
-        run->setProgram(command.program);
-        run->setArguments(command.arguments);
-        run->setStandardInputFile(QProcess::nullDevice());
-        run->setStandardOutputFile(QProcess::nullDevice());
-        run->setStandardErrorFile(QProcess::nullDevice());
-        ChildProcess::PrivateAndEndsWithThisProgram(*run);
+        ProgramStart start;
+        start.commandLine = command.text;
+        start.arguments = command.arguments;
+        start.workDir = shadow_->Folder();
+        start.environment = environment();
+        start.shown = false;
+        start.quiet = true;
+        start.privateRun = true;
+        run = NewProcess(start, this);
+        if (!run) {
+            // No such program: the run ends as one that could not be started.
+            run_ = nullptr;
+            QMetaObject::invokeMethod(this, &LivePreview::finished, Qt::QueuedConnection);
+            return;
+        }
     }
     connect(run, &QProcess::finished, this, &LivePreview::finished);
     connect(run, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
