@@ -180,7 +180,7 @@ void TEditor_F::CreateComponents() {
 
     // The features add their items to the menus and their docks to the window.
     spelling_ = new SpellingFeature(*this, *SynEditFile);
-    AddFoldingCommands(Menu(MenuName::Edit), *this);
+    AddFoldingCommands(*this);
     project_ = new ProjectFeature(*this, *SynEditFile);
     builds_ = new BuildFeature(*this, *switches_.saveBeforeBuild, project_->Project(), *files_);
     // The buttons are the menus' items with images, the features' among them.
@@ -240,6 +240,9 @@ void TEditor_F::CreateMenus() {
             }
             QAction* action = addItem(menu, item.name, QString::fromUtf8(item.caption), item.keys,
                                       item.image, item.command);
+            // An item the window does not do yet.
+            if (!item.command)
+                action->setEnabled(false);
             if (item.slot)
                 *item.slot = action;
         }
@@ -361,26 +364,59 @@ QMenu* TEditor_F::Menu(MenuName menu) const {
 }
 
 QAction* TEditor_F::addItem(QMenu* menu, const char* name, const QString& caption,
-                            const QKeySequence& keys, int image, std::function<void()> command) {
-    const bool enabled = bool(command);
-    QAction* action = AddCommand(menu, name, caption, keys, std::move(command));
+                            const QKeySequence& keys, int image, std::function<void()> command,
+                            QAction* before) {
+    QAction* action = AddCommand(menu, name, caption, keys, std::move(command), before);
     if (image >= 0) {
         action->setIcon(EditorIcon(image));
         action->setProperty("imageIndex", image);
         withImage_[image] = action;
     }
-    action->setEnabled(enabled);
     return action;
+}
+
+QAction* TEditor_F::itemNamed(MenuName menu, const char* name) const {
+    if (!name)
+        return nullptr;
+    for (QAction* action : Menu(menu)->actions())
+        if (action->objectName() == QLatin1String(name))
+            return action;
+    return nullptr;
 }
 
 QAction* TEditor_F::AddMenuCommand(MenuName menu, const char* name, const QString& caption,
                                    const QKeySequence& keys, int image,
-                                   std::function<void()> command) {
-    return addItem(Menu(menu), name, caption, keys, image, std::move(command));
+                                   std::function<void()> command, const char* before) {
+    return addItem(Menu(menu), name, caption, keys, image, std::move(command),
+                   itemNamed(menu, before));
 }
 
-void TEditor_F::AddMenuSeparator(MenuName menu, const char* name) {
-    Menu(menu)->addSeparator()->setObjectName(QString::fromUtf8(name));
+void TEditor_F::AddMenuSeparator(MenuName menu, const char* name, const char* before) {
+    Menu(menu)->insertSeparator(itemNamed(menu, before))->setObjectName(QString::fromUtf8(name));
+}
+
+void TEditor_F::WhenMenuShows(MenuName menu, QObject* context, std::function<void()> refresh) {
+    connect(Menu(menu), &QMenu::aboutToShow, context, std::move(refresh));
+}
+
+void TEditor_F::AddToolButton(QAction* item, const char* name, const char* separatorName) {
+    if (separatorName)
+        ToolBarMain->addSeparator()->setObjectName(QString::fromUtf8(separatorName));
+    ToolBarMain->addAction(item);
+    ToolBarMain->widgetForAction(item)->setObjectName(QString::fromUtf8(name));
+}
+
+QString TEditor_F::StatusText(Panel panel) const {
+    return statusPanels_[int(panel)]->text();
+}
+
+void TEditor_F::SetStatusText(Panel panel, const QString& text) {
+    statusPanels_[int(panel)]->setText(text);
+}
+
+void TEditor_F::WhenTabShown(QObject* context, std::function<void()> changed) {
+    connect(PageControl_Editor, &QTabWidget::currentChanged, context,
+            [changed = std::move(changed)](int) { changed(); });
 }
 
 void TEditor_F::AddDock(QDockWidget* dock, Qt::DockWidgetArea area) {

@@ -60,17 +60,19 @@ public:
     void CheckOnDisk(Document& document) override;
 
     // --- What features plug into (WindowFrame).
-    QMenu* Menu(MenuName menu) const override;
-    QToolBar* ToolBar() const override { return ToolBarMain; }
+    void WhenMenuShows(MenuName menu, QObject* context, std::function<void()> refresh) override;
+    void AddToolButton(QAction* item, const char* name, const char* separatorName) override;
+    QString StatusText(Panel panel) const override;
+    void SetStatusText(Panel panel, const QString& text) override;
+    void WhenTabShown(QObject* context, std::function<void()> changed) override;
     QMainWindow& Window() override { return *this; }
     void AddDock(QDockWidget* dock, Qt::DockWidgetArea area) override;
-    QLabel* StatusPanel(int index) const override { return statusPanels_[index]; }
     OptionItems& Options() const override { return *options_; }
     TTeX& Driver() const override { return *driver_; }
     QAction* AddMenuCommand(MenuName menu, const char* name, const QString& caption,
-                            const QKeySequence& keys, int image,
-                            std::function<void()> command) override;
-    void AddMenuSeparator(MenuName menu, const char* name) override;
+                            const QKeySequence& keys, int image, std::function<void()> command,
+                            const char* before) override;
+    void AddMenuSeparator(MenuName menu, const char* name, const char* before) override;
     const ::Settings& Settings() const override;
     // PlaceFile, then the caret on line (and column) when above 0.
     void ShowAndFocus(const QString& file, int line, int column = 0) override;
@@ -118,10 +120,14 @@ private:
     void CreateComponents();
     // The menus and their items; the features add theirs after.
     void CreateMenus();
+    QMenu* Menu(MenuName menu) const;
+    // The item of menu named name, or null (the end).
+    QAction* itemNamed(MenuName menu, const char* name) const;
     // An item of menu with its image (the tool bar's button of that image), disabled
     // without a command.
     QAction* addItem(QMenu* menu, const char* name, const QString& caption,
-                     const QKeySequence& keys, int image, std::function<void()> command);
+                     const QKeySequence& keys, int image, std::function<void()> command,
+                     QAction* before = nullptr);
     void CreateToolBar();
     void FormCreate(const QStringList& parameters);
     void FirstInstanceStart(const QStringList& parameters);

@@ -30,8 +30,8 @@ struct EditorTestAccess {
     TeXCompletion* Completion() const { return w.project_->Completion(); }
     RecoveryKeeper* Recovery() const { return w.recovery_; }
     RecentFiles* Recent() const { return w.recentFiles_; }
-    QLabel* StatusPanel(int index) const { return w.StatusPanel(index); }
-    QToolBar* ToolBar() const { return w.ToolBar(); }
+    QLabel* StatusPanel(int index) const { return w.statusPanels_[index]; }
+    QToolBar* ToolBar() const { return w.ToolBarMain; }
     bool OpenFilesInNewTabs() const { return w.switches_.openInNewTabs->isChecked(); }
     bool SaveBeforeBuild() const { return w.switches_.saveBeforeBuild->isChecked(); }
     bool SaveWithoutAsking() const { return w.switches_.saveWithoutAsking->isChecked(); }

@@ -13,6 +13,7 @@
 #include "ProcessLife.h"
 #include "RecentFiles.h"
 #include "TSynEdit.h"
+#include "TTeX_U.h"
 #include "TabDocuments.h"
 #include "TestSupport.h"
 
@@ -21,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -151,6 +154,48 @@ private slots:
         QCOMPARE(window.CurrentFileName(), docs.filePath(s("file.tex")));
     }
 
+    // A kpsewhich that never answers (its output held open) holds nothing up: the first
+    // look at the Options menu asks it, and meanwhile keys are typed and a second start
+    // hands over its file at once.
+    void aHungKpsewhichHoldsNothingUp() {
+        const QString bin = runtime.filePath(s("hung"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString started = runtime.filePath(s("kpsewhich-started"));
+        writeFile(bin + s("/kpsewhich"),
+                  "#!/bin/sh\ntouch \"" + QFile::encodeName(started) + "\"\nexec sleep 602\n",
+                  true);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+        const auto cleanUp = qScopeGuard([&] {
+            qputenv("PATH", path);
+            QProcess::execute(s("pkill"), {s("-f"), s("sleep 602")});
+        });
+        ProcessLife life(s(PELRAVOLT_EXE));
+        TEditor_F window(life, {});
+        const HandOffReceiver receiver(window);
+        window.show();
+        QMenu* options = nullptr;
+        for (QAction* menu : window.menuBar()->actions())
+            if (menu->menu() && menu->menu()->objectName() == u"Options1")
+                options = menu->menu();
+        QVERIFY(options);
+        emit options->aboutToShow();
+        QTRY_VERIFY(QFileInfo::exists(started));
+
+        TSynEdit* editor = window.CurrentEditor();
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_Q);
+        QVERIFY(editor->text().contains(u'q'));
+        auto second = start({s("file.tex"), s("-L7")});
+        QVERIFY(ended(*second));
+        QCOMPARE(second->exitCode(), 0);
+        QTRY_COMPARE(window.CurrentFileName(), docs.filePath(s("file.tex")));
+        QCOMPARE(window.CurrentEditor()->CaretY(), 7);
+        // kpsewhich still has not answered.
+        QVERIFY(window.Driver().FontsConfPath.isEmpty());
+        QVERIFY(boxes.isEmpty());
+    }
+
     void firstStartAppliesCaretOptionsAfterTheFile() {
         QDir::setCurrent(docs.path());
         ProcessLife life(s(PELRAVOLT_EXE));
@@ -172,8 +217,9 @@ private slots:
         // The rest of the window was made: tool-bar hints, speller items, the timer.
         QToolBar* bar = window.findChild<QToolBar*>();
         QVERIFY(bar);
-        QVERIFY(
-            !bar->widgetForAction(Peek(window).Action(s("MenuRavoltQuickView")))->toolTip().isEmpty());
+        QVERIFY(!bar->widgetForAction(Peek(window).Action(s("MenuRavoltQuickView")))
+                     ->toolTip()
+                     .isEmpty());
         QCOMPARE(Peek(window).Action(s("MenuSpellerkoKR"))->isEnabled(),
                  QFile::exists(s("/usr/share/hunspell/ko.dic")));
         QVERIFY(window.findChild<QTimer*>(s("TimerMain")) &&

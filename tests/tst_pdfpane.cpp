@@ -415,15 +415,22 @@ private slots:
         const QPoint margin = view()->ViewportPointOf(0, QPointF(20, 20));
         QImage light;
         QTRY_VERIFY_WITH_TIMEOUT((light = grab()).pixelColor(margin) == QColor(Qt::white), 10000);
-        QPoint ink = margin;
         const QRect page(view()->ViewportPointOf(0, QPointF(0, 0)),
                          view()->ViewportPointOf(0, QPointF(pane()->Pages().PageSize(0).width(),
                                                             pane()->Pages().PageSize(0).height())));
-        for (int y = page.top(); y < qMin(page.bottom(), light.height()); ++y)
-            for (int x = page.left(); x < qMin(page.right(), light.width()); ++x)
-                if (qGray(light.pixel(x, y)) < qGray(light.pixel(ink)))
-                    ink = QPoint(x, y);
-        QVERIFY2(qGray(light.pixel(ink)) < 60, "no text found on the page");
+        const auto darkest = [&](const QImage& image) {
+            QPoint at = margin;
+            for (int y = page.top(); y < qMin(page.bottom(), image.height()); ++y)
+                for (int x = page.left(); x < qMin(page.right(), image.width()); ++x)
+                    if (qGray(image.pixel(x, y)) < qGray(image.pixel(at)))
+                        at = QPoint(x, y);
+            return at;
+        };
+        // The text comes once the page's render is painted (a busy machine shows the
+        // white page first).
+        QPoint ink = margin;
+        QTRY_VERIFY2_WITH_TIMEOUT(qGray((light = grab()).pixel(ink = darkest(light))) < 60,
+                                  "no text found on the page", 10000);
 
         view()->SetDarkMode(true);
         const QImage dark = grab();

@@ -63,8 +63,11 @@ BuildFeature::BuildFeature(WindowFrame& frame, const QAction& saveBeforeBuild,
     frame.AddMenuCommand(Menu::Build, "menuRavoltFin", QStringLiteral("Finalize"),
                          QKeySequence(Qt::Key_F8), 13, command(Command::Finalize));
     frame.AddMenuSeparator(Menu::Build, "N5");
-    frame.AddMenuCommand(Menu::Build, "MenuRavoltFontcache", QStringLiteral("font caching"), {}, -1,
-                         {});
+    // Not done by the builds yet.
+    frame
+        .AddMenuCommand(Menu::Build, "MenuRavoltFontcache", QStringLiteral("font caching"), {}, -1,
+                        {})
+        ->setEnabled(false);
 
     // The driver's runs go to the sessions; what it has to say, to the results.
     driver_.Runs = sessions_;

@@ -1,20 +1,18 @@
 #include "FoldingCommands.h"
 
 #include "Folding.h"
-#include "FrameCommands.h"
 #include "TSynEdit.h"
-#include "TabsFrame.h"
+#include "WindowFrame.h"
 
-#include <QAction>
-#include <QMenu>
-
-void AddFoldingCommands(QMenu* edit, TabsFrame& tabs) {
+void AddFoldingCommands(WindowFrame& frame) {
+    using Menu = WindowFrame::MenuName;
     const auto add = [&](const char* name, const char* caption, const char* keys,
                          void (*fold)(TSynEdit&)) {
-        AddCommand(edit, name, QString::fromUtf8(caption), QKeySequence(QString::fromLatin1(keys)),
-                   [&tabs, fold] { fold(*tabs.CurrentEditor()); });
+        frame.AddMenuCommand(Menu::Edit, name, QString::fromUtf8(caption),
+                             QKeySequence(QString::fromLatin1(keys)), -1,
+                             [&frame, fold] { fold(*frame.CurrentEditor()); });
     };
-    edit->addSeparator()->setObjectName(QStringLiteral("N10"));
+    frame.AddMenuSeparator(Menu::Edit, "N10");
     add("menuFoldHere", "Fold here", "Ctrl+Shift+[",
         [](TSynEdit& e) { Folding::AtCaret(e, true); });
     add("menuUnfoldHere", "Unfold here", "Ctrl+Shift+]",

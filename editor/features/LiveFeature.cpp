@@ -14,15 +14,12 @@
 LiveFeature::LiveFeature(WindowFrame& frame, PdfPane& pane, BuildResultsDock& results)
     : QObject(&frame.Window()) {
     live_ = new LivePreview(frame.Documents(), pane, results, frame.Driver(), this);
-    QAction* item = AddCommand(frame.Menu(WindowFrame::MenuName::Options), "menuLivePreview",
-                               QStringLiteral("Live preview"), {}, {});
+    QAction* item = frame.AddMenuCommand(WindowFrame::MenuName::Options, "menuLivePreview",
+                                         QStringLiteral("Live preview"), {}, -1, {});
     item->setCheckable(true);
     item->setToolTip(QStringLiteral("Live preview: the PDF follows the typing, without a save"));
     item->setIconText(QStringLiteral("Live"));
-    QToolBar* toolBar = frame.ToolBar();
-    toolBar->addSeparator()->setObjectName(QStringLiteral("ToolButtonLiveSeparator"));
-    toolBar->addAction(item);
-    toolBar->widgetForAction(item)->setObjectName(QStringLiteral("ToolButtonLive"));
+    frame.AddToolButton(item, "ToolButtonLive", "ToolButtonLiveSeparator");
     connect(item, &QAction::toggled, live_, [this](bool on) { live_->SetOn(on); });
     frame.Options().Bind(item, SettingKeys::LivePreview);
 }

@@ -38,9 +38,7 @@ PdfPaneFeature::PdfPaneFeature(WindowFrame& frame) : QObject(&frame.Window()), f
     connect(toggle, &QAction::triggered, pane_, &QWidget::setVisible);
     connect(pane_, &QDockWidget::visibilityChanged, toggle,
             [this, toggle] { toggle->setChecked(pane_->isVisible()); });
-    QToolBar* toolBar = frame.ToolBar();
-    toolBar->addAction(toggle);
-    toolBar->widgetForAction(toggle)->setObjectName(QStringLiteral("ToolButtonPdfPane"));
+    frame.AddToolButton(toggle, "ToolButtonPdfPane");
     driver.HasPane = true;
     pane_->ReadChoices(frame.Settings());
     // Each time the pane opens (a build, live preview, the tool bar), as wide as the
@@ -60,7 +58,7 @@ PdfPaneFeature::PdfPaneFeature(WindowFrame& frame) : QObject(&frame.Window()), f
             [this](const QString& file, int line) { frame_.ShowAndFocus(file, line); });
 
     // The pane shows the PDF of the current tab's project, once it has one.
-    connect(frame.PageControl(), &QTabWidget::currentChanged, this, [this] { FollowTab(); });
+    frame.WhenTabShown(this, [this] { FollowTab(); });
     connect(&frame.Documents(), &TabDocuments::FileNameChanged, this, [this](Document* document) {
         if (document == frame_.CurrentDocument())
             FollowTab();
@@ -68,17 +66,17 @@ PdfPaneFeature::PdfPaneFeature(WindowFrame& frame) : QObject(&frame.Window()), f
 
     // In the Options menu: the pane or the desktop's viewer, kept where the viewer is
     // always named, the settings file.
-    QMenu* options = frame.Menu(WindowFrame::MenuName::Options);
-    options->addSeparator()->setObjectName(QStringLiteral("N14"));
-    QAction* item =
-        AddCommand(options, "menuPdfPane", QStringLiteral("PDF beside the text"), {}, {});
+    using Menu = WindowFrame::MenuName;
+    frame.AddMenuSeparator(Menu::Options, "N14");
+    QAction* item = frame.AddMenuCommand(Menu::Options, "menuPdfPane",
+                                         QStringLiteral("PDF beside the text"), {}, -1, {});
     item->setCheckable(true);
     const auto refresh = [this, item] {
         TTeXSystem system;
         Guarded([&] { frame_.Driver().ReadTeXSystem(system); });
         item->setChecked(frame_.Driver().PaneIsViewer(system));
     };
-    connect(options, &QMenu::aboutToShow, this, refresh);
+    frame.WhenMenuShows(Menu::Options, this, refresh);
     // Whether the pane stands in for the desktop's viewer is known when the desktop has
     // answered (asked off the window's thread at the first look).
     connect(&driver.Answers(), &DesktopAnswers::Answered, this, refresh);

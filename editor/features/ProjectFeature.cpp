@@ -40,32 +40,33 @@ ProjectFeature::ProjectFeature(WindowFrame& frame, TSynEdit& firstEditor)
         editor->GoToLine(line);
         editor->setFocus();
     });
-    connect(frame.PageControl(), &QTabWidget::currentChanged, project_, &ProjectOutline::Schedule);
+    frame.WhenTabShown(project_, [this] { project_->Schedule(); });
 
     completion_ = new TeXCompletion(project_, this);
     completion_->Attach(&firstEditor);
     connect(&frame.Documents(), &TabDocuments::Adopted, completion_,
             [this](Document* document) { completion_->Attach(document->Editor()); });
 
-    QMenu* edit = frame.Menu(WindowFrame::MenuName::Edit);
-    edit->addSeparator()->setObjectName(QStringLiteral("N13"));
-    AddCommand(edit, "menuFindInProject", QStringLiteral("Find in pro&ject"),
-               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F), [this] {
-                   TSynEdit* editor = frame_.CurrentEditor();
-                   search_->Start(editor->hasSelectedText() ? editor->selectedText() : QString());
-               });
-    AddCommand(edit, "menuRenameLabel", QStringLiteral("&Rename label…"), {},
-               [this] { RenameLabel(); });
-    QAction* toggle = AddCommand(edit, "menuOutline", QStringLiteral("&Outline"),
-                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), {});
+    using Menu = WindowFrame::MenuName;
+    frame.AddMenuSeparator(Menu::Edit, "N13");
+    frame.AddMenuCommand(Menu::Edit, "menuFindInProject", QStringLiteral("Find in pro&ject"),
+                         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F), -1, [this] {
+                             TSynEdit* editor = frame_.CurrentEditor();
+                             search_->Start(editor->hasSelectedText() ? editor->selectedText()
+                                                                      : QString());
+                         });
+    frame.AddMenuCommand(Menu::Edit, "menuRenameLabel", QStringLiteral("&Rename label…"), {}, -1,
+                         [this] { RenameLabel(); });
+    QAction* toggle = frame.AddMenuCommand(Menu::Edit, "menuOutline", QStringLiteral("&Outline"),
+                                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), -1, {});
     toggle->setCheckable(true);
     toggle->setChecked(true);
     connect(toggle, &QAction::triggered, outline_, &QWidget::setVisible);
     connect(outline_->toggleViewAction(), &QAction::toggled, toggle, &QAction::setChecked);
-    AddCommand(edit, "menuWordCount", QStringLiteral("&Word count"),
-               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), [this] {
-                   WordCountReport::Show(*frame_.CurrentEditor(), *project_, frame_.Documents());
-               });
+    frame.AddMenuCommand(
+        Menu::Edit, "menuWordCount", QStringLiteral("&Word count"),
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), -1,
+        [this] { WordCountReport::Show(*frame_.CurrentEditor(), *project_, frame_.Documents()); });
 }
 
 void ProjectFeature::ShowAt(const QString& file, int line, int column) {

@@ -21,15 +21,15 @@
 
 SpellingFeature::SpellingFeature(WindowFrame& frame, TSynEdit& firstEditor)
     : QObject(&frame.Window()), frame_(frame), firstEditor_(firstEditor) {
-    QMenu* options = frame.Menu(WindowFrame::MenuName::Options);
-    QAction* top = options->actions().value(0);
-    spellerKo_ = AddCommand(
-        options, "MenuSpellerkoKR", QStringLiteral("Speller ko_KR"), {},
-        [this] { MenuSpeller(spellerKo_); }, top);
-    spellerEn_ = AddCommand(
-        options, "MenuSpellerenUS", QStringLiteral("Speller en_US"), {},
-        [this] { MenuSpeller(spellerEn_); }, top);
-    options->insertSeparator(top)->setObjectName(QStringLiteral("N8"));
+    // At the top of the Options menu.
+    using Menu = WindowFrame::MenuName;
+    spellerKo_ = frame.AddMenuCommand(
+        Menu::Options, "MenuSpellerkoKR", QStringLiteral("Speller ko_KR"), {}, -1,
+        [this] { MenuSpeller(spellerKo_); }, "menuFont");
+    spellerEn_ = frame.AddMenuCommand(
+        Menu::Options, "MenuSpellerenUS", QStringLiteral("Speller en_US"), {}, -1,
+        [this] { MenuSpeller(spellerEn_); }, "menuFont");
+    frame.AddMenuSeparator(Menu::Options, "N8", "menuFont");
     frame.Options().Bind(spellerKo_, SettingKeys::SpellerKo);
     frame.Options().Bind(spellerEn_, SettingKeys::SpellerEn);
 
@@ -131,12 +131,12 @@ void SpellingFeature::ShowStatus() {
 void SpellingFeature::ShowSpellerStatus(const TSynSpellCheck* speller) {
     if (!speller || !speller->OpenDictionary())
         return;
-    QLabel* panel = frame_.StatusPanel(3);
-    QString text = panel->text() + u' ' + speller->Dictionary + u':';
+    using Panel = WindowFrame::Panel;
+    QString text = frame_.StatusText(Panel::Spellers) + u' ' + speller->Dictionary + u':';
     text += speller->Busy ? QStringLiteral("busy") : QStringLiteral("idle");
     if (speller->Options_ & TSynSpellCheck::sscoAutoSpellCheck)
         text += QStringLiteral(", AutoSpellCheck");
-    panel->setText(text);
+    frame_.SetStatusText(Panel::Spellers, text);
 }
 
 void SpellingFeature::PopupMenuOnEditPopup() {

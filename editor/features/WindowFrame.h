@@ -11,38 +11,47 @@
 class Document;
 class QAction;
 class QDockWidget;
-class QLabel;
+class QObject;
 class QMainWindow;
-class QMenu;
-class QToolBar;
 class OptionItems;
 class Settings;
 class TTeX;
 
 // What the window offers the features that plug into it (spelling, the project's
 // outline and search, folding, builds and their results, the PDF pane, live preview):
-// its tabs and documents, its menus to add their items to, the tool bar, docks and the
-// status bar, the settings switches, the driver, and showing a file at a line. A
-// feature takes this, never the window itself.
+// its tabs and documents, verbs to add items to its menus and tool bar, docks, the
+// status bar's panels, the settings and their switches, the driver, and showing a file
+// at a line. A feature takes this, never the window itself.
 class WindowFrame : public TabsFrame {
 public:
     // The menus of the menu bar.
     enum class MenuName { File, Edit, Options, Build, Help };
-    virtual QMenu* Menu(MenuName menu) const = 0;
-    // Adds a command at the end of menu: an item named name (the component name it is
-    // known by) with caption and keys that runs command (Guarded; an empty one leaves
-    // the item disabled). With an image (0 to 13) it is also that button of the tool
-    // bar.
+    // Adds a command to menu: an item named name (the component name it is known by)
+    // with caption and keys that runs command (Guarded; an empty one leaves the item
+    // disabled, or to the caller's connections when it is checkable). With an image (0
+    // to 13) it is also that button of the tool bar. It goes before the item named
+    // before, or at the end.
     virtual QAction* AddMenuCommand(MenuName menu, const char* name, const QString& caption,
                                     const QKeySequence& keys, int image,
-                                    std::function<void()> command) = 0;
-    virtual void AddMenuSeparator(MenuName menu, const char* name) = 0;
-    virtual QToolBar* ToolBar() const = 0;
+                                    std::function<void()> command,
+                                    const char* before = nullptr) = 0;
+    virtual void AddMenuSeparator(MenuName menu, const char* name,
+                                  const char* before = nullptr) = 0;
+    // Runs refresh each time menu is about to show, while context lives.
+    virtual void WhenMenuShows(MenuName menu, QObject* context, std::function<void()> refresh) = 0;
+    // Puts item on the tool bar as a button named name, after a separator named
+    // separatorName when one is given.
+    virtual void AddToolButton(QAction* item, const char* name,
+                               const char* separatorName = nullptr) = 0;
+    // The status bar's panels.
+    enum class Panel { File, Caret, Font, Spellers };
+    virtual QString StatusText(Panel panel) const = 0;
+    virtual void SetStatusText(Panel panel, const QString& text) = 0;
+    // Runs changed each time another tab is shown, while context lives.
+    virtual void WhenTabShown(QObject* context, std::function<void()> changed) = 0;
     // The window as the parent of dialogs and docks, and for laying docks out.
     virtual QMainWindow& Window() = 0;
     virtual void AddDock(QDockWidget* dock, Qt::DockWidgetArea area) = 0;
-    // The status bar's panel 0 to 3 (file, caret, font, spellers).
-    virtual QLabel* StatusPanel(int index) const = 0;
     virtual OptionItems& Options() const = 0;
     // The settings file, through the keys of its table.
     virtual const ::Settings& Settings() const = 0;
