@@ -7,34 +7,62 @@
 #include "ProjectFeature.h"
 #include "SpellingFeature.h"
 
-#include <QAction>
-#include <QMenuBar>
+#include "BuildResultsDock.h"
+#include "ConsoleDock.h"
+#include "PdfPane.h"
+#include "TFindDialog.h"
 
-// What tests and benchmarks look at inside the window: its parts and the state of its
-// commands, which the window's public face does not offer. Peek(window).Pdf() ...
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+// What tests and benchmarks look at inside the window. Most of it is the window's object
+// tree, found by the component names a user's tools see too (menus, docks, dialogs,
+// panels); the rest are parts no widget shows (sessions, spellers, the project's
+// outline), which only a befriended look reaches. Peek(window).Pdf() ...
 struct EditorTestAccess {
     TEditor_F& w;
+
+    template <typename Part> Part* named(const char* name) const {
+        return w.findChild<Part*>(QString::fromLatin1(name));
+    }
 
     // A menu item or tool-bar command by its component name ("menuOpen", ...).
     QAction* Action(const QString& name) const { return w.menuBar()->findChild<QAction*>(name); }
     TTeX& Driver() const { return w.Driver(); }
-    BuildResultsDock* BuildResults() const { return w.builds_->Results(); }
+    BuildResultsDock* BuildResults() const { return named<BuildResultsDock>("BuildResultsDock"); }
+    QString BuildSummary() const { return named<QLabel>("buildSummary")->text(); }
+    ConsoleDock* ConsolePages() const { return named<ConsoleDock>("ConsoleDock"); }
+    PdfPane* Pdf() const { return named<PdfPane>("PdfPane"); }
+    // The status bar's panels, left to right: file, caret, font, spellers.
+    QLabel* StatusPanel(int index) const {
+        return w.statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).value(index);
+    }
+    QToolBar* ToolBar() const { return named<QToolBar>("ToolBarMain"); }
+    bool OpenFilesInNewTabs() const {
+        return Action(QStringLiteral("menuOpenInNewTabs"))->isChecked();
+    }
+    bool SaveBeforeBuild() const {
+        return Action(QStringLiteral("menuSaveBeforeBuild"))->isChecked();
+    }
+    bool SaveWithoutAsking() const {
+        return Action(QStringLiteral("menuSaveWithoutAsking"))->isChecked();
+    }
+    TFindDialog* FindDialog() const { return named<TFindDialog>("FindDialog"); }
+    TFindDialog* ReplaceDialog() const { return named<TFindDialog>("ReplaceDialog"); }
+    TFindDialog* RegExDialog() const { return named<TFindDialog>("RegExDialog"); }
+
+    // Parts no widget shows.
     BuildErrorMarks* Marks() const { return w.builds_->Marks(); }
     BuildSessions& Sessions() const { return w.builds_->Sessions(); }
-    QString BuildSummary() const { return w.builds_->Summary(); }
-    ConsoleDock* ConsolePages() const { return w.builds_->Console(); }
-    PdfPane* Pdf() const { return w.pdf_->Pane(); }
     LivePreview* Live() const { return w.pdf_->Live(); }
     ProjectOutline* Project() const { return &w.project_->Project(); }
     OutlineDock* Outline() const { return w.project_->Outline(); }
     TeXCompletion* Completion() const { return w.project_->Completion(); }
     RecoveryKeeper* Recovery() const { return w.recovery_; }
     RecentFiles* Recent() const { return w.recentFiles_; }
-    QLabel* StatusPanel(int index) const { return w.statusPanels_[index]; }
-    QToolBar* ToolBar() const { return w.ToolBarMain; }
-    bool OpenFilesInNewTabs() const { return w.switches_.openInNewTabs->isChecked(); }
-    bool SaveBeforeBuild() const { return w.switches_.saveBeforeBuild->isChecked(); }
-    bool SaveWithoutAsking() const { return w.switches_.saveWithoutAsking->isChecked(); }
 
     void MenuSpeller(QAction* item) const { w.spelling_->MenuSpeller(item); }
     void PopupMenuOnEditPopup() const { w.spelling_->PopupMenuOnEditPopup(); }
@@ -43,9 +71,6 @@ struct EditorTestAccess {
     TSynSpellCheck*& SpellerenUS() const { return w.spelling_->SpellerenUS(); }
     QMenu* PopupMenuOnEdit() const { return w.spelling_->PopupMenuOnEdit(); }
 
-    TFindDialog* FindDialog() const { return w.find_->FindDialog; }
-    TFindDialog* ReplaceDialog() const { return w.find_->ReplaceDialog; }
-    TFindDialog* RegExDialog() const { return w.find_->RegExDialog; }
     std::unique_ptr<SynEditSearch>& SynEditSearch_() const { return w.find_->SynEditSearch_; }
     std::unique_ptr<SynEditRegexSearch>& SynEditRegexSearch_() const {
         return w.find_->SynEditRegexSearch_;
