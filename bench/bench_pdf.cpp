@@ -2,6 +2,7 @@
 // from a rebuilt file to the visible page painted, forward search (with and without
 // the SyncTeX data read), inverse search, a link followed, scrolling, keys typed while
 // pages render, and the memory the pane holds after scrolling through every page.
+#include "PageColours.h"
 #include "PdfLinks.h"
 #include "PdfPages.h"
 #include "PdfPane.h"
@@ -134,6 +135,24 @@ void BM_WindowThreadWhileReading(benchmark::State& state) {
     state.counters["worst_ms"] = double(worst);
 }
 BENCHMARK(BM_WindowThreadWhileReading)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Dark pages: an A4 page at 150 dpi, paper with grey text and a tenth of its marks
+// coloured (links, a red pen), turned for the dark.
+void BM_DarkPage(benchmark::State& state) {
+    QImage page(1240, 1754, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    for (int y = 100; y < 1650; y += 3)
+        for (int x = 100; x < 1140; x += 2) {
+            const int mark = (x * 7 + y * 13) % 20;
+            if (mark == 0)
+                page.setPixel(x, y, qRgb(255, 0, 0));
+            else if (mark < 8)
+                page.setPixel(x, y, qRgb(mark * 20, mark * 20, mark * 20));
+        }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PageColours::ForTheDark(page));
+}
+BENCHMARK(BM_DarkPage)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ForwardSearch(benchmark::State& state) {
     Pane p;

@@ -13,7 +13,8 @@ QImage OnPaper(const QImage& rendered);
 // The page for reading in the dark: every colour's lightness turned over with its hue
 // and saturation kept (black text becomes light, white paper dark, a red stays red),
 // then drawn between Dark and Light, so that no pixel glares. Black text on white
-// paper becomes Light on Dark (13:1).
+// paper becomes Light on Dark (13:1); a coloured mark (text, a link) keeps at least
+// 4.5:1 against Dark, raised with its hue and chroma kept where the turn left it darker.
 QImage ForTheDark(const QImage& page);
 inline const QColor Dark(0x1E, 0x1E, 0x1E);
 inline const QColor Light(0xE6, 0xE6, 0xE6);

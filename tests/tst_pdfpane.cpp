@@ -386,6 +386,32 @@ private slots:
         QVERIFY2(longest < 1000, qPrintable(QString::number(longest)));
     }
 
+    // Coloured text and links stay readable on dark pages (at least 4.5:1 against the
+    // page), their hue kept: hyperref's link colours, dark ones among them, and a red
+    // pen; a pale highlight stays a dark tint instead of glaring.
+    void darkPagesKeepColoursReadable_data() {
+        QTest::addColumn<QColor>("paper");
+        QTest::newRow("links: red") << QColor(255, 0, 0);
+        QTest::newRow("cites: green") << QColor(0, 255, 0);
+        QTest::newRow("urls: magenta") << QColor(255, 0, 255);
+        QTest::newRow("files: cyan") << QColor(0, 255, 255);
+        QTest::newRow("blue") << QColor(0, 0, 255);
+        QTest::newRow("dark blue") << QColor(0, 0, 128);
+        QTest::newRow("dark red") << QColor(128, 0, 0);
+        QTest::newRow("a red pen") << QColor(200, 30, 30);
+    }
+    void darkPagesKeepColoursReadable() {
+        QFETCH(QColor, paper);
+        QImage sample(2, 1, QImage::Format_RGB32);
+        sample.setPixel(0, 0, paper.rgb());
+        sample.setPixel(1, 0, qRgb(255, 255, 200));
+        const QImage dark = PageColours::ForTheDark(sample);
+        const QColor shown(dark.pixel(0, 0));
+        QVERIFY2(PageColours::Contrast(shown, PageColours::Dark) >= 4.5, qPrintable(shown.name()));
+        QVERIFY2(qAbs(shown.hsvHue() - paper.hsvHue()) <= 4, qPrintable(shown.name()));
+        QVERIFY(PageColours::Contrast(QColor(dark.pixel(1, 0)), PageColours::Dark) < 2);
+    }
+
     // Pages are white paper, whatever the PDF leaves unpainted; dark mode turns the
     // page dark and black text light, at a contrast a reader keeps for hours, and
     // keeps a colour's hue.
