@@ -53,6 +53,11 @@ private slots:
             << head + "\nHello \\foo world.\n\\end{document}\n"
             << QByteArray() << QString() << false << int(Kind::Error) << s("main.tex") << 5
             << s("Undefined control sequence") << false;
+        // The whole source line, the command TeX stopped at and what follows it.
+        QTest::newRow("the whole line with the command")
+            << head + "Hello \\foo world.\n\\end{document}\n"
+            << QByteArray() << QString() << true << int(Kind::Error) << s("main.tex") << 4
+            << s("(Hello \\foo world.)") << false;
         QTest::newRow("Korean context")
             << head + "한글 문장에 \\없는명령 이 있습니다.\n\\end{document}\n"
             << QByteArray() << QString() << true << int(Kind::Error) << s("main.tex") << 4

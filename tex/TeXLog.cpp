@@ -206,7 +206,16 @@ Result Parse(const QByteArray& log, const QString& workDir) {
                     continue;
                 if (entry.line == 0)
                     entry.line = context.captured(1).toInt();
-                const QString read = lines[j].mid(context.capturedEnd()).trimmed();
+                // TeX breaks the source line where it stopped: the rest stands on the
+                // next log line, indented as far as the first part reaches.
+                QString read = lines[j].mid(context.capturedEnd()).trimmed();
+                if (j + 1 < lines.size()) {
+                    const QString& next = lines[j + 1];
+                    const qsizetype indent = lines[j].size();
+                    if (next.size() > indent && next.left(indent).trimmed().isEmpty())
+                        read += next.mid(indent).trimmed().isEmpty() ? QString() : next.mid(indent);
+                }
+                read = read.trimmed();
                 if (!read.isEmpty())
                     entry.message += QStringLiteral(" (") + read + u')';
                 break;
