@@ -45,6 +45,8 @@ inline constexpr SettingKey PdfDark{"PelRavolt", "PdfDark", "0", true};
 inline constexpr SettingKey PdfFit{"PelRavolt", "PdfFit", "", true};
 inline constexpr SettingKey PdfZoom{"PelRavolt", "PdfZoom", "", true};
 inline constexpr SettingKey PdfWidth{"PelRavolt", "PdfWidth", "0", true};
+// The console's width as the user left it (0: wide enough for 80 columns).
+inline constexpr SettingKey ConsoleWidth{"PelRavolt", "ConsoleWidth", "0", true};
 
 // Sections that hold a list each, written whole: the tabs of the last session and the
 // recent files.

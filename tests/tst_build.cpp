@@ -14,6 +14,7 @@
 #include "PdfPane.h"
 #include "PdfView.h"
 #include "ProcessLife.h"
+#include "Settings.h"
 #include "TSynEdit.h"
 #include "TTeX_U.h"
 #include "TestSupport.h"
@@ -23,6 +24,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -175,6 +177,36 @@ private slots:
         QVERIFY(Peek(*window).Pdf()->Pages().Count() >= 1);
         editor->undo();
         editor->SetModified(false);
+    }
+
+    // The console opens wide enough for 80 columns of its text, and after that as wide
+    // as the reader left it, also at the next start.
+    void theConsoleKeepsItsWidth() {
+        window->resize(1400, 800);
+        // Beside the build results, which take the rest of the bottom (the PDF pane,
+        // which runs the window's height, closed).
+        if (Peek(*window).Pdf())
+            Peek(*window).Pdf()->hide();
+        Peek(*window).BuildResults()->QDockWidget::show();
+        ConsoleDock* console = Peek(*window).ConsolePages();
+        console->hide();
+        QVERIFY(window->Settings().SetText(SettingKeys::ConsoleWidth, s("0")));
+        console->show();
+        const QFontMetrics text(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        QTRY_VERIFY(console->width() >= text.horizontalAdvance(QString(80, u'M')));
+        window->resizeDocks({console, Peek(*window).BuildResults()}, {720, 680}, Qt::Horizontal);
+        QTRY_VERIFY(qAbs(console->width() - 720) < 20);
+        const int left = console->width();
+        console->hide();
+        QCOMPARE(window->Settings().Number(SettingKeys::ConsoleWidth), left);
+
+        // The width a session before left is the one the console opens at.
+        QVERIFY(window->Settings().SetText(SettingKeys::ConsoleWidth, s("640")));
+        console->show();
+        // (A separator's few pixels aside.)
+        QTRY_VERIFY2(qAbs(console->width() - 640) <= 6,
+                     qPrintable(QString::number(console->width())));
+        console->hide();
     }
 
     void finalizeBuildsWithLatexmk() {

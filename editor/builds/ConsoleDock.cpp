@@ -1,14 +1,17 @@
 #include "ConsoleDock.h"
 
 #include "BuildSession.h"
+#include "Settings.h"
 
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -85,6 +88,35 @@ ConsoleDock::ConsoleDock(QWidget* parent) : QDockWidget(QStringLiteral("Console"
     });
     setWidget(pages_);
     hide();
+}
+
+void ConsoleDock::KeepWidth(QMainWindow& window, QDockWidget& beside, const Settings& settings) {
+    window_ = &window;
+    beside_ = &beside;
+    settings_ = &settings;
+    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible)
+            return KeepWidthNow();
+        const int kept = settings_->Number(SettingKeys::ConsoleWidth);
+        const QFontMetrics text(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        const int wanted = kept > 0 ? kept : text.horizontalAdvance(QString(80, u'M')) + 40;
+        // Once the dock is laid out in its row: split with the dock beside, which keeps
+        // what it needs.
+        QTimer::singleShot(0, this, [this, wanted] {
+            if (!beside_->isVisible() || isFloating())
+                return;
+            const int row = width() + beside_->width();
+            const int width = std::min(wanted, row - beside_->minimumSizeHint().width());
+            if (width > 0)
+                window_->resizeDocks({this, beside_}, {width, row - width}, Qt::Horizontal);
+        });
+    });
+}
+
+void ConsoleDock::KeepWidthNow() const {
+    if (settings_ && width() > 0 && !isFloating() &&
+        settings_->Number(SettingKeys::ConsoleWidth) != width())
+        settings_->SetText(SettingKeys::ConsoleWidth, QString::number(width()));
 }
 
 void ConsoleDock::addPage(QWidget* page, const QString& key, const QString& title) {

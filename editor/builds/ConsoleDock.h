@@ -5,7 +5,9 @@
 #include <QDockWidget>
 
 class BuildSession;
+class QMainWindow;
 class QTabWidget;
+class Settings;
 
 // The console of shown runs: a dock at the bottom of the main window with one page
 // per run, titled with its command line. A page shows the program's standard output
@@ -30,9 +32,19 @@ public:
 
     QTabWidget* Pages() const { return pages_; }
 
+    // In window, beside the dock beside: opens as wide as the user left it (kept in
+    // settings whenever it is hidden, and when the window ends), else wide enough for
+    // 80 columns of its text.
+    void KeepWidth(QMainWindow& window, QDockWidget& beside, const Settings& settings);
+    // The width kept now (while it is shown).
+    void KeepWidthNow() const;
+
 private:
     // Puts page in place of a finished page of the same run key, or at the end.
     void addPage(QWidget* page, const QString& key, const QString& title);
 
     QTabWidget* pages_;
+    QMainWindow* window_ = nullptr;
+    QDockWidget* beside_ = nullptr;
+    const Settings* settings_ = nullptr;
 };

@@ -34,6 +34,7 @@ BuildFeature::BuildFeature(WindowFrame& frame, const QAction& saveBeforeBuild,
     results_->Follow(*sessions_);
     frame.AddDock(results_, Qt::BottomDockWidgetArea);
     window.splitDockWidget(console_, results_, Qt::Horizontal);
+    console_->KeepWidth(window, *results_, frame.Settings());
     summary_ = new QLabel(window.statusBar());
     summary_->setObjectName(QStringLiteral("buildSummary"));
     window.statusBar()->addPermanentWidget(summary_);
@@ -76,6 +77,9 @@ BuildFeature::BuildFeature(WindowFrame& frame, const QAction& saveBeforeBuild,
 }
 
 BuildFeature::~BuildFeature() {
+    // The console's width as the user left it, for the next start.
+    if (!console_->isHidden())
+        console_->KeepWidthNow();
     // The driver outlives the window.
     if (driver_.Runs == sessions_)
         driver_.Runs = nullptr;
