@@ -266,6 +266,22 @@ private slots:
         QTest::qWait(1500);
         QCOMPARE(QFileInfo(pdf).lastModified(), made);
         QCOMPARE(Peek(*window).BuildSummary(), s("Built: 0 warnings"));
+
+        // A run ended at its error leaves the last complete PDF in the pane, and the
+        // pane says so.
+        QCOMPARE(Peek(*window).Pdf()->File(), pdf);
+        window->CurrentEditor()->setText(
+            s("\\documentclass{article}\n\\begin{document}\n\\foo\n\\end{document}\n"));
+        saveAs = {file};
+        trigger("menuSaveUTF8");
+        trigger("MenuRavoltCompileOnce");
+        QTRY_VERIFY_WITH_TIMEOUT(panel->EndRunButton()->isVisible(), 60000);
+        panel->EndRunButton()->click();
+        built();
+        QCOMPARE(Peek(*window).Pdf()->File(), pdf);
+        QVERIFY(
+            Peek(*window).Pdf()->Pages().Text(0, QRectF(0, 0, 1000, 1000)).contains(s("Mended")));
+        QTRY_VERIFY(Peek(*window).Pdf()->Status()->text().contains(s("earlier run")));
         QProcess pgrep;
         // The window's own runs only: other suites may be building at the same time.
         pgrep.start(s("pgrep"), {s("-P"), QString::number(QCoreApplication::applicationPid()),

@@ -8,6 +8,8 @@
 #include "PdfPane.h"
 #include "PdfPaneFeature.h"
 
+#include <QFileInfo>
+
 PdfBeside::PdfBeside(WindowFrame& frame) : pane_(new PdfPaneFeature(frame)) {}
 
 void PdfBeside::AddLive(WindowFrame& frame, BuildFeature& builds) {
@@ -20,6 +22,18 @@ void PdfBeside::AddLive(WindowFrame& frame, BuildFeature& builds) {
     // A real build of the project replaces the live PDF at once.
     QObject::connect(&builds.Sessions(), &BuildSessions::RunFinished, live,
                      &LivePreview::RealBuildEnded);
+    // A run that was ended, or failed, leaves the last complete PDF in the pane (an
+    // incomplete one is never shown); the pane says which it shows.
+    PdfPane* pane = pane_->Pane();
+    QObject::connect(&builds.Sessions(), &BuildSessions::RunFinished, pane,
+                     [pane](BuildSession* session) {
+                         const QFileInfo pdf(session->PdfFile());
+                         if (session->LastExitCode() == 0 || pane->File() != pdf.filePath() ||
+                             (pdf.exists() && pdf.lastModified() >= session->Started()))
+                             return;
+                         pane->Say(QStringLiteral("The run was ended before it made a PDF: this "
+                                                  "is the PDF of an earlier run."));
+                     });
 }
 
 void PdfBeside::Reopen() {

@@ -49,6 +49,8 @@ public:
     PdfPages& Pages() const { return *pages_; }
     // The pane's status line: page, zoom, and what went wrong.
     QLabel* Status() const { return status_; }
+    // Says message in the pane's status line, until the next PDF is shown.
+    void Say(const QString& message) { say(message); }
 
     // What the reader chose (dark pages, the fit or zoom, the pane's width), kept in
     // the settings file's [PelRavolt] section at the window's end and read back at
