@@ -52,8 +52,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
 
 #include <stdexcept>
 
@@ -92,13 +90,6 @@ const char* const TemplateLines[] = {
     "\\section{부록 장}",
     "\\end{document}",
 };
-
-QString withoutFirstAmpersand(QString caption) {
-    const qsizetype amp = caption.indexOf(u'&');
-    if (amp >= 0)
-        caption.remove(amp, 1);
-    return caption;
-}
 
 } // namespace
 
@@ -184,7 +175,7 @@ void TEditor_F::CreateComponents() {
     project_ = new ProjectFeature(*this, *SynEditFile);
     builds_ = new BuildFeature(*this, *switches_.saveBeforeBuild, project_->Project(), *files_);
     // The buttons are the menus' items with images, the features' among them.
-    CreateToolBar();
+    menus_->MakeToolBar();
     new TabKeys(this, PageControl_Editor);
     new WindowSnapper(this);
 
@@ -220,6 +211,7 @@ void yieldMenuKeys(const QMenuBar& menus, TSynEdit& editor) {
 } // namespace
 
 void TEditor_F::CreateMenus() {
+    menus_ = std::make_unique<FrameMenus>(*this, &EditorIcon);
     struct Item {
         const char* name;
         const char* caption;
@@ -238,8 +230,8 @@ void TEditor_F::CreateMenus() {
                     *item.slot = separator;
                 continue;
             }
-            QAction* action = addItem(menu, item.name, QString::fromUtf8(item.caption), item.keys,
-                                      item.image, item.command);
+            QAction* action = menus_->AddCommand(menu, item.name, QString::fromUtf8(item.caption),
+                                                 item.keys, item.image, item.command);
             // An item the window does not do yet.
             if (!item.command)
                 action->setEnabled(false);
@@ -249,9 +241,7 @@ void TEditor_F::CreateMenus() {
     };
     const auto addMenu = [this, &append](MenuName which, const char* name, const char* caption,
                                          std::initializer_list<Item> items) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(caption));
-        menu->setObjectName(QString::fromUtf8(name));
-        menus_[int(which)] = menu;
+        QMenu* menu = menus_->AddMenu(which, name, QString::fromUtf8(caption));
         append(menu, items);
         return menu;
     };
@@ -359,53 +349,6 @@ void TEditor_F::CreateMenus() {
             });
 }
 
-QMenu* TEditor_F::Menu(MenuName menu) const {
-    return menus_[int(menu)];
-}
-
-QAction* TEditor_F::addItem(QMenu* menu, const char* name, const QString& caption,
-                            const QKeySequence& keys, int image, std::function<void()> command,
-                            QAction* before) {
-    QAction* action = AddCommand(menu, name, caption, keys, std::move(command), before);
-    if (image >= 0) {
-        action->setIcon(EditorIcon(image));
-        action->setProperty("imageIndex", image);
-        withImage_[image] = action;
-    }
-    return action;
-}
-
-QAction* TEditor_F::itemNamed(MenuName menu, const char* name) const {
-    if (!name)
-        return nullptr;
-    for (QAction* action : Menu(menu)->actions())
-        if (action->objectName() == QLatin1String(name))
-            return action;
-    return nullptr;
-}
-
-QAction* TEditor_F::AddMenuCommand(MenuName menu, const char* name, const QString& caption,
-                                   const QKeySequence& keys, int image,
-                                   std::function<void()> command, const char* before) {
-    return addItem(Menu(menu), name, caption, keys, image, std::move(command),
-                   itemNamed(menu, before));
-}
-
-void TEditor_F::AddMenuSeparator(MenuName menu, const char* name, const char* before) {
-    Menu(menu)->insertSeparator(itemNamed(menu, before))->setObjectName(QString::fromUtf8(name));
-}
-
-void TEditor_F::WhenMenuShows(MenuName menu, QObject* context, std::function<void()> refresh) {
-    connect(Menu(menu), &QMenu::aboutToShow, context, std::move(refresh));
-}
-
-void TEditor_F::AddToolButton(QAction* item, const char* name, const char* separatorName) {
-    if (separatorName)
-        ToolBarMain->addSeparator()->setObjectName(QString::fromUtf8(separatorName));
-    ToolBarMain->addAction(item);
-    ToolBarMain->widgetForAction(item)->setObjectName(QString::fromUtf8(name));
-}
-
 QString TEditor_F::StatusText(Panel panel) const {
     return statusPanels_[int(panel)]->text();
 }
@@ -421,45 +364,6 @@ void TEditor_F::WhenTabShown(QObject* context, std::function<void()> changed) {
 
 void TEditor_F::AddDock(QDockWidget* dock, Qt::DockWidgetArea area) {
     addDockWidget(area, dock);
-}
-
-void TEditor_F::CreateToolBar() {
-    ToolBarMain = addToolBar(QStringLiteral("ToolBarMain"));
-    ToolBarMain->setObjectName(QStringLiteral("ToolBarMain"));
-    ToolBarMain->setMovable(false);
-    ToolBarMain->setFixedHeight(34);
-    ToolBarMain->setIconSize(QSize(22, 22));
-    ToolBarMain->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    // Each button is the menu item with its image (New File 0 ... Finalize 13).
-    struct Button {
-        const char* name;
-        int image; // -1: a separator this wide
-        int separatorWidth;
-    };
-    const Button buttons[] = {
-        {"ToolButton1", 0, 0},    {"ToolButton2", 1, 0},   {"ToolButton3", 2, 0},
-        {"ToolButton4", 3, 0},    {"ToolButton5", -1, 13}, {"ToolButton6", 4, 0},
-        {"ToolButton7", 5, 0},    {"ToolButton8", 6, 0},   {"ToolButton9", 7, 0},
-        {"ToolButton11", -1, 12}, {"ToolButton10", 8, 0},  {"ToolButton12", 9, 0},
-        {"ToolButton17", -1, 14}, {"ToolButton13", 10, 0}, {"ToolButton14", 11, 0},
-        {"ToolButton15", 12, 0},  {"ToolButton16", 13, 0},
-    };
-    for (const Button& b : buttons) {
-        if (b.image < 0) {
-            QAction* separator = ToolBarMain->addSeparator();
-            separator->setObjectName(QString::fromUtf8(b.name));
-            ToolBarMain->widgetForAction(separator)->setFixedWidth(b.separatorWidth);
-            continue;
-        }
-        QAction* action = withImage_[b.image];
-        ToolBarMain->addAction(action);
-        QWidget* button = ToolBarMain->widgetForAction(action);
-        button->setObjectName(QString::fromUtf8(b.name));
-        button->setFixedSize(32, 30);
-        static_cast<QToolButton*>(button)->setAutoRaise(true);
-        // The hint is the item's caption.
-        button->setToolTip(withoutFirstAmpersand(action->text()));
-    }
 }
 
 // --- Creation ----------------------------------------------------------------------

@@ -23,7 +23,6 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class QTimer;
-class QToolBar;
 class RecentFiles;
 class RecoveryKeeper;
 class SessionKeeper;
@@ -60,8 +59,7 @@ public:
     void CheckOnDisk(Document& document) override;
 
     // --- What features plug into (WindowFrame).
-    void WhenMenuShows(MenuName menu, QObject* context, std::function<void()> refresh) override;
-    void AddToolButton(QAction* item, const char* name, const char* separatorName) override;
+    FrameMenus& Menus() override { return *menus_; }
     QString StatusText(Panel panel) const override;
     void SetStatusText(Panel panel, const QString& text) override;
     void WhenTabShown(QObject* context, std::function<void()> changed) override;
@@ -69,10 +67,6 @@ public:
     void AddDock(QDockWidget* dock, Qt::DockWidgetArea area) override;
     OptionItems& Options() const override { return *options_; }
     TTeX& Driver() const override { return *driver_; }
-    QAction* AddMenuCommand(MenuName menu, const char* name, const QString& caption,
-                            const QKeySequence& keys, int image, std::function<void()> command,
-                            const char* before) override;
-    void AddMenuSeparator(MenuName menu, const char* name, const char* before) override;
     const ::Settings& Settings() const override;
     // PlaceFile, then the caret on line (and column) when above 0.
     void ShowAndFocus(const QString& file, int line, int column = 0) override;
@@ -120,15 +114,6 @@ private:
     void CreateComponents();
     // The menus and their items; the features add theirs after.
     void CreateMenus();
-    QMenu* Menu(MenuName menu) const;
-    // The item of menu named name, or null (the end).
-    QAction* itemNamed(MenuName menu, const char* name) const;
-    // An item of menu with its image (the tool bar's button of that image), disabled
-    // without a command.
-    QAction* addItem(QMenu* menu, const char* name, const QString& caption,
-                     const QKeySequence& keys, int image, std::function<void()> command,
-                     QAction* before = nullptr);
-    void CreateToolBar();
     void FormCreate(const QStringList& parameters);
     void FirstInstanceStart(const QStringList& parameters);
     void ApplyEditorFont();
@@ -146,12 +131,9 @@ private:
     QTabWidget* PageControl_Editor = nullptr;
     TabDocuments* documents_ = nullptr;
     TSynEdit* SynEditFile = nullptr;
-    QToolBar* ToolBarMain = nullptr;
     QLabel* statusPanels_[4] = {};
     QTimer* TimerMain = nullptr;
-    QMenu* menus_[5] = {};
-    // The menu items that carry the images 0 to 13, which the tool bar shows.
-    QAction* withImage_[14] = {};
+    std::unique_ptr<FrameMenus> menus_;
     // The Options menu's switches the window's own commands read.
     struct Switches {
         QAction* openInNewTabs = nullptr;

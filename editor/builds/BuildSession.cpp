@@ -23,11 +23,11 @@ BuildSession::BuildSession(QString mainFile, QObject* parent)
 }
 
 BuildSession::~BuildSession() {
-    // A run nobody follows is ended with its session.
+    // A run nobody follows is ended with its session (the process, its child, goes
+    // with it).
     if (run_ && run_->state() != QProcess::NotRunning) {
         run_->disconnect(this);
         run_->kill();
-        run_->waitForFinished(1000);
     }
 }
 

@@ -155,10 +155,8 @@ void ConsoleDock::Attach(QProcess* process, const QString& title) {
         page->Show(line + u'\n');
     };
     page->running = [process] { return process->state() != QProcess::NotRunning; };
-    page->end = [process] {
-        process->kill();
-        process->waitForFinished(1000);
-    };
+    // The process is the page's child and goes with it.
+    page->end = [process] { process->kill(); };
     addPage(page, process->workingDirectory() + u'\n' + title, title);
     show();
 }

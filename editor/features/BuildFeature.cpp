@@ -55,19 +55,18 @@ BuildFeature::BuildFeature(WindowFrame& frame, const QAction& saveBeforeBuild,
     const auto command = [this](Command which) {
         return [this, which] { MenuRavoltDoClick(which); };
     };
-    frame.AddMenuCommand(Menu::Build, "MenuRavoltQuickView", QStringLiteral("&Quick view"),
-                         QKeySequence(Qt::Key_F5), 10, command(Command::QuickView));
-    frame.AddMenuCommand(Menu::Build, "MenuRavoltCompileOnce", QStringLiteral("Compile Once"),
-                         QKeySequence(Qt::Key_F6), 11, command(Command::CompileOnce));
-    frame.AddMenuCommand(Menu::Build, "MenuRavoltViewPDF", QStringLiteral("view PDF"),
-                         QKeySequence(Qt::Key_F7), 12, command(Command::ViewPdf));
-    frame.AddMenuCommand(Menu::Build, "menuRavoltFin", QStringLiteral("Finalize"),
-                         QKeySequence(Qt::Key_F8), 13, command(Command::Finalize));
-    frame.AddMenuSeparator(Menu::Build, "N5");
+    frame.Menus().AddCommand(Menu::Build, "MenuRavoltQuickView", QStringLiteral("&Quick view"),
+                             QKeySequence(Qt::Key_F5), 10, command(Command::QuickView));
+    frame.Menus().AddCommand(Menu::Build, "MenuRavoltCompileOnce", QStringLiteral("Compile Once"),
+                             QKeySequence(Qt::Key_F6), 11, command(Command::CompileOnce));
+    frame.Menus().AddCommand(Menu::Build, "MenuRavoltViewPDF", QStringLiteral("view PDF"),
+                             QKeySequence(Qt::Key_F7), 12, command(Command::ViewPdf));
+    frame.Menus().AddCommand(Menu::Build, "menuRavoltFin", QStringLiteral("Finalize"),
+                             QKeySequence(Qt::Key_F8), 13, command(Command::Finalize));
+    frame.Menus().AddSeparator(Menu::Build, "N5");
     // Not done by the builds yet.
-    frame
-        .AddMenuCommand(Menu::Build, "MenuRavoltFontcache", QStringLiteral("font caching"), {}, -1,
-                        {})
+    frame.Menus()
+        .AddCommand(Menu::Build, "MenuRavoltFontcache", QStringLiteral("font caching"), {}, -1, {})
         ->setEnabled(false);
 
     // The driver's runs go to the sessions; what it has to say, to the results.

@@ -55,20 +55,22 @@ FindCommands::FindCommands(WindowFrame& frame, TSynEdit& firstEditor)
             [this] { Guarded([this] { RegExDialogFind(); }); });
 
     using Menu = WindowFrame::MenuName;
-    frame.AddMenuSeparator(Menu::Edit, "N6");
-    frame.AddMenuCommand(Menu::Edit, "menFind", QStringLiteral("&Find"),
-                         QKeySequence(Qt::CTRL | Qt::Key_F), 8, [this] { menFindClick(false); });
-    frame.AddMenuCommand(Menu::Edit, "menSearchAgain", QStringLiteral("&Search again"),
-                         QKeySequence(Qt::Key_F3), -1, [this] { menFindClick(true); });
-    frame.AddMenuCommand(Menu::Edit, "menSearchandRepalce", QStringLiteral("&Replace"),
-                         QKeySequence(Qt::CTRL | Qt::Key_R), 9,
-                         [this] { menSearchandRepalceClick(); });
-    frame.AddMenuCommand(Menu::Edit, "menuGoToLine", QStringLiteral("&Go to line..."),
-                         QKeySequence(Qt::CTRL | Qt::Key_G), -1, [this] { menuGoToLineClick(); });
-    frame.AddMenuSeparator(Menu::Edit, "N7");
-    frame.AddMenuCommand(Menu::Edit, "menRegex", QStringLiteral("Regular expression"),
-                         QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), -1,
-                         [this] { menRegexClick(); });
+    frame.Menus().AddSeparator(Menu::Edit, "N6");
+    frame.Menus().AddCommand(Menu::Edit, "menFind", QStringLiteral("&Find"),
+                             QKeySequence(Qt::CTRL | Qt::Key_F), 8,
+                             [this] { menFindClick(false); });
+    frame.Menus().AddCommand(Menu::Edit, "menSearchAgain", QStringLiteral("&Search again"),
+                             QKeySequence(Qt::Key_F3), -1, [this] { menFindClick(true); });
+    frame.Menus().AddCommand(Menu::Edit, "menSearchandRepalce", QStringLiteral("&Replace"),
+                             QKeySequence(Qt::CTRL | Qt::Key_R), 9,
+                             [this] { menSearchandRepalceClick(); });
+    frame.Menus().AddCommand(Menu::Edit, "menuGoToLine", QStringLiteral("&Go to line..."),
+                             QKeySequence(Qt::CTRL | Qt::Key_G), -1,
+                             [this] { menuGoToLineClick(); });
+    frame.Menus().AddSeparator(Menu::Edit, "N7");
+    frame.Menus().AddCommand(Menu::Edit, "menRegex", QStringLiteral("Regular expression"),
+                             QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), -1,
+                             [this] { menRegexClick(); });
 }
 
 FindCommands::~FindCommands() = default;

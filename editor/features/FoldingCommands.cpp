@@ -8,11 +8,11 @@ void AddFoldingCommands(WindowFrame& frame) {
     using Menu = WindowFrame::MenuName;
     const auto add = [&](const char* name, const char* caption, const char* keys,
                          void (*fold)(TSynEdit&)) {
-        frame.AddMenuCommand(Menu::Edit, name, QString::fromUtf8(caption),
-                             QKeySequence(QString::fromLatin1(keys)), -1,
-                             [&frame, fold] { fold(*frame.CurrentEditor()); });
+        frame.Menus().AddCommand(Menu::Edit, name, QString::fromUtf8(caption),
+                                 QKeySequence(QString::fromLatin1(keys)), -1,
+                                 [&frame, fold] { fold(*frame.CurrentEditor()); });
     };
-    frame.AddMenuSeparator(Menu::Edit, "N10");
+    frame.Menus().AddSeparator(Menu::Edit, "N10");
     add("menuFoldHere", "Fold here", "Ctrl+Shift+[",
         [](TSynEdit& e) { Folding::AtCaret(e, true); });
     add("menuUnfoldHere", "Unfold here", "Ctrl+Shift+]",

@@ -9,17 +9,16 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
-#include <QToolBar>
 
 LiveFeature::LiveFeature(WindowFrame& frame, PdfPane& pane, BuildResultsDock& results)
     : QObject(&frame.Window()) {
     live_ = new LivePreview(frame.Documents(), pane, results, frame.Driver(), this);
-    QAction* item = frame.AddMenuCommand(WindowFrame::MenuName::Options, "menuLivePreview",
-                                         QStringLiteral("Live preview"), {}, -1, {});
+    QAction* item = frame.Menus().AddCommand(WindowFrame::MenuName::Options, "menuLivePreview",
+                                             QStringLiteral("Live preview"), {}, -1, {});
     item->setCheckable(true);
     item->setToolTip(QStringLiteral("Live preview: the PDF follows the typing, without a save"));
     item->setIconText(QStringLiteral("Live"));
-    frame.AddToolButton(item, "ToolButtonLive", "ToolButtonLiveSeparator");
+    frame.Menus().AddToolButton(item, "ToolButtonLive", "ToolButtonLiveSeparator");
     connect(item, &QAction::toggled, live_, [this](bool on) { live_->SetOn(on); });
     frame.Options().Bind(item, SettingKeys::LivePreview);
 }

@@ -17,7 +17,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTabWidget>
-#include <QToolBar>
 
 #include <memory>
 
@@ -38,7 +37,7 @@ PdfPaneFeature::PdfPaneFeature(WindowFrame& frame) : QObject(&frame.Window()), f
     connect(toggle, &QAction::triggered, pane_, &QWidget::setVisible);
     connect(pane_, &QDockWidget::visibilityChanged, toggle,
             [this, toggle] { toggle->setChecked(pane_->isVisible()); });
-    frame.AddToolButton(toggle, "ToolButtonPdfPane");
+    frame.Menus().AddToolButton(toggle, "ToolButtonPdfPane");
     driver.HasPane = true;
     pane_->ReadChoices(frame.Settings());
     // Each time the pane opens (a build, live preview, the tool bar), as wide as the
@@ -67,16 +66,16 @@ PdfPaneFeature::PdfPaneFeature(WindowFrame& frame) : QObject(&frame.Window()), f
     // In the Options menu: the pane or the desktop's viewer, kept where the viewer is
     // always named, the settings file.
     using Menu = WindowFrame::MenuName;
-    frame.AddMenuSeparator(Menu::Options, "N14");
-    QAction* item = frame.AddMenuCommand(Menu::Options, "menuPdfPane",
-                                         QStringLiteral("PDF beside the text"), {}, -1, {});
+    frame.Menus().AddSeparator(Menu::Options, "N14");
+    QAction* item = frame.Menus().AddCommand(Menu::Options, "menuPdfPane",
+                                             QStringLiteral("PDF beside the text"), {}, -1, {});
     item->setCheckable(true);
     const auto refresh = [this, item] {
         TTeXSystem system;
         Guarded([&] { frame_.Driver().ReadTeXSystem(system); });
         item->setChecked(frame_.Driver().PaneIsViewer(system));
     };
-    frame.WhenMenuShows(Menu::Options, this, refresh);
+    frame.Menus().WhenShows(Menu::Options, this, refresh);
     // Whether the pane stands in for the desktop's viewer is known when the desktop has
     // answered (asked off the window's thread at the first look).
     connect(&driver.Answers(), &DesktopAnswers::Answered, this, refresh);

@@ -48,22 +48,23 @@ ProjectFeature::ProjectFeature(WindowFrame& frame, TSynEdit& firstEditor)
             [this](Document* document) { completion_->Attach(document->Editor()); });
 
     using Menu = WindowFrame::MenuName;
-    frame.AddMenuSeparator(Menu::Edit, "N13");
-    frame.AddMenuCommand(Menu::Edit, "menuFindInProject", QStringLiteral("Find in pro&ject"),
-                         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F), -1, [this] {
-                             TSynEdit* editor = frame_.CurrentEditor();
-                             search_->Start(editor->hasSelectedText() ? editor->selectedText()
-                                                                      : QString());
-                         });
-    frame.AddMenuCommand(Menu::Edit, "menuRenameLabel", QStringLiteral("&Rename label…"), {}, -1,
-                         [this] { RenameLabel(); });
-    QAction* toggle = frame.AddMenuCommand(Menu::Edit, "menuOutline", QStringLiteral("&Outline"),
-                                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), -1, {});
+    frame.Menus().AddSeparator(Menu::Edit, "N13");
+    frame.Menus().AddCommand(Menu::Edit, "menuFindInProject", QStringLiteral("Find in pro&ject"),
+                             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F), -1, [this] {
+                                 TSynEdit* editor = frame_.CurrentEditor();
+                                 search_->Start(editor->hasSelectedText() ? editor->selectedText()
+                                                                          : QString());
+                             });
+    frame.Menus().AddCommand(Menu::Edit, "menuRenameLabel", QStringLiteral("&Rename label…"), {},
+                             -1, [this] { RenameLabel(); });
+    QAction* toggle =
+        frame.Menus().AddCommand(Menu::Edit, "menuOutline", QStringLiteral("&Outline"),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), -1, {});
     toggle->setCheckable(true);
     toggle->setChecked(true);
     connect(toggle, &QAction::triggered, outline_, &QWidget::setVisible);
     connect(outline_->toggleViewAction(), &QAction::toggled, toggle, &QAction::setChecked);
-    frame.AddMenuCommand(
+    frame.Menus().AddCommand(
         Menu::Edit, "menuWordCount", QStringLiteral("&Word count"),
         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), -1,
         [this] { WordCountReport::Show(*frame_.CurrentEditor(), *project_, frame_.Documents()); });

@@ -23,13 +23,13 @@ SpellingFeature::SpellingFeature(WindowFrame& frame, TSynEdit& firstEditor)
     : QObject(&frame.Window()), frame_(frame), firstEditor_(firstEditor) {
     // At the top of the Options menu.
     using Menu = WindowFrame::MenuName;
-    spellerKo_ = frame.AddMenuCommand(
+    spellerKo_ = frame.Menus().AddCommand(
         Menu::Options, "MenuSpellerkoKR", QStringLiteral("Speller ko_KR"), {}, -1,
         [this] { MenuSpeller(spellerKo_); }, "menuFont");
-    spellerEn_ = frame.AddMenuCommand(
+    spellerEn_ = frame.Menus().AddCommand(
         Menu::Options, "MenuSpellerenUS", QStringLiteral("Speller en_US"), {}, -1,
         [this] { MenuSpeller(spellerEn_); }, "menuFont");
-    frame.AddMenuSeparator(Menu::Options, "N8", "menuFont");
+    frame.Menus().AddSeparator(Menu::Options, "N8", "menuFont");
     frame.Options().Bind(spellerKo_, SettingKeys::SpellerKo);
     frame.Options().Bind(spellerEn_, SettingKeys::SpellerEn);
 

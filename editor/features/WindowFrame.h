@@ -1,15 +1,14 @@
 #pragma once
 
+#include "FrameMenus.h"
 #include "TabChoice.h"
 #include "TabsFrame.h"
 
-#include <QKeySequence>
 #include <Qt>
 
 #include <functional>
 
 class Document;
-class QAction;
 class QDockWidget;
 class QObject;
 class QMainWindow;
@@ -19,30 +18,14 @@ class TTeX;
 
 // What the window offers the features that plug into it (spelling, the project's
 // outline and search, folding, builds and their results, the PDF pane, live preview):
-// its tabs and documents, verbs to add items to its menus and tool bar, docks, the
+// its tabs and documents, its menus and tool bar to add items to, docks, the
 // status bar's panels, the settings and their switches, the driver, and showing a file
 // at a line. A feature takes this, never the window itself.
 class WindowFrame : public TabsFrame {
 public:
-    // The menus of the menu bar.
-    enum class MenuName { File, Edit, Options, Build, Help };
-    // Adds a command to menu: an item named name (the component name it is known by)
-    // with caption and keys that runs command (Guarded; an empty one leaves the item
-    // disabled, or to the caller's connections when it is checkable). With an image (0
-    // to 13) it is also that button of the tool bar. It goes before the item named
-    // before, or at the end.
-    virtual QAction* AddMenuCommand(MenuName menu, const char* name, const QString& caption,
-                                    const QKeySequence& keys, int image,
-                                    std::function<void()> command,
-                                    const char* before = nullptr) = 0;
-    virtual void AddMenuSeparator(MenuName menu, const char* name,
-                                  const char* before = nullptr) = 0;
-    // Runs refresh each time menu is about to show, while context lives.
-    virtual void WhenMenuShows(MenuName menu, QObject* context, std::function<void()> refresh) = 0;
-    // Puts item on the tool bar as a button named name, after a separator named
-    // separatorName when one is given.
-    virtual void AddToolButton(QAction* item, const char* name,
-                               const char* separatorName = nullptr) = 0;
+    using MenuName = FrameMenus::MenuName;
+    // The menu bar and the tool bar, to add commands and buttons to.
+    virtual FrameMenus& Menus() = 0;
     // The status bar's panels.
     enum class Panel { File, Caret, Font, Spellers };
     virtual QString StatusText(Panel panel) const = 0;
